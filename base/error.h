@@ -1,0 +1,41 @@
+#pragma once
+// Errors are values: a message and the error it wraps. Nothing of ours throws.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+struct Error {
+  bool Failed = false;
+  std::string Text;                    // the whole message, causes included
+  std::shared_ptr<const Error> Cause;  // the wrapped error, if any
+
+  explicit operator bool() const { return Failed; }
+};
+
+inline Error noError() { return Error{}; }
+Error makeError(std::string text);
+// The text of the result is "context: " + the cause's text; the cause is kept.
+Error wrapError(std::string_view context, Error cause);
+// The innermost error of a chain.
+const Error& rootCause(const Error& err);
+
+// A value or the error that prevented it.
+template <class T>
+struct Result {
+  T Value{};
+  Error Err;
+
+  explicit operator bool() const { return !Err.Failed; }
+};
+
+template <class T>
+Result<T> okResult(T value) {
+  return Result<T>{std::move(value), noError()};
+}
+template <class T>
+Result<T> errResult(Error err) {
+  Result<T> r;
+  r.Err = std::move(err);
+  return r;
+}

@@ -1,0 +1,213 @@
+#include "base/fs.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "base/path.h"
+
+std::string errnoText(int errnum) {
+  char buf[256];
+  // GNU strerror_r returns the message, possibly not in buf.
+  const char* msg = strerror_r(errnum, buf, sizeof buf);
+  std::string text(msg);
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+Error fsError(std::string_view op, std::string_view path, int errnum) {
+  std::string text;
+  text.append(op).push_back(' ');
+  text.append(path).append(": ").append(errnoText(errnum));
+  return makeError(std::move(text));
+}
+
+namespace {
+EntryKind kindOfMode(mode_t mode) {
+  if (S_ISDIR(mode)) return EntryKind::Directory;
+  if (S_ISREG(mode)) return EntryKind::Regular;
+  if (S_ISLNK(mode)) return EntryKind::Symlink;
+  return EntryKind::Other;
+}
+
+Result<EntryKind> kindOf(const std::string& path, bool follow) {
+  struct stat st;
+  int rc = follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
+  if (rc != 0) return errResult<EntryKind>(fsError(follow ? "stat" : "lstat", path, errno));
+  return okResult(kindOfMode(st.st_mode));
+}
+}  // namespace
+
+Result<EntryKind> lstatKind(const std::string& path) { return kindOf(path, false); }
+Result<EntryKind> statKind(const std::string& path) { return kindOf(path, true); }
+
+Error readFile(const std::string& path, std::string& out) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return fsError("open", path, errno);
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    out.reserve(out.size() + static_cast<size_t>(st.st_size));
+  }
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      ::close(fd);
+      return fsError("read", path, e);
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return noError();
+}
+
+Error readDirSorted(const std::string& path, std::vector<DirEntry>& out) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return fsError("open", path, errno);
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    int e = errno;
+    ::close(fd);
+    return fsError("open", path, e);
+  }
+  out.clear();
+  for (;;) {
+    errno = 0;
+    struct dirent* d = ::readdir(dir);
+    if (d == nullptr) {
+      if (errno != 0) {
+        int e = errno;
+        ::closedir(dir);
+        return fsError("readdirent", path, e);
+      }
+      break;
+    }
+    const char* name = d->d_name;
+    if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+    EntryKind kind;
+    switch (d->d_type) {
+      case DT_DIR: kind = EntryKind::Directory; break;
+      case DT_REG: kind = EntryKind::Regular; break;
+      case DT_LNK: kind = EntryKind::Symlink; break;
+      case DT_UNKNOWN: {
+        struct stat st;
+        if (::fstatat(::dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+          int e = errno;
+          ::closedir(dir);
+          return fsError("lstat", path + "/" + name, e);
+        }
+        kind = kindOfMode(st.st_mode);
+        break;
+      }
+      default: kind = EntryKind::Other; break;
+    }
+    out.push_back(DirEntry{name, kind});
+  }
+  ::closedir(dir);
+  // std::string compares as unsigned char, which is byte order.
+  std::sort(out.begin(), out.end(),
+            [](const DirEntry& a, const DirEntry& b) { return a.Name < b.Name; });
+  return noError();
+}
+
+Error makeDirs(const std::string& path) {
+  std::string clean = cleanPath(path);
+  struct stat st;
+  if (::stat(clean.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return noError();
+    return fsError("mkdir", clean, ENOTDIR);
+  }
+  // Create each missing ancestor in turn, from the top.
+  size_t pos = clean.front() == '/' ? 1 : 0;
+  for (;;) {
+    size_t slash = clean.find('/', pos);
+    std::string prefix = clean.substr(0, slash);
+    if (::mkdir(prefix.c_str(), 0755) != 0) {
+      int e = errno;
+      if (e != EEXIST || ::stat(prefix.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        return fsError("mkdir", prefix, e == EEXIST ? ENOTDIR : e);
+      }
+    }
+    if (slash == std::string::npos) break;
+    pos = slash + 1;
+  }
+  return noError();
+}
+
+Error removeTree(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return noError();
+    return fsError("lstat", path, errno);
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return fsError("unlink", path, errno);
+    return noError();
+  }
+  // Explicit stack: a directory is removed once everything below it is gone.
+  struct Frame {
+    std::string Path;
+    bool Expanded;
+  };
+  std::vector<Frame> stack{{path, false}};
+  std::vector<DirEntry> entries;
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (top.Expanded) {
+      if (::rmdir(top.Path.c_str()) != 0 && errno != ENOENT) return fsError("rmdir", top.Path, errno);
+      stack.pop_back();
+      continue;
+    }
+    top.Expanded = true;
+    std::string dir = top.Path;
+    if (Error err = readDirSorted(dir, entries)) return err;
+    for (const DirEntry& e : entries) {
+      std::string child = dir + "/" + e.Name;
+      if (e.Kind == EntryKind::Directory) {
+        stack.push_back({child, false});
+      } else if (::unlink(child.c_str()) != 0 && errno != ENOENT) {
+        return fsError("unlink", child, errno);
+      }
+    }
+  }
+  return noError();
+}
+
+Error walkTree(const std::string& root, const WalkFn& fn) {
+  Result<EntryKind> rootKind = lstatKind(root);
+  if (!rootKind) return fn(root, EntryKind::Missing, rootKind.Err);
+  // Pending entries, pushed in reverse so that the smallest name is taken first.
+  struct Pending {
+    std::string Path;
+    EntryKind Kind;
+  };
+  std::vector<Pending> stack{{root, rootKind.Value}};
+  std::vector<DirEntry> entries;
+  const Error none;
+  while (!stack.empty()) {
+    Pending cur = std::move(stack.back());
+    stack.pop_back();
+    if (Error err = fn(cur.Path, cur.Kind, none)) return err;
+    if (cur.Kind != EntryKind::Directory) continue;
+    if (Error err = readDirSorted(cur.Path, entries)) {
+      return fn(cur.Path, cur.Kind, err);
+    }
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+      stack.push_back({cur.Path + "/" + it->Name, it->Kind});
+    }
+  }
+  return noError();
+}

@@ -1,0 +1,130 @@
+#include "base/fs.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "base/testing.h"
+
+using testing_support::TempDir;
+
+TEST(Fs, ErrorTextIsLowerCase) {
+  EXPECT_EQ(fsError("lstat", "content", ENOENT).Text, "lstat content: no such file or directory");
+  EXPECT_EQ(fsError("open", "x", EACCES).Text, "open x: permission denied");
+  EXPECT_EQ(fsError("read", "d", EISDIR).Text, "read d: is a directory");
+}
+
+TEST(Fs, ReadFileErrors) {
+  TempDir t;
+  std::string out;
+  EXPECT_EQ(readFile(t / "missing", out).Text, "open " + (t / "missing") + ": no such file or directory");
+  t.mkdir("d");
+  EXPECT_EQ(readFile(t / "d", out).Text, "read " + (t / "d") + ": is a directory");
+  t.write("f", "hello");
+  out = ">";
+  EXPECT_FALSE(readFile(t / "f", out));
+  EXPECT_EQ(out, ">hello");
+}
+
+TEST(Fs, ReadFileWithoutPermission) {
+  TempDir t;
+  t.write("secret", "x", 0000);
+  std::string path = t / "secret";
+  int status = testing_support::runUnprivileged([&] {
+    std::string out;
+    return readFile(path, out).Text == "open " + path + ": permission denied";
+  });
+  EXPECT_EQ(status, 0);
+}
+
+TEST(Fs, WalkIsPreOrderInByteOrderAndNeverFollowsLinks) {
+  TempDir t;
+  t.write("root/b.md", "");
+  t.write("root/a/z.md", "");
+  t.write("root/a-b.md", "");
+  t.write("root/Z.md", "");
+  t.write("root/.hidden", "");
+  t.mkdir("root/a/empty");
+  t.write("outside/x", "");
+  ASSERT_EQ(::symlink((t / "outside").c_str(), (t / "root/link").c_str()), 0);
+  std::vector<std::string> seen;
+  std::string root = t / "root";
+  Error err = walkTree(root, [&](const std::string& p, EntryKind k, const Error& e) {
+    EXPECT_FALSE(e);
+    std::string rel;
+    relPath(root, p, rel);
+    seen.push_back(rel + (k == EntryKind::Directory ? "/" : k == EntryKind::Symlink ? "@" : ""));
+    return noError();
+  });
+  EXPECT_FALSE(err);
+  std::vector<std::string> want = {"./", ".hidden", "Z.md", "a/", "a/empty/", "a/z.md", "a-b.md", "b.md", "link@"};
+  EXPECT_EQ(seen, want);
+}
+
+TEST(Fs, WalkReportsMissingRootOnce) {
+  TempDir t;
+  int calls = 0;
+  Error err = walkTree("missing-root-xyz", [&](const std::string& p, EntryKind, const Error& e) {
+    ++calls;
+    EXPECT_EQ(p, "missing-root-xyz");
+    return e;
+  });
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(err.Text, "lstat missing-root-xyz: no such file or directory");
+}
+
+TEST(Fs, WalkReportsUnreadableDirectoryAsSecondCall) {
+  TempDir t;
+  t.write("root/locked/x", "");
+  ::chmod((t / "root/locked").c_str(), 0000);
+  std::string root = t / "root";
+  int status = testing_support::runUnprivileged([&] {
+    std::vector<std::string> calls;
+    Error err = walkTree(root, [&](const std::string& p, EntryKind, const Error& e) {
+      calls.push_back(p + (e ? " !" : ""));
+      return e;
+    });
+    return err.Text == "open " + root + "/locked: permission denied" && calls.size() == 3 &&
+           calls[1] == root + "/locked" && calls[2] == root + "/locked !";
+  });
+  ::chmod((t / "root/locked").c_str(), 0755);
+  EXPECT_EQ(status, 0);
+}
+
+TEST(Fs, WalkSurvivesDeepNesting) {
+  TempDir t;
+  std::string rel = "deep";
+  for (int i = 0; i < 200; ++i) rel += "/d";
+  t.mkdir(rel);
+  int dirs = 0;
+  EXPECT_FALSE(walkTree(t / "deep", [&](const std::string&, EntryKind k, const Error& e) {
+    if (k == EntryKind::Directory) ++dirs;
+    return e;
+  }));
+  EXPECT_EQ(dirs, 201);
+}
+
+TEST(Fs, RemoveTreeRemovesLinksNotTargets) {
+  TempDir t;
+  t.write("keep/file", "kept");
+  t.write("dist/a/b/c", "x");
+  ASSERT_EQ(::symlink((t / "keep").c_str(), (t / "dist/a/link").c_str()), 0);
+  ASSERT_EQ(::symlink((t / "keep").c_str(), (t / "distlink").c_str()), 0);
+  EXPECT_FALSE(removeTree(t / "dist"));
+  EXPECT_EQ(lstatKind(t / "dist").Err.Failed, true);
+  EXPECT_FALSE(removeTree(t / "distlink"));
+  EXPECT_TRUE(lstatKind(t / "distlink").Err.Failed);
+  EXPECT_EQ(testing_support::readAll(t / "keep/file"), "kept");
+  EXPECT_FALSE(removeTree(t / "never-there"));
+}
+
+TEST(Fs, MakeDirs) {
+  TempDir t;
+  EXPECT_FALSE(makeDirs(t / "a/b/c"));
+  EXPECT_EQ(lstatKind(t / "a/b/c").Value, EntryKind::Directory);
+  EXPECT_FALSE(makeDirs(t / "a/b/c"));
+  t.write("file", "");
+  EXPECT_EQ(makeDirs(t / "file/x").Text, "mkdir " + (t / "file") + ": not a directory");
+  EXPECT_EQ(makeDirs(t / "file").Text, "mkdir " + (t / "file") + ": not a directory");
+}

@@ -1,0 +1,31 @@
+#pragma once
+// A buffered writer into a file descriptor, or a memory buffer when it has none.
+// Writers append to Buffer and call sinkPoll now and then; the first failure sticks.
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+
+inline constexpr size_t kSinkChunk = 64 * 1024;
+
+struct Sink {
+  int Fd = -1;       // -1: a memory sink; everything stays in Buffer
+  std::string Path;  // names the file in write errors
+  std::string Buffer;
+  Error Err;  // the first write failure; later writes are dropped
+};
+
+Sink memorySink();
+Sink fileSink(int fd, std::string path);
+
+// Hands the buffered bytes to the system when the buffer has grown past kSinkChunk.
+void sinkPoll(Sink& s);
+inline void sinkWrite(Sink& s, std::string_view bytes) {
+  s.Buffer.append(bytes);
+  if (s.Buffer.size() >= kSinkChunk) sinkPoll(s);
+}
+// Writes out everything buffered and returns the first failure ("write PATH: ...").
+Error sinkFlush(Sink& s);
+
+// Writes all of bytes to fd, retrying short writes; "write PATH: ..." on failure.
+Error writeAll(int fd, std::string_view path, std::string_view bytes);

@@ -1,0 +1,45 @@
+#include "base/sink.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "base/testing.h"
+
+TEST(Sink, MemorySinkKeepsEverything) {
+  Sink s = memorySink();
+  std::string big(kSinkChunk * 3, 'x');
+  sinkWrite(s, "a");
+  sinkWrite(s, big);
+  EXPECT_FALSE(sinkFlush(s));
+  EXPECT_EQ(s.Buffer.size(), big.size() + 1);
+}
+
+TEST(Sink, FileSinkWritesInChunks) {
+  testing_support::TempDir t;
+  std::string path = t / "out";
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  Sink s = fileSink(fd, path);
+  std::string expect;
+  for (int i = 0; i < 5000; ++i) {
+    std::string piece = "line " + std::to_string(i) + "\n";
+    sinkWrite(s, piece);
+    expect += piece;
+  }
+  EXPECT_FALSE(sinkFlush(s));
+  ::close(fd);
+  EXPECT_EQ(testing_support::readAll(path), expect);
+}
+
+TEST(Sink, FailureIsReportedAndSticks) {
+  int fd = ::open("/dev/full", O_WRONLY);
+  if (fd < 0) GTEST_SKIP() << "no /dev/full on this machine";
+  Sink s = fileSink(fd, "dist/index.html");
+  sinkWrite(s, std::string(kSinkChunk + 1, 'x'));
+  sinkWrite(s, "more");
+  Error err = sinkFlush(s);
+  ::close(fd);
+  EXPECT_EQ(err.Text, "write dist/index.html: no space left on device");
+}

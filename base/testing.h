@@ -1,0 +1,92 @@
+#pragma once
+// Helpers for tests only: temporary directories, small file trees, and running a piece of
+// code under an unprivileged identity (root ignores file modes).
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "base/fs.h"
+#include "base/path.h"
+
+namespace testing_support {
+
+// A fresh directory under $TMPDIR (or /tmp), removed with everything below it at the end.
+class TempDir {
+ public:
+  TempDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/docs-test-XXXXXX";
+    char* made = ::mkdtemp(tmpl.data());
+    if (made != nullptr) path_ = made;
+    ::chmod(path_.c_str(), 0755);  // readable by the unprivileged identity below
+  }
+  ~TempDir() {
+    if (!path_.empty()) removeTree(path_);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string operator/(std::string_view rel) const { return path_ + "/" + std::string(rel); }
+
+  // Writes a file (creating its directories) below the temporary directory.
+  void write(std::string_view rel, std::string_view bytes, mode_t mode = 0644) const {
+    std::string full = *this / rel;
+    makeDirs(dirPart(full));
+    int fd = ::open(full.c_str(), O_WRONLY | O_CREAT | O_TRUNC, mode);
+    if (fd < 0) return;
+    writeAll(fd, full, bytes);
+    ::close(fd);
+    ::chmod(full.c_str(), mode);
+  }
+  void mkdir(std::string_view rel) const { makeDirs(*this / rel); }
+
+ private:
+  static Error writeAll(int fd, const std::string&, std::string_view bytes) {
+    size_t off = 0;
+    while (off < bytes.size()) {
+      ssize_t n = ::write(fd, bytes.data() + off, bytes.size() - off);
+      if (n <= 0) break;
+      off += static_cast<size_t>(n);
+    }
+    return Error{};
+  }
+  std::string path_;
+};
+
+inline std::string readAll(const std::string& path) {
+  std::string out;
+  readFile(path, out);
+  return out;
+}
+
+inline bool isRoot() { return ::geteuid() == 0; }
+
+// Runs fn in a child process under uid/gid 65534 when the test runs as root (so that file
+// modes are enforced), or directly in a child otherwise. Returns fn's result as the child's
+// exit status (0 = true), or -1 when the child could not run.
+inline int runUnprivileged(const std::function<bool()>& fn) {
+  pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    if (::geteuid() == 0) {
+      if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+          ::setresuid(65534, 65534, 65534) != 0) {
+        ::_exit(3);
+      }
+    }
+    ::_exit(fn() ? 0 : 1);
+  }
+  int status = 0;
+  if (::waitpid(pid, &status, 0) < 0) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,66 @@
+#pragma once
+// The page template engine: load once (parse and context analysis), execute many times
+// with a value, writing into a sink as it goes. It knows nothing of the pages it renders.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.h"
+#include "base/sink.h"
+
+namespace tmpl {
+
+// The field names of one kind of record, in order, shared by every record of that kind,
+// so that a field name is resolved to an index once per shape, not per print.
+struct Shape {
+  std::string Name;                 // the type name used in messages, e.g. "SidebarPage"
+  std::vector<std::string> Fields;  // field names in order
+};
+
+enum class Kind : uint8_t { Null, Bool, Int, Text, Markup, List, Record };
+
+// A value handed to the template. It does not own what it points to: texts, list elements
+// and record fields must outlive the execution.
+struct Value {
+  Kind K = Kind::Null;
+  bool Bool = false;
+  int64_t Int = 0;
+  std::string_view Text;          // Text (plain, escaped on print) and Markup (trusted)
+  const Value* Items = nullptr;   // List: the elements; Record: the fields in shape order
+  size_t Count = 0;               // List: element count; Record: field count
+  const Shape* RecordShape = nullptr;  // Record only
+};
+
+inline Value nullValue() { return Value{}; }
+inline Value boolValue(bool b) { Value v; v.K = Kind::Bool; v.Bool = b; return v; }
+inline Value intValue(int64_t i) { Value v; v.K = Kind::Int; v.Int = i; return v; }
+inline Value textValue(std::string_view s) { Value v; v.K = Kind::Text; v.Text = s; return v; }
+inline Value markupValue(std::string_view s) { Value v; v.K = Kind::Markup; v.Text = s; return v; }
+inline Value listValue(const Value* items, size_t count) {
+  Value v; v.K = Kind::List; v.Items = items; v.Count = count; return v;
+}
+// fields points at shape.Fields.size() values in the shape's order.
+inline Value recordValue(const Shape& shape, const Value* fields) {
+  Value v; v.K = Kind::Record; v.Items = fields; v.Count = shape.Fields.size(); v.RecordShape = &shape;
+  return v;
+}
+
+struct Template;  // a parsed and analysed template; immutable after load
+struct TemplateDeleter { void operator()(Template*) const; };
+using TemplatePtr = std::unique_ptr<Template, TemplateDeleter>;
+
+// Reads and loads the file at path; positions in messages use its base name
+// ("page.html:7:3: unexpected {{end}}"). A read failure is "open PATH: ..." / "read PATH: ...".
+Result<TemplatePtr> loadTemplateFile(const std::string& path);
+// Loads template text under the given name.
+Result<TemplatePtr> loadTemplate(std::string_view name, std::string_view text);
+
+// Executes the template with data as dot, appending to out.Buffer and polling the sink;
+// an error carries the template's position ("page.html:12:9: executing \"page.html\": ...").
+// It does not flush: the caller flushes and checks the sink.
+Error execute(const Template& t, const Value& data, Sink& out);
+
+}  // namespace tmpl
