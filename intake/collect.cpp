@@ -1,0 +1,64 @@
+#include "intake/collect.h"
+
+#include "base/fs.h"
+#include "base/path.h"
+#include "intake/excerpt.h"
+#include "intake/frontmatter.h"
+#include "intake/order.h"
+
+namespace {
+constexpr size_t kExcerptLength = 220;
+constexpr std::string_view kExt = ".md";
+
+std::string field(const Frontmatter& fm, const std::string& key) {
+  auto it = fm.Fields.find(key);
+  return it == fm.Fields.end() ? std::string() : it->second;
+}
+
+// Reads and converts one Markdown file; a file directly in root gives no page.
+Error visitFile(const ConvertFn& md, const std::string& root, const std::string& path,
+                PageList& pages) {
+  std::string raw;
+  if (Error err = readFile(path, raw)) return wrapError("read " + path, std::move(err));
+  Frontmatter fm = parseFrontmatter(raw);
+  raw = std::string();
+  std::string html;
+  if (Error err = md(fm.Body, html)) return wrapError("convert " + path, std::move(err));
+
+  std::string rel;
+  relPath(root, path, rel);
+  size_t firstSlash = rel.find('/');
+  if (firstSlash == std::string::npos) return noError();
+  auto page = std::make_unique<Page>();
+  page->Title = field(fm, "title");
+  page->Description = field(fm, "description");
+  page->Section = rel.substr(0, firstSlash);
+  std::string_view last = basePart(rel);
+  page->Slug = std::string(last.substr(0, last.size() - kExt.size()));
+  page->URL.reserve(page->Section.size() + page->Slug.size() + 3);
+  page->URL.append("/").append(page->Section).append("/").append(page->Slug).append("/");
+  auto order = fm.Fields.find("order");
+  page->Order = order == fm.Fields.end() ? 0 : parseOrder(order->second);
+  page->Excerpt = htmlExcerpt(html, kExcerptLength);
+  page->Content = std::move(html);
+  page->SourcePath = path;
+  pages.push_back(std::move(page));
+  return noError();
+}
+}  // namespace
+
+Result<PageList> collectPages(const ConvertFn& md, const std::string& root) {
+  PageList pages;
+  Error err = walkTree(root, [&](const std::string& path, EntryKind kind, const Error& walkErr) {
+    if (walkErr) return walkErr;
+    if (kind == EntryKind::Directory) return noError();
+    if (path.size() < kExt.size() || path.compare(path.size() - kExt.size(), kExt.size(), kExt) != 0) {
+      return noError();
+    }
+    // The root itself is never a page, even when it is a file named like one.
+    if (path == root) return noError();
+    return visitFile(md, root, path, pages);
+  });
+  if (err) return errResult<PageList>(std::move(err));
+  return okResult(std::move(pages));
+}

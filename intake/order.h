@@ -1,0 +1,8 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+// Reads a page's "order" value: an optional "+" or "-" and ASCII digits, nothing else.
+// Out of range gives the nearest int64 limit; anything malformed gives 0, except that digits
+// which already exceed the uint64 range before the first non-digit give the limit.
+int64_t parseOrder(std::string_view text);

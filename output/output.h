@@ -1,0 +1,28 @@
+#pragma once
+// The files a build puts into dist: rendered pages, index files and copied asset trees.
+// Modes are before the umask; nothing of a source file's metadata is carried over.
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+
+// Creates the directory part of path (mode 0755, missing ancestors included) and opens path
+// read-write, created with mode 0666 or truncated. Never fails: ends the run through die
+// with "mkdir DIR: cause" or "create PATH: cause". The caller closes the descriptor.
+int mustCreate(const std::string& path);
+
+// Opens path write-only (created 0644 or truncated), writes all of bytes and closes it. The
+// parent directory must exist. Returns the failure of the open or the write, else the
+// failure of the close.
+Error writeWholeFile(const std::string& path, std::string_view bytes);
+
+// Copies the bytes of src (links followed) to dst, streaming, never holding the file whole.
+// Creates dst's directory part (0755); dst is opened read-write, created 0666 or truncated.
+Error copyFile(const std::string& src, const std::string& dst);
+
+// Copies the tree at src to dst: a pre-order walk in byte order of names that never follows
+// a link (the root's included). Directories become directories; every other entry goes
+// through copyFile, so a link to a file arrives as a regular file with its target's bytes and
+// a link to a directory or to nothing fails. The first failure ends the copy; what was
+// copied before it stays.
+Error copyDir(const std::string& src, const std::string& dst);
