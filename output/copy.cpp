@@ -26,19 +26,18 @@ Error copyFile(const std::string& src, const std::string& dst) {
   if (Error err = makeDirs(dirPart(dst))) return err;
   int in = openRetry(src, O_RDONLY | O_NONBLOCK);
   if (in < 0) return fsError("open", src, errno);
-  if (Error err = checkSource(in, src)) {
-    ::close(in);
-    return err;
-  }
-  // Back to blocking reads for the copy itself.
-  ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK);
   int out = openRetry(dst, O_RDWR | O_CREAT | O_TRUNC, 0666);
   if (out < 0) {
     int e = errno;
     ::close(in);
     return fsError("open", dst, e);
   }
-  Error err = streamFile(in, out, src, dst);
+  Error err = checkSource(in, src);
+  if (!err) {
+    // Back to blocking reads for the copy itself.
+    ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK);
+    err = streamFile(in, out, src, dst);
+  }
   // A failing close can be the first sign of a lost write (quota, network file systems).
   Error closeErr = closeChecked(out, dst);
   ::close(in);
