@@ -31,3 +31,9 @@ bench:
 
 clean:
 	rm -rf build
+
+# Builds the example site and checks it in headless Chromium; browser/run.sh installs the
+# node modules and Debian's Chromium when they are missing.
+.PHONY: browser-test
+browser-test: run
+	sh browser/run.sh
