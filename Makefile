@@ -32,6 +32,17 @@ bench:
 clean:
 	rm -rf build
 
+# libFuzzer targets (clang 14): builds build/fuzz and runs every target for FUZZ_SECONDS
+# on a copy of its seed corpus; new reproducers land in fuzz/crashes/<target>/.
+.PHONY: fuzz
+FUZZ_SECONDS ?= 60
+fuzz:
+	cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
+	  -DCMAKE_CXX_COMPILER=clang++-14 -DDOCS_SANITIZE=ON -DDOCS_FUZZ=ON \
+	  -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_all
+	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run build/fuzz
+
 # Builds the example site and checks it in headless Chromium; browser/run.sh installs the
 # node modules and Debian's Chromium when they are missing.
 .PHONY: browser-test

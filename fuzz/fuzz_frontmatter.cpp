@@ -1,0 +1,85 @@
+// Front matter: never fails, the body is a suffix of the input, keys carry no outer white
+// space, no colon and no line break, values carry no line break and no outer quote
+// characters; and the whole result equals a plain reference reading of the format.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "fuzz/check.h"
+#include "fuzz/ref_text.h"
+#include "intake/frontmatter.h"
+
+namespace {
+
+bool isQuote(char c) { return c == '"' || c == '\''; }
+
+Frontmatter reference(std::string_view raw) {
+  Frontmatter fm;
+  fm.Body = std::string(raw);
+  if (raw.size() < 3 || raw.substr(0, 3) != "---") return fm;
+  std::string_view rest = raw.substr(3);
+  if (!rest.empty() && rest[0] == '\n') rest.remove_prefix(1);
+  size_t close = rest.find("---");
+  if (close == std::string_view::npos) return fm;
+  std::string_view block = rest.substr(0, close);
+  std::string_view body = rest.substr(close + 3);
+  if (!body.empty() && body[0] == '\n') body.remove_prefix(1);
+  fm.Body = std::string(body);
+  size_t start = 0;
+  while (true) {
+    size_t nl = block.find('\n', start);
+    std::string_view line = block.substr(start, nl == std::string_view::npos ? block.npos : nl - start);
+    line = reftext::trim(line);
+    size_t colon = line.find(':');
+    if (!line.empty() && colon != std::string_view::npos) {
+      std::string_view key = reftext::trim(line.substr(0, colon));
+      std::string_view value = reftext::trim(line.substr(colon + 1));
+      while (!value.empty() && isQuote(value.front())) value.remove_prefix(1);
+      while (!value.empty() && isQuote(value.back())) value.remove_suffix(1);
+      fm.Fields[std::string(key)] = std::string(value);
+    }
+    if (nl == std::string_view::npos) break;
+    start = nl + 1;
+  }
+  return fm;
+}
+
+std::string showFields(const std::map<std::string, std::string>& fields) {
+  std::string out;
+  for (const auto& [k, v] : fields) out += "[" + fuzzcheck::shown(k) + "]=[" + fuzzcheck::shown(v) + "] ";
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view raw(reinterpret_cast<const char*>(data), size);
+  Frontmatter fm = parseFrontmatter(raw);
+
+  if (fm.Body.size() > raw.size() || raw.substr(raw.size() - fm.Body.size()) != fm.Body) {
+    fuzzcheck::fail("body is not a suffix of the input", fuzzcheck::shown(raw));
+  }
+  if (raw.substr(0, 3) != "---" && (!fm.Fields.empty() || fm.Body != raw)) {
+    fuzzcheck::fail("input without an opening marker gave fields or a changed body", fuzzcheck::shown(raw));
+  }
+  for (const auto& [key, value] : fm.Fields) {
+    if (reftext::trim(key).size() != key.size()) fuzzcheck::fail("key with outer white space", fuzzcheck::shown(key));
+    if (key.find(':') != std::string::npos || key.find('\n') != std::string::npos) {
+      fuzzcheck::fail("key holds a colon or a line feed", fuzzcheck::shown(key));
+    }
+    if (value.find('\n') != std::string::npos) fuzzcheck::fail("value holds a line feed", fuzzcheck::shown(value));
+    if (!value.empty() && (isQuote(value.front()) || isQuote(value.back()))) {
+      fuzzcheck::fail("value keeps an outer quote", fuzzcheck::shown(value));
+    }
+  }
+
+  Frontmatter want = reference(raw);
+  fuzzcheck::expectEqual("body", fm.Body, want.Body, raw);
+  if (fm.Fields != want.Fields) {
+    fuzzcheck::fail("fields differ from the reference",
+                    "input: \"" + fuzzcheck::shown(raw) + "\"\n  got:  " + showFields(fm.Fields) +
+                        "\n  want: " + showFields(want.Fields));
+  }
+  return 0;
+}
