@@ -1,0 +1,228 @@
+#include "intake/collect.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/testing.h"
+
+namespace {
+using testing_support::TempDir;
+
+// Runs the rest of a test inside dir, so that paths read "content/...".
+struct InDir {
+  std::string Old;
+  explicit InDir(const std::string& dir) {
+    char buf[4096];
+    Old = ::getcwd(buf, sizeof buf) ? buf : ".";
+    EXPECT_EQ(::chdir(dir.c_str()), 0);
+  }
+  ~InDir() { (void)::chdir(Old.c_str()); }
+};
+
+// A stand-in for the Markdown converter: records each body and wraps it in a paragraph;
+// a body holding FAIL fails.
+struct FakeConverter {
+  std::vector<std::string> Bodies;
+  ConvertFn fn() {
+    return [this](std::string_view body, std::string& out) {
+      Bodies.emplace_back(body);
+      if (!out.empty()) return makeError("buffer not empty");
+      if (body.find("FAIL") != std::string_view::npos) return makeError("boom");
+      out.append("<p>").append(body).append("</p>");
+      return noError();
+    };
+  }
+};
+
+std::vector<std::string> urls(const PageList& pages) {
+  std::vector<std::string> out;
+  for (const auto& p : pages) out.push_back(p->URL);
+  return out;
+}
+
+TEST(CollectPages, WalksInByteOrderAndDerivesEveryField) {
+  TempDir t;
+  t.write("content/getting-started/intro.md",
+          "---\ntitle: Intro\ndescription: \"First steps\"\norder: -3\nother: x\n---\n"
+          "Hello <b>world</b>");
+  t.write("content/top.md", "TOP");  // read and converted, but no page
+  for (const char* name : {"B.md", "a-b.md", "a.md", "10.md", "2.md", ".notes.md", ".md",
+                           "x.md.md", "Move Email.md", "c.md", "a/b/c.md", "x.md/inner.md",
+                           "NOTES.MD", "readme.markdown", "notes.txt", "md"}) {
+    t.write(std::string("content/migrate/") + name, "body");
+  }
+  t.write("content/other/z.md", "unpublished sections are collected too");
+  InDir in(t.path());
+  FakeConverter conv;
+  Result<PageList> r = collectPages(conv.fn());
+  ASSERT_FALSE(r.Err) << r.Err.Text;
+  const std::vector<std::string> want = {
+      "/getting-started/intro/", "/migrate//",         "/migrate/.notes/", "/migrate/10/",
+      "/migrate/2/",             "/migrate/B/",        "/migrate/Move Email/",
+      "/migrate/c/",             "/migrate/a-b/",      "/migrate/a/",      "/migrate/c/",
+      "/migrate/inner/",         "/migrate/x.md/",     "/other/z/",
+  };
+  EXPECT_EQ(urls(r.Value), want);
+
+  const Page& intro = *r.Value[0];
+  EXPECT_EQ(intro.Title, "Intro");
+  EXPECT_EQ(intro.Description, "First steps");
+  EXPECT_EQ(intro.Section, "getting-started");
+  EXPECT_EQ(intro.Slug, "intro");
+  EXPECT_EQ(intro.Order, -3);
+  EXPECT_EQ(intro.Content, "<p>Hello <b>world</b></p>");
+  EXPECT_EQ(intro.Excerpt, "Hello world");
+  EXPECT_EQ(intro.SourcePath, "content/getting-started/intro.md");
+
+  const Page& nested = *r.Value[7];
+  EXPECT_EQ(nested.SourcePath, "content/migrate/a/b/c.md");
+  EXPECT_EQ(nested.Section, "migrate");
+  EXPECT_EQ(nested.Slug, "c");
+  EXPECT_EQ(nested.Title, "");  // never derived from the slug
+  EXPECT_EQ(nested.Order, 0);
+  EXPECT_EQ(r.Value[1]->Slug, "");
+  EXPECT_EQ(r.Value[12]->Slug, "x.md");
+
+  // Every Markdown file was converted once, the top-level one included, front matter removed.
+  EXPECT_EQ(conv.Bodies.size(), want.size() + 1);
+  EXPECT_EQ(conv.Bodies[0], "Hello <b>world</b>");
+  EXPECT_EQ(conv.Bodies.back(), "TOP");
+}
+
+TEST(CollectPages, TreesWithoutPages) {
+  struct Case {
+    const char* Name;
+    std::function<void(const TempDir&)> Setup;
+  };
+  const Case cases[] = {
+      {"empty content", [](const TempDir& t) { t.mkdir("content"); }},
+      {"top-level files only", [](const TempDir& t) { t.write("content/index.md", "x"); }},
+      {"content is a file", [](const TempDir& t) { t.write("content", "x"); }},
+      {"content is a link to a directory",
+       [](const TempDir& t) {
+         t.write("real/migrate/a.md", "x");
+         ::symlink((t / "real").c_str(), (t / "content").c_str());
+       }},
+  };
+  for (const Case& c : cases) {
+    TempDir t;
+    c.Setup(t);
+    InDir in(t.path());
+    FakeConverter conv;
+    Result<PageList> r = collectPages(conv.fn());
+    EXPECT_FALSE(r.Err) << c.Name << ": " << r.Err.Text;
+    EXPECT_TRUE(r.Value.empty()) << c.Name;
+  }
+}
+
+TEST(CollectPages, ErrorForms) {
+  struct Case {
+    const char* Name;
+    std::function<void(const TempDir&)> Setup;
+    std::string Text;
+    std::string Cause;  // the wrapped error's text; empty when nothing is wrapped
+  };
+  const Case cases[] = {
+      {"missing content", [](const TempDir&) {}, "lstat content: no such file or directory", ""},
+      {"converter fails",
+       [](const TempDir& t) {
+         t.write("content/migrate/a.md", "fine");
+         t.write("content/migrate/bad.md", "---\ntitle: T\n---\nFAIL");
+         t.write("content/migrate/c.md", "never reached");
+       },
+       "convert content/migrate/bad.md: boom", "boom"},
+      {"converter fails on a top-level file",
+       [](const TempDir& t) { t.write("content/bad.md", "FAIL"); },
+       "convert content/bad.md: boom", "boom"},
+      {"dangling link named like a page",
+       [](const TempDir& t) {
+         t.mkdir("content/migrate");
+         ::symlink("nowhere", (t / "content/migrate/gone.md").c_str());
+       },
+       "read content/migrate/gone.md: open content/migrate/gone.md: no such file or directory",
+       "open content/migrate/gone.md: no such file or directory"},
+      {"link to a directory named like a page",
+       [](const TempDir& t) {
+         t.mkdir("content/migrate/real");
+         ::symlink("real", (t / "content/migrate/dir.md").c_str());
+       },
+       "read content/migrate/dir.md: read content/migrate/dir.md: is a directory",
+       "read content/migrate/dir.md: is a directory"},
+  };
+  for (const Case& c : cases) {
+    TempDir t;
+    c.Setup(t);
+    InDir in(t.path());
+    FakeConverter conv;
+    Result<PageList> r = collectPages(conv.fn());
+    EXPECT_EQ(r.Err.Text, c.Text) << c.Name;
+    if (c.Cause.empty()) {
+      EXPECT_FALSE(r.Err.Cause) << c.Name;
+    } else {
+      ASSERT_TRUE(r.Err.Cause) << c.Name;
+      EXPECT_EQ(r.Err.Cause->Text, c.Cause) << c.Name;
+    }
+    for (const std::string& body : conv.Bodies) {
+      EXPECT_EQ(body.find("never reached"), std::string::npos) << "the walk went on after " << c.Name;
+    }
+  }
+}
+
+TEST(CollectPages, PermissionErrors) {
+  struct Case {
+    const char* Name;
+    std::function<void(const TempDir&)> Setup;
+    std::string Text;
+  };
+  const Case cases[] = {
+      {"unreadable page",
+       [](const TempDir& t) { t.write("content/migrate/secret.md", "x", 0000); },
+       "read content/migrate/secret.md: open content/migrate/secret.md: permission denied"},
+      {"unreadable top-level file",
+       [](const TempDir& t) { t.write("content/secret.md", "x", 0000); },
+       "read content/secret.md: open content/secret.md: permission denied"},
+      {"unreadable section directory",
+       [](const TempDir& t) {
+         t.write("content/migrate/a.md", "x");
+         ::chmod((t / "content/migrate").c_str(), 0000);
+       },
+       "open content/migrate: permission denied"},
+      {"unreadable content",
+       [](const TempDir& t) {
+         t.write("content/migrate/a.md", "x");
+         ::chmod((t / "content").c_str(), 0000);
+       },
+       "open content: permission denied"},
+      {"content cannot be examined",
+       [](const TempDir& t) {
+         t.write("locked/content/migrate/a.md", "x");
+         ::chmod((t / "locked").c_str(), 0600);
+       },
+       "lstat locked/content: permission denied"},
+  };
+  for (const Case& c : cases) {
+    TempDir t;
+    c.Setup(t);
+    std::string root = std::string(c.Name) == "content cannot be examined" ? "locked/content" : "content";
+    InDir in(t.path());
+    int status = testing_support::runUnprivileged([&] {
+      FakeConverter conv;
+      Result<PageList> r = collectPages(conv.fn(), root);
+      if (r.Err.Text == c.Text) return true;
+      fprintf(stderr, "%s: got [%s]\n", c.Name, r.Err.Text.c_str());
+      return false;
+    });
+    EXPECT_EQ(status, 0) << c.Name;
+    // Let the temporary tree be removed.
+    ::chmod((t / "content").c_str(), 0755);
+    ::chmod((t / "content/migrate").c_str(), 0755);
+    ::chmod((t / "locked").c_str(), 0755);
+  }
+}
+
+}  // namespace
