@@ -1,0 +1,105 @@
+#include "cmd/build/pipeline.h"
+
+#include <chrono>
+#include <string>
+
+#include "base/die.h"
+#include "base/fs.h"
+#include "base/path.h"
+#include "base/sink.h"
+#include "cmd/build/elapsed.h"
+#include "cmd/build/written.h"
+#include "indexes/search.h"
+#include "indexes/sitemap.h"
+#include "intake/collect.h"
+#include "markdown/markdown.h"
+#include "output/output.h"
+#include "render/render.h"
+#include "site/sections.h"
+#include "tmpl/tmpl.h"
+
+namespace {
+
+[[noreturn]] void fail(std::string_view context, const Error& err) {
+  std::string msg;
+  msg.append(context).append(": ").append(err.Text);
+  die(msg);
+}
+
+void warnUnpublished(const PageList& pages) {
+  for (const UnpublishedSection& u : unpublishedSections(pages)) {
+    warn("section " + u.Slug + " is not published: " + std::to_string(u.Pages) + " pages left out");
+  }
+}
+
+void renderAll(const tmpl::Template& t, const SectionList& sections) {
+  render::Renderer r;
+  render::initRenderer(r, t, sections);
+  OutputLog log;
+  for (const Section& sec : sections) {
+    const size_t n = sec.Pages.size();
+    for (size_t i = 0; i < n; ++i) {
+      const Page& page = *sec.Pages[i];
+      PageLink prev, next;
+      if (i > 0) prev = PageLink{sec.Pages[i - 1]->Title, sec.Pages[i - 1]->URL};
+      if (i + 1 < n) next = PageLink{sec.Pages[i + 1]->Title, sec.Pages[i + 1]->URL};
+      noteOutput(log, render::articlePath(page), page.SourcePath);
+      if (Error err = render::renderPage(r, page, sec, i > 0 ? &prev : nullptr, i + 1 < n ? &next : nullptr)) {
+        fail("render " + page.URL, err);
+      }
+    }
+    noteOutput(log, render::sectionIndexPath(sec), "section index");
+    if (Error err = render::renderSectionIndex(r, sec)) fail("render section index " + sec.Slug, err);
+  }
+  noteOutput(log, render::homePath(), "home page");
+  if (Error err = render::renderHome(r)) fail("render home", err);
+}
+
+// The shared fonts of the sibling web site project, when it is there. Its failure is the
+// one that does not end the run.
+void copyFonts() {
+  const std::string src = joinPath({"..", "website", "static", "public", "fonts"});
+  const std::string dst = joinPath({"dist", "public", "fonts"});
+  Result<EntryKind> kind = statKind(src);
+  if (!kind || kind.Value != EntryKind::Directory) return;
+  if (Error err = copyDir(src, dst)) warn("copy fonts: " + err.Text);
+}
+
+}  // namespace
+
+void runBuild() {
+  // Start-up: the converter is built once and serves every page.
+  markdown::Converter md;
+  const ConvertFn convert = [&md](std::string_view body, std::string& out) {
+    return markdown::convert(md, body, out);
+  };
+
+  const auto start = std::chrono::steady_clock::now();
+
+  if (Error err = removeTree("dist")) fail("rm dist", err);
+
+  Result<PageList> collected = collectPages(convert);
+  if (!collected) fail("collect pages", collected.Err);
+  const PageList& pages = collected.Value;
+  warnUnpublished(pages);
+
+  const SectionList sections = buildSections(pages);
+
+  Result<tmpl::TemplatePtr> loaded = tmpl::loadTemplateFile("templates/page.html");
+  if (!loaded) fail("parse template", loaded.Err);
+
+  renderAll(*loaded.Value, sections);
+
+  if (Error err = copyDir("static", "dist")) fail("copy static", err);
+  copyFonts();
+
+  if (Error err = generateSearch(pages, sections)) fail("generate search", err);
+  if (Error err = generateSitemap(pages, sections)) fail("generate sitemap", err);
+
+  int64_t total = 0;
+  for (const Section& sec : sections) total += static_cast<int64_t>(sec.Pages.size());
+
+  const int64_t ms = roundToMillis(std::chrono::steady_clock::now() - start);
+  std::string line = "Built " + std::to_string(total) + " pages in " + formatMillis(ms) + " \xE2\x86\x92 dist/\n";
+  writeAll(1, "standard output", line);
+}

@@ -1,0 +1,56 @@
+#include "render/fragments.h"
+
+#include "render/escape.h"
+
+namespace render {
+
+// Titles and descriptions go through htmlEscapeText, and so do the URLs and slugs in
+// href="...": a file name holding a quote must not end the attribute. Any URL free of
+// NUL, quotes, '&', '<' and '>' comes out unchanged (a space stays a space).
+
+void appendCardFragment(std::string& out, const Section& sec) {
+  out.append("<div class=\"section-index\">");
+  for (const Page* p : sec.Pages) {
+    out.append("<a href=\"");
+    appendHtmlEscaped(out, p->URL);
+    out.append("\" class=\"section-index__card\"><span class=\"section-index__title\">");
+    appendHtmlEscaped(out, p->Title);
+    out.append("</span>");
+    if (!p->Description.empty()) {
+      out.append("<span class=\"section-index__desc\">");
+      appendHtmlEscaped(out, p->Description);
+      out.append("</span>");
+    }
+    out.append("</a>");
+  }
+  out.append("</div>");
+}
+
+void appendHomeFragment(std::string& out, const SectionList& sections) {
+  out.append(
+      "<p class=\"docs-home__intro\">Find guides on getting connected, migrating from other hosts, "
+      "and managing your Pelmora hosting account.</p>");
+  for (const Section& sec : sections) {
+    out.append("<div class=\"docs-home__section\"><h2 class=\"docs-home__section-title\"><a href=\"/");
+    appendHtmlEscaped(out, sec.Slug);
+    out.append("/\">");
+    appendHtmlEscaped(out, sec.Title);
+    out.append("</a></h2><ul class=\"docs-home__list\">");
+    for (const Page* p : sec.Pages) {
+      out.append("<li><a href=\"");
+      appendHtmlEscaped(out, p->URL);
+      out.append("\">");
+      appendHtmlEscaped(out, p->Title);
+      out.append("</a>");
+      if (!p->Description.empty()) {
+        out.append(" \xE2\x80\x94 <span class=\"docs-home__desc\">");
+        appendHtmlEscaped(out, p->Description);
+        out.append("</span>");
+      }
+      out.append("</li>");
+    }
+    out.append("</ul></div>");
+  }
+}
+
+}  // namespace render

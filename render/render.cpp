@@ -1,0 +1,62 @@
+#include "render/render.h"
+
+#include <unistd.h>
+
+#include "base/path.h"
+#include "output/output.h"
+
+namespace render {
+
+void initRenderer(Renderer& r, const tmpl::Template& t, const SectionList& sections) {
+  r.Tmpl = &t;
+  r.Sections = &sections;
+  r.Out = fileSink(-1, "");
+}
+
+std::string articlePath(const Page& page) {
+  return joinPath({"dist", page.Section, page.Slug, "index.html"});
+}
+std::string sectionIndexPath(const Section& sec) { return joinPath({"dist", sec.Slug, "index.html"}); }
+std::string homePath() { return "dist/index.html"; }
+
+namespace {
+
+// Opens outPath, marks currentURL in the navigation, reads the year and executes the
+// template with r.Data. The buffered rest is written and checked before the close, so a
+// full disk is this page's failure; the close itself is not checked.
+Error execute(Renderer& r, const std::string& outPath, std::string_view currentURL) {
+  int fd = mustCreate(outPath);
+  buildNav(r.Nav, *r.Sections, currentURL);
+  r.Data.Nav = &r.Nav;
+  r.Data.Year = currentYear();
+
+  r.Out.Fd = fd;
+  r.Out.Path = outPath;
+  r.Out.Buffer.clear();
+  r.Out.Err = noError();
+  Error err = tmpl::execute(*r.Tmpl, pageValue(r.Values, r.Data), r.Out);
+  Error written = sinkFlush(r.Out);
+  ::close(fd);
+  r.Out.Fd = -1;
+  return err ? err : written;
+}
+
+}  // namespace
+
+Error renderPage(Renderer& r, const Page& page, const Section& sec, const PageLink* prev,
+                 const PageLink* next) {
+  std::string_view current = fillArticleData(r.Data, r.Text, page, sec, prev, next);
+  return execute(r, articlePath(page), current);
+}
+
+Error renderSectionIndex(Renderer& r, const Section& sec) {
+  std::string_view current = fillSectionIndexData(r.Data, r.Text, sec);
+  return execute(r, sectionIndexPath(sec), current);
+}
+
+Error renderHome(Renderer& r) {
+  std::string_view current = fillHomeData(r.Data, r.Text, *r.Sections);
+  return execute(r, homePath(), current);
+}
+
+}  // namespace render

@@ -1,0 +1,46 @@
+#pragma once
+// The three page renderers: article pages, section index pages and the home page. Each
+// opens its output file (or ends the run through mustCreate), executes the page template
+// with the page's PageData into it and returns the execution's or the write's failure.
+#include <string>
+
+#include "base/error.h"
+#include "base/sink.h"
+#include "render/nav.h"
+#include "render/pagedata.h"
+#include "site/site.h"
+#include "tmpl/tmpl.h"
+
+namespace render {
+
+// What the renderers of one run share: the template, the published sections and the
+// buffers that every page reuses (navigation values, texts, the output buffer).
+struct Renderer {
+  const tmpl::Template* Tmpl = nullptr;
+  const SectionList* Sections = nullptr;
+  NavValues Nav;
+  PageText Text;
+  PageData Data;
+  PageValues Values;
+  Sink Out;
+
+  Renderer() = default;
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+};
+
+// Both must outlive the renderer and stay unchanged.
+void initRenderer(Renderer& r, const tmpl::Template& t, const SectionList& sections);
+
+// Output paths under dist, cleaned: an empty slug gives dist/SECTION/index.html.
+std::string articlePath(const Page& page);
+std::string sectionIndexPath(const Section& sec);
+std::string homePath();
+
+// prev and next are the neighbours of page in sec, or nullptr at either end.
+Error renderPage(Renderer& r, const Page& page, const Section& sec, const PageLink* prev,
+                 const PageLink* next);
+Error renderSectionIndex(Renderer& r, const Section& sec);
+Error renderHome(Renderer& r);
+
+}  // namespace render
