@@ -1,0 +1,82 @@
+// Named and numeric character references.
+#include <algorithm>
+#include <cstring>
+
+#include "base/utf8.h"
+#include "markdown/inline.h"
+
+namespace markdown {
+namespace {
+
+struct EntityRow {
+  const char* Name;   // without '&' and ';'
+  const char* Chars;  // UTF-8
+};
+
+constexpr EntityRow entityRows[] = {
+#include "markdown/entities_table.inc"
+};
+
+constexpr size_t maxEntityName = 32;
+
+bool isAlnum(unsigned char c) {
+  return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+}
+
+int hexValue(unsigned char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c |= 0x20;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+void appendCodePoint(std::string& out, uint32_t cp) {
+  if (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = 0xFFFD;
+  appendUtf8(out, cp);
+}
+
+size_t decodeNumeric(std::string_view text, std::string& out) {
+  // text starts with "&#"
+  size_t i = 2;
+  uint32_t cp = 0;
+  size_t digits = 0;
+  if (i < text.size() && (text[i] == 'x' || text[i] == 'X')) {
+    i++;
+    int v;
+    while (i < text.size() && digits < 7 && (v = hexValue(static_cast<unsigned char>(text[i]))) >= 0) {
+      cp = cp * 16 + static_cast<uint32_t>(v);
+      i++;
+      digits++;
+    }
+    if (digits == 0 || digits > 6) return 0;
+  } else {
+    while (i < text.size() && digits < 8 && text[i] >= '0' && text[i] <= '9') {
+      cp = cp * 10 + static_cast<uint32_t>(text[i] - '0');
+      i++;
+      digits++;
+    }
+    if (digits == 0 || digits > 7) return 0;
+  }
+  if (i >= text.size() || text[i] != ';') return 0;
+  appendCodePoint(out, cp);
+  return i + 1;
+}
+
+}  // namespace
+
+size_t decodeEntity(std::string_view text, std::string& out) {
+  if (text.size() < 3 || text[0] != '&') return 0;
+  if (text[1] == '#') return decodeNumeric(text, out);
+  size_t i = 1;
+  while (i < text.size() && i <= maxEntityName && isAlnum(static_cast<unsigned char>(text[i]))) i++;
+  if (i == 1 || i >= text.size() || text[i] != ';') return 0;
+  std::string_view name = text.substr(1, i - 1);
+  const EntityRow* end = entityRows + std::size(entityRows);
+  const EntityRow* row = std::lower_bound(
+      entityRows, end, name, [](const EntityRow& r, std::string_view v) { return std::string_view(r.Name) < v; });
+  if (row == end || std::string_view(row->Name) != name) return 0;
+  out.append(row->Chars);
+  return i + 1;
+}
+
+}  // namespace markdown

@@ -1,0 +1,689 @@
+// The inline pass: one left-to-right scan over a leaf's text that records inline items
+// (text ranges, code spans, raw HTML, delimiter runs, brackets) in a flat list, resolves
+// emphasis, strikethrough and links with the delimiter and bracket stacks, then writes the
+// list out. Emphasis tags are attached to the delimiter runs they come from: closing tags
+// before a run's leftover characters, opening tags after them. Every step is linear in the
+// text; nothing recurses.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/utf8.h"
+#include "markdown/casefold.h"
+#include "markdown/escape.h"
+#include "markdown/inline.h"
+#include "markdown/inline_scan.h"
+
+namespace markdown {
+namespace {
+
+enum class Kind : uint8_t {
+  Text,        // source range, escaped
+  Scratch,     // range of the scratch buffer (decoded reference), escaped
+  Raw,         // source range of raw HTML, copied
+  Code,        // source range of a code span's content
+  SoftBreak,
+  HardBreak,
+  Delim,       // a run of '*', '_' or '~'; Count characters left as text
+  Bracket,     // "[" or "![" not (yet) part of a link: source range
+  LinkOpen,
+  LinkClose,
+  ImageOpen,
+  ImageClose,
+  Autolink,    // source range between the angle brackets
+  EmailLink,
+};
+
+enum class Tag : uint8_t { Em, Strong, Del };
+
+struct Item {
+  Kind K;
+  char DelimChar = 0;
+  size_t Start = 0, End = 0;
+  size_t Count = 0;          // Delim: characters not used by a match
+  int32_t Link = -1;         // LinkOpen/LinkClose/ImageOpen/ImageClose: index into links
+  int32_t OpenTags = -1;     // Delim: tags written after the leftover characters
+  int32_t CloseTags = -1;    // Delim: tags written before them
+  int32_t CloseTail = -1;
+};
+
+struct TagEvent {
+  Tag T;
+  int32_t Next;
+};
+
+struct Delimiter {
+  size_t ItemIndex;
+  int32_t Prev, Next;
+  uint32_t OrigLen;
+  char C;
+  bool CanOpen, CanClose;
+};
+
+struct Bracket {
+  size_t ItemIndex;
+  int32_t DelimBottom;   // the last delimiter when the bracket was pushed
+  size_t ContentStart;   // source position after the bracket
+  bool Image;
+  bool BracketAfter;     // another bracket was pushed after this one
+};
+
+struct LinkData {
+  const LinkRef* Ref = nullptr;  // reference links; otherwise the scratch ranges below
+  size_t DestOff = 0, DestLen = 0, TitleOff = 0, TitleLen = 0;
+  bool HasTitle = false;
+};
+
+// Characters that stop the plain-text scan.
+constexpr std::array<uint8_t, 256> specialByte = [] {
+  std::array<uint8_t, 256> t{};
+  for (unsigned char c : std::string_view("\n\\`*_~[]!<&")) t[c] = 1;
+  return t;
+}();
+
+bool isUnicodeSpace(uint32_t cp) {
+  switch (cp) {
+    case '\t': case '\n': case '\f': case '\r': case ' ': case 0xA0: case 0x1680: case 0x202F:
+    case 0x205F: case 0x3000:
+      return true;
+    default:
+      return cp >= 0x2000 && cp <= 0x200A;
+  }
+}
+
+bool isPunct(uint32_t cp) { return cp < 0x80 ? isAsciiPunct(static_cast<unsigned char>(cp)) : isUnicodePunctuation(cp); }
+
+constexpr uint32_t lineStart = '\n';  // the edges of the text count as white space
+constexpr uint32_t plainChar = 'a';   // an invalid byte counts as neither space nor punctuation
+
+uint32_t codePointBefore(std::string_view text, size_t pos) {
+  if (pos == 0) return lineStart;
+  unsigned char last = static_cast<unsigned char>(text[pos - 1]);
+  if (last < 0x80) return last;
+  size_t j = pos - 1;
+  while (j > 0 && pos - j < 4 && (static_cast<unsigned char>(text[j]) & 0xC0) == 0x80) j--;
+  Utf8Char ch = decodeUtf8(text, j);
+  return ch.Valid && j + ch.Length == pos ? ch.CodePoint : plainChar;
+}
+
+uint32_t codePointAt(std::string_view text, size_t pos) {
+  if (pos >= text.size()) return lineStart;
+  unsigned char c = static_cast<unsigned char>(text[pos]);
+  if (c < 0x80) return c;
+  Utf8Char ch = decodeUtf8(text, pos);
+  return ch.Valid ? ch.CodePoint : plainChar;
+}
+
+struct Parser {
+  std::string_view Text;
+  const RefMap* Refs = nullptr;
+  std::vector<Item> Items;
+  std::vector<TagEvent> Tags;
+  std::vector<Delimiter> Delims;
+  std::vector<Bracket> Brackets;
+  std::vector<LinkData> Links;
+  std::string Scratch;
+  std::string Key;
+  int32_t DelimHead = -1, DelimTop = -1;
+  size_t LinkBarrier = 0;  // '[' brackets below this stack index are inactive
+  // Maximal backtick runs of the text as (length, start), sorted; filled on first use.
+  std::vector<std::pair<size_t, size_t>> BacktickRuns;
+  bool BacktickRunsScanned = false;
+  HtmlScanMemo Html;
+
+  void reset(std::string_view text, const RefMap& refs) {
+    Text = text;
+    Refs = &refs;
+    Items.clear();
+    Tags.clear();
+    Delims.clear();
+    Brackets.clear();
+    Links.clear();
+    Scratch.clear();
+    DelimHead = DelimTop = -1;
+    LinkBarrier = 0;
+    BacktickRuns.clear();
+    BacktickRunsScanned = false;
+    Html = HtmlScanMemo{};
+  }
+
+  void addText(size_t start, size_t end) {
+    if (end <= start) return;
+    if (!Items.empty() && Items.back().K == Kind::Text && Items.back().End == start) {
+      Items.back().End = end;
+      return;
+    }
+    Items.push_back(Item{Kind::Text, 0, start, end});
+  }
+
+  void addItem(Kind k, size_t start = 0, size_t end = 0) { Items.push_back(Item{k, 0, start, end}); }
+
+  // --- delimiter list ---
+
+  void removeDelim(int32_t d) {
+    Delimiter& x = Delims[static_cast<size_t>(d)];
+    if (x.Prev >= 0) Delims[static_cast<size_t>(x.Prev)].Next = x.Next;
+    if (x.Next >= 0) Delims[static_cast<size_t>(x.Next)].Prev = x.Prev;
+    if (DelimHead == d) DelimHead = x.Next;
+    if (DelimTop == d) DelimTop = x.Prev;
+  }
+
+  void pushOpenTag(Item& it, Tag t) {
+    Tags.push_back(TagEvent{t, it.OpenTags});
+    it.OpenTags = static_cast<int32_t>(Tags.size() - 1);
+  }
+
+  void pushCloseTag(Item& it, Tag t) {
+    Tags.push_back(TagEvent{t, -1});
+    int32_t idx = static_cast<int32_t>(Tags.size() - 1);
+    if (it.CloseTail < 0) {
+      it.CloseTags = idx;
+    } else {
+      Tags[static_cast<size_t>(it.CloseTail)].Next = idx;
+    }
+    it.CloseTail = idx;
+  }
+
+  static int bottomKey(const Delimiter& d) {
+    if (d.C == '~') return 12 + static_cast<int>(d.OrigLen) - 1;
+    return (d.C == '_' ? 6 : 0) + (d.CanOpen ? 3 : 0) + static_cast<int>(d.OrigLen % 3);
+  }
+
+  static bool canPair(const Delimiter& opener, const Delimiter& closer) {
+    if (opener.C != closer.C || !opener.CanOpen) return false;
+    if (closer.C == '~') return opener.OrigLen == closer.OrigLen;
+    if ((opener.CanClose || closer.CanOpen) && (opener.OrigLen + closer.OrigLen) % 3 == 0 &&
+        !(opener.OrigLen % 3 == 0 && closer.OrigLen % 3 == 0))
+      return false;
+    return true;
+  }
+
+  // Resolves emphasis and strikethrough among the delimiters above bottom, then drops them.
+  void processEmphasis(int32_t bottom) {
+    int32_t openersBottom[14];
+    std::fill(std::begin(openersBottom), std::end(openersBottom), bottom);
+    int32_t cur = bottom < 0 ? DelimHead : Delims[static_cast<size_t>(bottom)].Next;
+    while (cur >= 0) {
+      Delimiter& closer = Delims[static_cast<size_t>(cur)];
+      if (!closer.CanClose) {
+        cur = closer.Next;
+        continue;
+      }
+      int key = bottomKey(closer);
+      int32_t op = closer.Prev;
+      while (op > openersBottom[key] && !canPair(Delims[static_cast<size_t>(op)], closer))
+        op = Delims[static_cast<size_t>(op)].Prev;
+      if (op > openersBottom[key]) {
+        Delimiter& opener = Delims[static_cast<size_t>(op)];
+        Item& oi = Items[opener.ItemIndex];
+        Item& ci = Items[closer.ItemIndex];
+        size_t use;
+        Tag t;
+        if (closer.C == '~') {
+          use = ci.Count;
+          t = Tag::Del;
+        } else {
+          use = oi.Count >= 2 && ci.Count >= 2 ? 2 : 1;
+          t = use == 2 ? Tag::Strong : Tag::Em;
+        }
+        oi.Count -= use;
+        ci.Count -= use;
+        pushOpenTag(oi, t);
+        pushCloseTag(ci, t);
+        opener.Next = cur;  // delimiters between the pair are used up as text
+        closer.Prev = op;
+        if (oi.Count == 0) removeDelim(op);
+        if (ci.Count == 0) {
+          int32_t next = closer.Next;
+          removeDelim(cur);
+          cur = next;
+        }
+      } else {
+        openersBottom[key] = std::max(openersBottom[key], closer.Prev);
+        int32_t next = closer.Next;
+        if (!closer.CanOpen) removeDelim(cur);
+        cur = next;
+      }
+    }
+    // Drop everything above bottom; later delimiters were all pushed after it.
+    DelimTop = bottom;
+    if (bottom < 0) {
+      DelimHead = -1;
+    } else {
+      Delims[static_cast<size_t>(bottom)].Next = -1;
+    }
+    Delims.resize(static_cast<size_t>(bottom + 1));
+  }
+
+  // --- scanning ---
+
+  size_t handleDelimRun(size_t pos) {
+    char c = Text[pos];
+    size_t end = pos;
+    while (end < Text.size() && Text[end] == c) end++;
+    size_t len = end - pos;
+    if (c == '~' && len > 2) {
+      addText(pos, end);
+      return end;
+    }
+    uint32_t before = codePointBefore(Text, pos);
+    uint32_t after = codePointAt(Text, end);
+    bool spaceBefore = isUnicodeSpace(before), spaceAfter = isUnicodeSpace(after);
+    bool punctBefore = isPunct(before), punctAfter = isPunct(after);
+    bool left = !spaceAfter && (!punctAfter || spaceBefore || punctBefore);
+    bool right = !spaceBefore && (!punctBefore || spaceAfter || punctAfter);
+    bool canOpen = left, canClose = right;
+    if (c == '_') {
+      canOpen = left && (!right || punctBefore);
+      canClose = right && (!left || punctAfter);
+    }
+    Item it{Kind::Delim, c, pos, end};
+    it.Count = len;
+    Items.push_back(it);
+    if (canOpen || canClose) {
+      int32_t idx = static_cast<int32_t>(Delims.size());
+      Delims.push_back(Delimiter{Items.size() - 1, DelimTop, -1, static_cast<uint32_t>(len), c, canOpen, canClose});
+      if (DelimTop >= 0) {
+        Delims[static_cast<size_t>(DelimTop)].Next = idx;
+      } else {
+        DelimHead = idx;
+      }
+      DelimTop = idx;
+    }
+    return end;
+  }
+
+  // The start of the next maximal backtick run of exactly len characters at or after pos.
+  size_t findBacktickRun(size_t len, size_t pos) {
+    if (!BacktickRunsScanned) {
+      BacktickRunsScanned = true;
+      for (size_t i = 0; i < Text.size();) {
+        if (Text[i] != '`') {
+          i++;
+          continue;
+        }
+        size_t s = i;
+        while (i < Text.size() && Text[i] == '`') i++;
+        BacktickRuns.emplace_back(i - s, s);
+      }
+      std::sort(BacktickRuns.begin(), BacktickRuns.end());
+    }
+    auto it = std::lower_bound(BacktickRuns.begin(), BacktickRuns.end(), std::make_pair(len, pos));
+    return it != BacktickRuns.end() && it->first == len ? it->second : noMatch;
+  }
+
+  size_t handleBackticks(size_t pos, size_t& textStart) {
+    size_t end = pos;
+    while (end < Text.size() && Text[end] == '`') end++;
+    size_t len = end - pos;
+    size_t close = findBacktickRun(len, end);
+    if (close == noMatch) return end;  // literal backticks stay in the text run
+    addText(textStart, pos);
+    addItem(Kind::Code, end, close);
+    textStart = close + len;
+    return textStart;
+  }
+
+  void pushBracket(size_t pos, size_t len, bool image) {
+    addItem(Kind::Bracket, pos, pos + len);
+    if (!Brackets.empty()) Brackets.back().BracketAfter = true;
+    Brackets.push_back(Bracket{Items.size() - 1, DelimTop, pos + len, image, false});
+  }
+
+  void popBracket() {
+    Brackets.pop_back();
+    LinkBarrier = std::min(LinkBarrier, Brackets.size());
+  }
+
+  size_t appendScratch(std::string_view raw) {
+    size_t off = Scratch.size();
+    appendResolved(Scratch, raw);
+    return off;
+  }
+
+  // An inline link's "(destination title)" from pos (just after '('). Returns the end.
+  size_t tryInlineLink(size_t pos, LinkData& ld) {
+    size_t p = skipSpaceAndOneNewline(Text, pos);
+    if (p < Text.size() && Text[p] == ')') return p + 1;
+    std::string_view rawDest;
+    size_t destEnd = scanLinkDestination(Text, p, rawDest);
+    if (destEnd == noMatch) return noMatch;
+    size_t q = skipSpaceAndOneNewline(Text, destEnd);
+    std::string_view rawTitle;
+    bool hasTitle = false;
+    if (q < Text.size() && Text[q] != ')') {
+      if (q == destEnd) return noMatch;
+      size_t titleEnd = scanLinkTitle(Text, q, rawTitle);
+      if (titleEnd == noMatch) return noMatch;
+      q = skipSpaceAndOneNewline(Text, titleEnd);
+      hasTitle = true;
+    }
+    if (q >= Text.size() || Text[q] != ')') return noMatch;
+    ld.DestOff = appendScratch(rawDest);
+    ld.DestLen = Scratch.size() - ld.DestOff;
+    if (hasTitle) {
+      ld.TitleOff = appendScratch(rawTitle);
+      ld.TitleLen = Scratch.size() - ld.TitleOff;
+      ld.HasTitle = true;
+    }
+    return q + 1;
+  }
+
+  const LinkRef* lookupRef(std::string_view label) {
+    if (Refs->empty() || label.size() > 4 * 999) return nullptr;
+    Key.clear();
+    appendNormalizedLabel(Key, label);
+    if (Key.empty() || countCodePoints(label) > 999) return nullptr;
+    auto it = Refs->find(Key);
+    return it == Refs->end() ? nullptr : &it->second;
+  }
+
+  // After ']' at pos with an active bracket on top: the end of the link, or noMatch.
+  size_t tryLink(size_t pos, const Bracket& b, LinkData& ld) {
+    size_t after = pos + 1;
+    if (after < Text.size() && Text[after] == '(') {
+      size_t end = tryInlineLink(after + 1, ld);
+      if (end != noMatch) return end;
+    }
+    std::string_view content = Text.substr(b.ContentStart, pos - b.ContentStart);
+    std::string_view label;
+    size_t end = noMatch;
+    std::string_view raw;
+    size_t labelEnd = scanLinkLabel(Text, after, raw);
+    if (labelEnd != noMatch && !raw.empty()) {
+      label = raw;  // full reference: no fallback to the bracket text
+      end = labelEnd;
+    } else if (!b.BracketAfter) {
+      label = content;  // collapsed "[]" or shortcut
+      end = labelEnd != noMatch ? labelEnd : after;
+    } else {
+      return noMatch;
+    }
+    const LinkRef* ref = lookupRef(label);
+    if (!ref) return noMatch;
+    ld.Ref = ref;
+    return end;
+  }
+
+  size_t handleCloseBracket(size_t pos, size_t& textStart) {
+    if (Brackets.empty()) return pos + 1;
+    Bracket b = Brackets.back();
+    if (!b.Image && Brackets.size() - 1 < LinkBarrier) {
+      popBracket();
+      return pos + 1;
+    }
+    LinkData ld;
+    size_t end = tryLink(pos, b, ld);
+    if (end == noMatch) {
+      popBracket();
+      return pos + 1;
+    }
+    addText(textStart, pos);
+    int32_t link = static_cast<int32_t>(Links.size());
+    Links.push_back(ld);
+    Item& open = Items[b.ItemIndex];
+    open.K = b.Image ? Kind::ImageOpen : Kind::LinkOpen;
+    open.Link = link;
+    processEmphasis(b.DelimBottom);
+    Item close{b.Image ? Kind::ImageClose : Kind::LinkClose};
+    close.Link = link;
+    Items.push_back(close);
+    popBracket();
+    if (!b.Image) LinkBarrier = Brackets.size();  // no links inside links
+    textStart = end;
+    return end;
+  }
+
+  size_t handleNewline(size_t pos, size_t& textStart) {
+    size_t s = pos;
+    while (s > textStart && Text[s - 1] == ' ') s--;
+    addText(textStart, s);
+    addItem(pos - s >= 2 ? Kind::HardBreak : Kind::SoftBreak);
+    pos++;
+    while (pos < Text.size() && (Text[pos] == ' ' || Text[pos] == '\t')) pos++;
+    textStart = pos;
+    return pos;
+  }
+
+  void parse() {
+    size_t n = Text.size();
+    size_t pos = 0, textStart = 0;
+    while (pos < n) {
+      unsigned char c = static_cast<unsigned char>(Text[pos]);
+      if (!specialByte[c]) {
+        pos++;
+        continue;
+      }
+      switch (c) {
+        case '\n':
+          pos = handleNewline(pos, textStart);
+          break;
+        case '\\':
+          if (pos + 1 < n && Text[pos + 1] == '\n') {
+            addText(textStart, pos);
+            addItem(Kind::HardBreak);
+            pos += 2;
+            while (pos < n && (Text[pos] == ' ' || Text[pos] == '\t')) pos++;
+            textStart = pos;
+          } else if (pos + 1 < n && isAsciiPunct(static_cast<unsigned char>(Text[pos + 1]))) {
+            addText(textStart, pos);
+            textStart = pos + 1;
+            pos += 2;
+          } else {
+            pos++;
+          }
+          break;
+        case '`':
+          pos = handleBackticks(pos, textStart);
+          break;
+        case '*':
+        case '_':
+        case '~':
+          addText(textStart, pos);
+          pos = textStart = handleDelimRun(pos);
+          break;
+        case '[':
+          addText(textStart, pos);
+          pushBracket(pos, 1, false);
+          pos = textStart = pos + 1;
+          break;
+        case '!':
+          if (pos + 1 < n && Text[pos + 1] == '[') {
+            addText(textStart, pos);
+            pushBracket(pos, 2, true);
+            pos = textStart = pos + 2;
+          } else {
+            pos++;
+          }
+          break;
+        case ']':
+          pos = handleCloseBracket(pos, textStart);
+          break;
+        case '<': {
+          bool email = false;
+          size_t len = scanAutolink(Text, pos, email);
+          if (len > 0) {
+            addText(textStart, pos);
+            addItem(email ? Kind::EmailLink : Kind::Autolink, pos + 1, pos + len - 1);
+          } else if ((len = scanInlineHtml(Text, pos, Html)) > 0) {
+            addText(textStart, pos);
+            addItem(Kind::Raw, pos, pos + len);
+          } else {
+            pos++;
+            break;
+          }
+          pos = textStart = pos + len;
+          break;
+        }
+        case '&': {
+          size_t off = Scratch.size();
+          size_t len = decodeEntity(Text.substr(pos), Scratch);
+          if (len == 0) {
+            pos++;
+            break;
+          }
+          addText(textStart, pos);
+          addItem(Kind::Scratch, off, Scratch.size());
+          pos = textStart = pos + len;
+          break;
+        }
+      }
+    }
+    addText(textStart, n);
+    processEmphasis(-1);
+  }
+
+  // --- writing ---
+
+  void writeTags(std::string& out, int32_t t, bool closing) const {
+    static const char* const openNames[] = {"<em>", "<strong>", "<del>"};
+    static const char* const closeNames[] = {"</em>", "</strong>", "</del>"};
+    for (; t >= 0; t = Tags[static_cast<size_t>(t)].Next) {
+      size_t k = static_cast<size_t>(Tags[static_cast<size_t>(t)].T);
+      out.append(closing ? closeNames[k] : openNames[k]);
+    }
+  }
+
+  std::string_view dest(const LinkData& ld) const {
+    if (ld.Ref) return ld.Ref->Destination;
+    return std::string_view(Scratch).substr(ld.DestOff, ld.DestLen);
+  }
+
+  std::string_view title(const LinkData& ld) const {
+    if (ld.Ref) return ld.Ref->Title;
+    return std::string_view(Scratch).substr(ld.TitleOff, ld.TitleLen);
+  }
+
+  bool hasTitle(const LinkData& ld) const { return ld.Ref ? ld.Ref->HasTitle : ld.HasTitle; }
+
+  void writeCode(std::string& out, size_t start, size_t end) const {
+    std::string_view s = Text.substr(start, end - start);
+    auto isSpace = [](char c) { return c == ' ' || c == '\n'; };
+    if (s.size() >= 2 && isSpace(s.front()) && isSpace(s.back()) &&
+        s.find_first_not_of(" \n") != std::string_view::npos)
+      s = s.substr(1, s.size() - 2);
+    size_t from = 0;
+    for (size_t nl; (nl = s.find('\n', from)) != std::string_view::npos; from = nl + 1) {
+      appendEscapedHtml(out, s.substr(from, nl - from));
+      out.push_back(' ');
+    }
+    appendEscapedHtml(out, s.substr(from));
+  }
+
+  static void writeRaw(std::string& out, std::string_view s) {
+    size_t from = 0;
+    for (size_t z; (z = s.find('\0', from)) != std::string_view::npos; from = z + 1) {
+      out.append(s.data() + from, z - from);
+      out.append("\xEF\xBF\xBD");
+    }
+    out.append(s.data() + from, s.size() - from);
+  }
+
+  void write(std::string& out) const {
+    int plain = 0;  // inside an image description: text only, no markup
+    for (const Item& it : Items) {
+      std::string_view src = Text.substr(std::min(it.Start, Text.size()), it.End - it.Start);
+      switch (it.K) {
+        case Kind::Text:
+        case Kind::Bracket:
+          appendEscapedHtml(out, src);
+          break;
+        case Kind::Scratch:
+          appendEscapedHtml(out, std::string_view(Scratch).substr(it.Start, it.End - it.Start));
+          break;
+        case Kind::Raw:
+          if (plain) {
+            appendEscapedHtml(out, src);
+          } else {
+            writeRaw(out, src);
+          }
+          break;
+        case Kind::Code:
+          if (!plain) out.append("<code>");
+          writeCode(out, it.Start, it.End);
+          if (!plain) out.append("</code>");
+          break;
+        case Kind::SoftBreak:
+          out.push_back('\n');
+          break;
+        case Kind::HardBreak:
+          out.append(plain ? "\n" : "<br>\n");
+          break;
+        case Kind::Delim:
+          if (!plain) writeTags(out, it.CloseTags, true);
+          out.append(it.Count, it.DelimChar);
+          if (!plain) writeTags(out, it.OpenTags, false);
+          break;
+        case Kind::LinkOpen: {
+          if (plain) break;
+          const LinkData& ld = Links[static_cast<size_t>(it.Link)];
+          out.append("<a href=\"");
+          appendEncodedUrl(out, dest(ld));
+          if (hasTitle(ld)) {
+            out.append("\" title=\"");
+            appendEscapedHtml(out, title(ld));
+          }
+          out.append("\">");
+          break;
+        }
+        case Kind::LinkClose:
+          if (!plain) out.append("</a>");
+          break;
+        case Kind::ImageOpen:
+          if (plain++ == 0) {
+            out.append("<img src=\"");
+            appendEncodedUrl(out, dest(Links[static_cast<size_t>(it.Link)]));
+            out.append("\" alt=\"");
+          }
+          break;
+        case Kind::ImageClose:
+          if (--plain == 0) {
+            const LinkData& ld = Links[static_cast<size_t>(it.Link)];
+            out.push_back('"');
+            if (hasTitle(ld)) {
+              out.append(" title=\"");
+              appendEscapedHtml(out, title(ld));
+              out.push_back('"');
+            }
+            out.push_back('>');
+          }
+          break;
+        case Kind::Autolink:
+        case Kind::EmailLink:
+          if (!plain) {
+            out.append("<a href=\"");
+            if (it.K == Kind::EmailLink && !(src.size() >= 7 && normalizeAsciiPrefix(src, "mailto:")))
+              out.append("mailto:");
+            appendEncodedUrl(out, src);
+            out.append("\">");
+          }
+          appendEscapedHtml(out, src);
+          if (!plain) out.append("</a>");
+          break;
+      }
+    }
+  }
+
+  static bool normalizeAsciiPrefix(std::string_view s, std::string_view lowerPrefix) {
+    for (size_t i = 0; i < lowerPrefix.size(); i++) {
+      char c = s[i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+      if (c != lowerPrefix[i]) return false;
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+void renderInlines(std::string_view text, const RefMap& refs, std::string& out) {
+  // The parser's vectors keep their capacity from leaf to leaf.
+  thread_local Parser parser;
+  parser.reset(text, refs);
+  parser.parse();
+  parser.write(out);
+}
+
+}  // namespace markdown
