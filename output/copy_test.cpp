@@ -216,7 +216,7 @@ TEST(CopyDir, UnreadableEntriesFailUnchanged) {
             }),
             0);
   // The locked-out identity cannot examine the root itself.
-  ::chmod(t.path().c_str(), 0700);
+  ::chmod(t.path().c_str(), 0600);
   EXPECT_EQ(testing_support::runUnprivileged([&] {
               return copyDir(src, "/tmp/never").Text == "lstat " + src + ": permission denied";
             }),
