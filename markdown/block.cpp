@@ -1,0 +1,591 @@
+// The block pass: one walk over the lines, matching each against the open containers,
+// opening new blocks, and adding the rest of the line to the deepest open leaf.
+#include "markdown/block.h"
+
+#include <algorithm>
+
+#include "markdown/block_scan.h"
+#include "markdown/table.h"
+
+namespace markdown {
+
+namespace {
+
+bool canContain(BlockKind parent, BlockKind child) {
+  switch (parent) {
+    case BlockKind::Document:
+    case BlockKind::BlockQuote:
+    case BlockKind::Item:
+      return child != BlockKind::Item;
+    case BlockKind::List:
+      return child == BlockKind::Item;
+    default:
+      return false;
+  }
+}
+
+struct Parser {
+  std::string_view In;
+  BlockTree& T;
+  BlockScratch& S;
+
+  // The current line: input bytes [LineStart, LineEnd), its number, and the position
+  // reached in it, in bytes and in columns (tabs stop every four columns).
+  size_t LineStart = 0;
+  size_t LineEnd = 0;
+  size_t LineNumber = 0;
+  size_t Offset = 0;
+  size_t Column = 0;
+  bool PartialTab = false;  // the tab at Offset is consumed in part, up to Column
+
+  size_t FirstNonspace = 0;
+  size_t FirstNonspaceColumn = 0;
+  size_t Indent = 0;
+  bool Blank = false;
+
+  uint32_t Tip = 0;          // the deepest open block
+  uint32_t LastMatched = 0;  // the deepest block the current line continues
+
+  Block& at(uint32_t i) { return T.Blocks[i]; }
+
+  char peek(size_t pos) const { return pos < LineEnd ? In[pos] : '\n'; }
+  std::string_view restFrom(size_t pos) const { return In.substr(pos, LineEnd - pos); }
+
+  void findFirstNonspace() {
+    size_t i = Offset;
+    size_t col = Column;
+    size_t toTab = 4 - (col % 4);
+    while (i < LineEnd) {
+      char c = In[i];
+      if (c == ' ') {
+        i++;
+        col++;
+        if (--toTab == 0) toTab = 4;
+      } else if (c == '\t') {
+        i++;
+        col += toTab;
+        toTab = 4;
+      } else {
+        break;
+      }
+    }
+    FirstNonspace = i;
+    FirstNonspaceColumn = col;
+    Indent = col - Column;
+    Blank = i >= LineEnd;
+  }
+
+  // Moves count bytes, or with columns count columns (entering a tab in part), forward.
+  void advance(size_t count, bool columns) {
+    while (count > 0 && Offset < LineEnd) {
+      if (In[Offset] == '\t') {
+        size_t toTab = 4 - (Column % 4);
+        if (columns) {
+          PartialTab = toTab > count;
+          size_t step = std::min(count, toTab);
+          Column += step;
+          if (!PartialTab) Offset++;
+          count -= step;
+        } else {
+          PartialTab = false;
+          Column += toTab;
+          Offset++;
+          count--;
+        }
+      } else {
+        PartialTab = false;
+        Offset++;
+        Column++;
+        count--;
+      }
+    }
+  }
+
+  void toLineEnd() {
+    Offset = LineEnd;
+    PartialTab = false;
+  }
+
+  void addLine(uint32_t b) {
+    BlockLine line;
+    line.Start = Offset;
+    line.End = LineEnd;
+    if (PartialTab) {
+      line.Start = Offset + 1;
+      line.Spaces = uint32_t(4 - (Column % 4));
+    }
+    T.Lines.push_back(line);
+    at(b).LineCount++;
+  }
+
+  uint32_t addChild(uint32_t parent, BlockKind kind) {
+    while (!canContain(at(parent).Kind, kind)) {
+      uint32_t up = at(parent).Parent;
+      finalize(parent, LineNumber);
+      parent = up;
+    }
+    uint32_t id = uint32_t(T.Blocks.size());
+    T.Blocks.emplace_back();
+    Block& b = T.Blocks.back();
+    Block& p = at(parent);
+    b.Kind = kind;
+    b.Parent = parent;
+    b.StartLine = LineNumber;
+    b.EndLine = LineNumber;
+    b.FirstLine = T.Lines.size();
+    b.Prev = p.LastChild;
+    if (p.LastChild != noBlock) {
+      at(p.LastChild).Next = id;
+    } else {
+      p.FirstChild = id;
+    }
+    p.LastChild = id;
+    Tip = id;
+    LastMatched = id;
+    return id;
+  }
+
+  void unlink(uint32_t id) {
+    Block& b = at(id);
+    Block& p = at(b.Parent);
+    if (b.Prev != noBlock) {
+      at(b.Prev).Next = b.Next;
+    } else {
+      p.FirstChild = b.Next;
+    }
+    if (b.Next != noBlock) {
+      at(b.Next).Prev = b.Prev;
+    } else {
+      p.LastChild = b.Prev;
+    }
+    b.Prev = b.Next = noBlock;
+  }
+
+  // Removes the link reference definitions at the start of a paragraph, storing them.
+  // Returns whether any of its content remains.
+  bool resolveRefs(uint32_t id) {
+    Block& b = at(id);
+    if (b.LineCount == 0) return false;
+    const BlockLine& first = T.Lines[b.FirstLine];
+    size_t p = first.Start;
+    while (p < first.End && isSpaceOrTab(In[p])) p++;
+    if (p >= first.End || In[p] != '[') return true;
+    std::string_view text = leafText(In, T, b.FirstLine, b.LineCount, S.Joined);
+    size_t pos = 0;
+    size_t linesUsed = 0;
+    while (pos < text.size()) {
+      size_t n = parseLinkRefDef(text.substr(pos), S.Label, S.Ref);
+      if (n == 0) break;
+      T.Refs.try_emplace(S.Label, S.Ref);
+      linesUsed += size_t(std::count(text.begin() + pos, text.begin() + pos + n, '\n'));
+      pos += n;
+      if (pos >= text.size() && text.back() != '\n') linesUsed++;
+    }
+    linesUsed = std::min(linesUsed, b.LineCount);
+    b.FirstLine += linesUsed;
+    b.LineCount -= linesUsed;
+    return b.LineCount > 0;
+  }
+
+  void finalizeList(Block& list) {
+    list.Tight = true;
+    for (uint32_t item = list.FirstChild; item != noBlock; item = at(item).Next) {
+      const Block& it = at(item);
+      if (it.Next != noBlock && at(it.Next).StartLine > it.EndLine + 1) {
+        list.Tight = false;
+        return;
+      }
+      for (uint32_t c = it.FirstChild; c != noBlock; c = at(c).Next) {
+        const Block& child = at(c);
+        if (child.Next != noBlock && at(child.Next).StartLine > child.EndLine + 1) {
+          list.Tight = false;
+          return;
+        }
+      }
+    }
+  }
+
+  // Closes block id because line closeLine does not continue it.
+  void finalize(uint32_t id, size_t closeLine) {
+    Block& b = at(id);
+    b.Open = false;
+    switch (b.Kind) {
+      case BlockKind::Paragraph:
+        if (!resolveRefs(id)) unlink(id);
+        break;
+      case BlockKind::CodeBlock:
+        if (!b.Fenced) {
+          while (b.LineCount > 0) {
+            const BlockLine& l = T.Lines[b.FirstLine + b.LineCount - 1];
+            if (!isBlankText(In.substr(l.Start, l.End - l.Start))) break;
+            b.LineCount--;
+          }
+        }
+        break;
+      case BlockKind::BlockQuote:
+        b.EndLine = std::max(b.StartLine, closeLine - 1);
+        break;
+      case BlockKind::Item:
+        b.EndLine = b.LastChild != noBlock ? at(b.LastChild).EndLine : b.StartLine;
+        break;
+      case BlockKind::List:
+        b.EndLine = at(b.LastChild).EndLine;
+        finalizeList(b);
+        break;
+      default:
+        break;
+    }
+    if (Tip == id) Tip = b.Parent;
+  }
+
+  void closeUnmatched() {
+    while (Tip != LastMatched) finalize(Tip, LineNumber);
+  }
+
+  bool sameList(const Block& list, const ListMarker& m) const {
+    return list.Ordered == m.Ordered && list.Marker == m.Marker;
+  }
+
+  // A delimiter row under a paragraph whose last line is a header row of as many cells
+  // turns that line into a table. Returns the table, or noBlock.
+  uint32_t tryTable(uint32_t para, std::string_view rest) {
+    Block& p = at(para);
+    if (p.LineCount == 0 || rest.find('|') == std::string_view::npos) return noBlock;
+    size_t alignFirst = T.Aligns.size();
+    if (!parseDelimiterRow(rest, T.Aligns)) {
+      T.Aligns.resize(alignFirst);
+      return noBlock;
+    }
+    size_t columns = T.Aligns.size() - alignFirst;
+    size_t headerIndex = p.FirstLine + p.LineCount - 1;
+    const BlockLine& header = T.Lines[headerIndex];
+    if (countCells(In.substr(header.Start, header.End - header.Start)) != columns) {
+      T.Aligns.resize(alignFirst);
+      return noBlock;
+    }
+    uint32_t table;
+    if (p.LineCount == 1) {
+      table = para;
+      p.Kind = BlockKind::Table;
+    } else {
+      p.LineCount--;
+      p.EndLine = LineNumber - 2;
+      uint32_t parent = p.Parent;
+      finalize(para, LineNumber);
+      LastMatched = parent;
+      table = addChild(parent, BlockKind::Table);
+      at(table).FirstLine = headerIndex;
+      at(table).LineCount = 1;
+      at(table).StartLine = LineNumber - 1;
+    }
+    at(table).AlignFirst = alignFirst;
+    at(table).Columns = uint32_t(columns);
+    return table;
+  }
+
+  // Matches the line against the open blocks; returns false when the line is used up
+  // (a closing code fence).
+  bool matchContainers(uint32_t& container, bool& allMatched) {
+    container = 0;
+    allMatched = true;
+    for (;;) {
+      uint32_t last = at(container).LastChild;
+      if (last == noBlock || !at(last).Open) break;
+      container = last;
+      Block& b = at(container);
+      findFirstNonspace();
+      bool matched = false;
+      switch (b.Kind) {
+        case BlockKind::BlockQuote:
+          if (Indent <= 3 && peek(FirstNonspace) == '>') {
+            advance(Indent + 1, true);
+            if (isSpaceOrTab(peek(Offset))) advance(1, true);
+            matched = true;
+          }
+          break;
+        case BlockKind::Item:
+          if (Indent >= b.MarkerOffset + b.Padding) {
+            advance(b.MarkerOffset + b.Padding, true);
+            matched = true;
+          } else if (Blank && b.FirstChild != noBlock) {
+            advance(FirstNonspace - Offset, false);
+            matched = true;
+          }
+          break;
+        case BlockKind::CodeBlock:
+          if (b.Fenced) {
+            if (Indent <= 3 && isClosingFence(restFrom(FirstNonspace), b.FenceChar, b.FenceLength)) {
+              b.EndLine = LineNumber;
+              LastMatched = container;
+              finalize(container, LineNumber + 1);
+              return false;
+            }
+            for (uint32_t i = b.FenceOffset; i > 0 && isSpaceOrTab(peek(Offset)); i--) advance(1, true);
+            matched = true;
+          } else if (Indent >= 4) {
+            advance(4, true);
+            matched = true;
+          } else if (Blank) {
+            advance(FirstNonspace - Offset, false);
+            matched = true;
+          }
+          break;
+        case BlockKind::HtmlBlock:
+          matched = !(Blank && b.Level >= 6);
+          break;
+        case BlockKind::Paragraph:
+        case BlockKind::Table:
+          matched = !Blank;
+          break;
+        case BlockKind::List:
+        case BlockKind::Document:
+          matched = true;
+          break;
+        case BlockKind::Heading:
+        case BlockKind::ThematicBreak:
+          break;
+      }
+      if (!matched) {
+        container = b.Parent;
+        allMatched = false;
+        break;
+      }
+    }
+    return true;
+  }
+
+  // Opens the blocks that start on the line; returns the deepest.
+  uint32_t openBlocks(uint32_t container, bool allMatched) {
+    BlockKind tipKind = at(Tip).Kind;
+    bool maybeLazy = tipKind == BlockKind::Paragraph || tipKind == BlockKind::Table;
+    for (;;) {
+      BlockKind kind = at(container).Kind;
+      if (kind == BlockKind::CodeBlock || kind == BlockKind::HtmlBlock) break;
+      findFirstNonspace();
+      bool indented = Indent >= 4;
+      char c = peek(FirstNonspace);
+      std::string_view rest = restFrom(FirstNonspace);
+      bool inPara = kind == BlockKind::Paragraph || kind == BlockKind::Table;
+      ListMarker marker;
+      int n;
+      char fenceChar;
+      uint32_t length;
+      if (!indented && c == '>') {
+        advance(FirstNonspace + 1 - Offset, false);
+        if (isSpaceOrTab(peek(Offset))) advance(1, true);
+        closeUnmatched();
+        container = addChild(container, BlockKind::BlockQuote);
+      } else if (!indented && c == '#' && (n = atxLevel(rest)) > 0) {
+        closeUnmatched();
+        container = addChild(container, BlockKind::Heading);
+        size_t s, e;
+        atxContent(rest, n, s, e);
+        at(container).Level = uint8_t(n);
+        T.Lines.push_back(BlockLine{FirstNonspace + s, FirstNonspace + e, 0});
+        at(container).LineCount = 1;
+        toLineEnd();
+        break;
+      } else if (!indented && (c == '`' || c == '~') && fenceOpening(rest, fenceChar, length)) {
+        closeUnmatched();
+        uint32_t fenceOffset = uint32_t(Indent);
+        container = addChild(container, BlockKind::CodeBlock);
+        Block& b = at(container);
+        b.Fenced = true;
+        b.FenceChar = c;
+        b.FenceLength = length;
+        b.FenceOffset = fenceOffset;
+        size_t i = FirstNonspace + length;
+        while (i < LineEnd && isSpaceOrTab(In[i])) i++;
+        size_t e = LineEnd;
+        while (e > i && isSpaceOrTab(In[e - 1])) e--;
+        b.InfoStart = i;
+        b.InfoEnd = e;
+        toLineEnd();
+        break;
+      } else if (!indented && c == '<' &&
+                 (n = htmlBlockStart(rest, !inPara && !(maybeLazy && !allMatched))) > 0) {
+        closeUnmatched();
+        container = addChild(container, BlockKind::HtmlBlock);
+        at(container).Level = uint8_t(n);
+        break;
+      } else if (!indented && kind == BlockKind::Paragraph && (n = setextLevel(rest)) > 0 &&
+                 resolveRefs(container)) {
+        Block& b = at(container);
+        b.Kind = BlockKind::Heading;
+        b.Setext = true;
+        b.Level = uint8_t(n);
+        b.EndLine = LineNumber;
+        toLineEnd();
+        break;
+      } else if (!indented && !(kind == BlockKind::Paragraph && !allMatched) && isThematicBreak(rest)) {
+        closeUnmatched();
+        container = addChild(container, BlockKind::ThematicBreak);
+        toLineEnd();
+        break;
+      } else if (!indented && kind == BlockKind::Paragraph && allMatched &&
+                 (n = int(tryTable(container, rest) != noBlock)) > 0) {
+        container = Tip;
+        break;
+      } else if (!indented && listMarker(rest, marker) &&
+                 (!inPara || ((!marker.Ordered || marker.Start == 1) &&
+                              !isBlankText(rest.substr(marker.Length))))) {
+        advance(FirstNonspace + marker.Length - Offset, false);
+        size_t savedOffset = Offset, savedColumn = Column;
+        bool savedPartial = PartialTab;
+        size_t startColumn = Column;
+        while (Column - startColumn < 5 && isSpaceOrTab(peek(Offset))) advance(1, true);
+        size_t spaces = Column - startColumn;
+        uint32_t padding;
+        if (spaces >= 5 || spaces < 1 || Offset >= LineEnd) {
+          padding = uint32_t(marker.Length + 1);
+          Offset = savedOffset;
+          Column = savedColumn;
+          PartialTab = savedPartial;
+          if (isSpaceOrTab(peek(Offset))) advance(1, true);
+        } else {
+          padding = uint32_t(marker.Length + spaces);
+        }
+        uint32_t markerOffset = uint32_t(Indent);
+        closeUnmatched();
+        if (at(container).Kind != BlockKind::List || !sameList(at(container), marker)) {
+          container = addChild(container, BlockKind::List);
+          Block& list = at(container);
+          list.Ordered = marker.Ordered;
+          list.Marker = marker.Marker;
+          list.Start = marker.Start;
+        }
+        container = addChild(container, BlockKind::Item);
+        Block& item = at(container);
+        item.Ordered = marker.Ordered;
+        item.Marker = marker.Marker;
+        item.MarkerOffset = markerOffset;
+        item.Padding = padding;
+      } else if (indented && !maybeLazy && !Blank) {
+        advance(4, true);
+        closeUnmatched();
+        container = addChild(container, BlockKind::CodeBlock);
+        break;
+      } else {
+        break;
+      }
+    }
+    return container;
+  }
+
+  void addText(uint32_t container) {
+    if (Tip != LastMatched && container == LastMatched && !Blank &&
+        at(Tip).Kind == BlockKind::Paragraph) {
+      addLine(Tip);  // lazy continuation
+      at(Tip).EndLine = LineNumber;
+      return;
+    }
+    closeUnmatched();
+    Block& b = at(container);
+    switch (b.Kind) {
+      case BlockKind::CodeBlock:
+        if (b.Fenced && b.StartLine == LineNumber) break;  // the opening fence
+        addLine(container);
+        if (b.Fenced || !Blank) b.EndLine = LineNumber;
+        break;
+      case BlockKind::HtmlBlock:
+        addLine(container);
+        b.EndLine = LineNumber;
+        if (b.Level <= 5 && htmlBlockEnds(b.Level, restFrom(Offset))) finalize(container, LineNumber + 1);
+        break;
+      case BlockKind::Heading:
+      case BlockKind::ThematicBreak:
+        break;
+      case BlockKind::Paragraph:
+      case BlockKind::Table:
+        if (!Blank) {
+          addLine(container);
+          b.EndLine = LineNumber;
+        }
+        break;
+      default:
+        if (!Blank) {
+          uint32_t para = addChild(container, BlockKind::Paragraph);
+          addLine(para);
+        }
+        break;
+    }
+  }
+
+  void processLine() {
+    LineNumber++;
+    Offset = LineStart;
+    Column = 0;
+    PartialTab = false;
+    Blank = false;
+    uint32_t container;
+    bool allMatched;
+    if (!matchContainers(container, allMatched)) return;
+    LastMatched = container;
+    container = openBlocks(container, allMatched);
+    addText(container);
+  }
+};
+
+}  // namespace
+
+void parseBlocks(std::string_view input, BlockTree& tree, BlockScratch& scratch) {
+  tree.Blocks.clear();
+  tree.Lines.clear();
+  tree.Aligns.clear();
+  tree.Refs.clear();
+  tree.Blocks.emplace_back();
+  Parser p{input, tree, scratch};
+  size_t pos = 0;
+  while (pos < input.size()) {
+    size_t end = pos;
+    while (end < input.size() && input[end] != '\n' && input[end] != '\r') end++;
+    p.LineStart = pos;
+    p.LineEnd = end;
+    p.processLine();
+    if (end < input.size() && input[end] == '\r' && end + 1 < input.size() && input[end + 1] == '\n') {
+      pos = end + 2;
+    } else {
+      pos = end + 1;
+    }
+  }
+  p.LineNumber++;
+  while (p.Tip != 0) p.finalize(p.Tip, p.LineNumber);
+  tree.Blocks[0].Open = false;
+}
+
+std::string_view leafText(std::string_view input, const BlockTree& tree, size_t firstLine,
+                          size_t lineCount, std::string& buf) {
+  if (lineCount == 0) return {};
+  const BlockLine* lines = tree.Lines.data() + firstLine;
+  size_t start = lines[0].Start;
+  while (start < lines[0].End && isSpaceOrTab(input[start])) start++;
+  bool inPlace = true;
+  for (size_t i = 1; i < lineCount; i++) {
+    const BlockLine& l = lines[i];
+    if (l.Start != lines[i - 1].End + 1 || input[lines[i - 1].End] != '\n' ||
+        (l.Start < l.End && isSpaceOrTab(input[l.Start])) || l.Spaces != 0) {
+      inPlace = false;
+      break;
+    }
+  }
+  if (inPlace) {
+    size_t end = lines[lineCount - 1].End;
+    while (end > start && isSpaceOrTab(input[end - 1])) end--;
+    if (end < start) end = start;
+    return input.substr(start, end - start);
+  }
+  buf.clear();
+  for (size_t i = 0; i < lineCount; i++) {
+    size_t s = lines[i].Start;
+    size_t e = lines[i].End;
+    while (s < e && isSpaceOrTab(input[s])) s++;
+    if (i + 1 == lineCount) {
+      while (e > s && isSpaceOrTab(input[e - 1])) e--;
+    }
+    buf.append(input.data() + s, e - s);
+    if (i + 1 < lineCount) buf.push_back('\n');
+  }
+  return buf;
+}
+
+}  // namespace markdown

@@ -1,0 +1,103 @@
+#pragma once
+// The block structure of one document: an arena of nodes linked by index, built line by
+// line by parseBlocks. Leaves keep the byte ranges of their source lines; nothing of the
+// text is copied.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "markdown/inline.h"
+
+namespace markdown {
+
+enum class BlockKind : uint8_t {
+  Document,
+  BlockQuote,
+  List,
+  Item,
+  Paragraph,
+  Heading,
+  ThematicBreak,
+  CodeBlock,
+  HtmlBlock,
+  Table,
+};
+
+constexpr uint32_t noBlock = UINT32_MAX;
+
+// One source line of a leaf: input bytes [Start, End) without the line ending, preceded by
+// Spaces columns of a tab that a container prefix consumed only in part.
+struct BlockLine {
+  size_t Start = 0;
+  size_t End = 0;
+  uint32_t Spaces = 0;
+};
+
+enum class Align : uint8_t { None, Left, Right, Center };
+
+struct Block {
+  BlockKind Kind = BlockKind::Document;
+  bool Open = true;
+  uint32_t Parent = noBlock;
+  uint32_t FirstChild = noBlock;
+  uint32_t LastChild = noBlock;
+  uint32_t Prev = noBlock;
+  uint32_t Next = noBlock;
+  size_t StartLine = 0;  // number of the source line that opened the block
+  size_t EndLine = 0;    // number of its last line that is not a trailing blank line
+
+  // Leaves: their lines, a run of BlockTree::Lines.
+  size_t FirstLine = 0;
+  size_t LineCount = 0;
+
+  // Lists and items.
+  bool Ordered = false;
+  bool Tight = true;
+  char Marker = 0;  // bullet character or ordered delimiter
+  int64_t Start = 1;
+  uint32_t MarkerOffset = 0;
+  uint32_t Padding = 0;
+
+  // Headings; Level is also the HTML block condition (1 to 7).
+  uint8_t Level = 0;
+  bool Setext = false;
+
+  // Code blocks.
+  bool Fenced = false;
+  char FenceChar = 0;
+  uint32_t FenceLength = 0;
+  uint32_t FenceOffset = 0;
+  size_t InfoStart = 0;
+  size_t InfoEnd = 0;
+
+  // Tables: Columns alignments starting at BlockTree::Aligns[AlignFirst].
+  size_t AlignFirst = 0;
+  uint32_t Columns = 0;
+};
+
+struct BlockTree {
+  std::vector<Block> Blocks;  // Blocks[0] is the document
+  std::vector<BlockLine> Lines;
+  std::vector<Align> Aligns;
+  RefMap Refs;
+};
+
+// Scratch buffers of the block pass, kept between documents for their capacity.
+struct BlockScratch {
+  std::string Joined;
+  std::string Label;
+  LinkRef Ref;
+};
+
+// Parses input (which must hold no NUL byte) into tree, which is cleared first.
+void parseBlocks(std::string_view input, BlockTree& tree, BlockScratch& scratch);
+
+// The leaf's lines with leading spaces and tabs removed, joined by '\n', trailing spaces
+// and tabs of the last line removed: the text the inline pass takes. Returns a view of
+// the input when the lines lie there in that form already, else of buf.
+std::string_view leafText(std::string_view input, const BlockTree& tree, size_t firstLine,
+                          size_t lineCount, std::string& buf);
+
+}  // namespace markdown

@@ -1,0 +1,51 @@
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+#include "markdown/block.h"
+#include "markdown/html.h"
+#include "markdown/markdown.h"
+
+namespace markdown {
+
+struct ConverterState {
+  std::string Clean;  // the body with each NUL replaced, when it holds any
+  BlockTree Tree;
+  BlockScratch Blocks;
+  HtmlScratch Html;
+};
+
+Converter::Converter() : State(std::make_unique<ConverterState>()) {}
+Converter::~Converter() = default;
+Converter::Converter(Converter&&) noexcept = default;
+Converter& Converter::operator=(Converter&&) noexcept = default;
+
+Error convert(Converter& md, std::string_view body, std::string& out) {
+  try {
+    if (!md.State) md.State = std::make_unique<ConverterState>();
+    ConverterState& st = *md.State;
+    std::string_view input = body;
+    if (std::memchr(body.data(), 0, body.size()) != nullptr) {
+      st.Clean.clear();
+      st.Clean.reserve(body.size() + 16);
+      for (char c : body) {
+        if (c == '\0') {
+          st.Clean += "\xEF\xBF\xBD";
+        } else {
+          st.Clean.push_back(c);
+        }
+      }
+      input = st.Clean;
+    }
+    out.reserve(out.size() + input.size() + input.size() / 4);
+    parseBlocks(input, st.Tree, st.Blocks);
+    writeHtml(input, st.Tree, st.Html, out);
+    return noError();
+  } catch (const std::bad_alloc&) {
+    return makeError("convert: out of memory");
+  } catch (const std::length_error&) {
+    return makeError("convert: output too large");
+  }
+}
+
+}  // namespace markdown
