@@ -13,14 +13,14 @@
 namespace {
 using testing_support::TempDir;
 
-struct Spec {
+struct PageRow {
   std::string Section, Slug, Title, Excerpt;
   int64_t Order;
 };
 
-PageList makePages(const std::vector<Spec>& specs) {
+PageList makePages(const std::vector<PageRow>& rows) {
   PageList pages;
-  for (const Spec& s : specs) {
+  for (const PageRow& s : rows) {
     auto p = std::make_unique<Page>();
     p->Section = s.Section;
     p->Slug = s.Slug;
@@ -36,7 +36,7 @@ PageList makePages(const std::vector<Spec>& specs) {
 TEST(EncodeSearch, ByteExactRecordsInCollectionOrder) {
   struct Case {
     const char* Name;
-    std::vector<Spec> Pages;
+    std::vector<PageRow> Pages;
     std::string Want;
   };
   const Case cases[] = {

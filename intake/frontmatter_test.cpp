@@ -65,7 +65,7 @@ TEST(ParseFrontmatter, Values) {
       {" '\"\"'Hello\"' ", "Hello"},
       {"\"\"", ""},
       {"", ""},
-      {"Part 1: Intro", "Part 1: Intro"},
+      {"Step 1: Intro", "Step 1: Intro"},
       {"it's \"quoted\" inside", "it's \"quoted\" inside"},
       {"\t\xC2\xA0Hello\t", "Hello"},
       {"\xE3\x80\x80Hello\xE2\x80\xA8", "Hello"},            // U+3000, U+2028

@@ -7,15 +7,15 @@
 
 namespace {
 
-struct Spec {
+struct PageRow {
   std::string Section;
   std::string Title;
   int64_t Order;
 };
 
-PageList makePages(const std::vector<Spec>& specs) {
+PageList makePages(const std::vector<PageRow>& rows) {
   PageList pages;
-  for (const Spec& s : specs) {
+  for (const PageRow& s : rows) {
     auto p = std::make_unique<Page>();
     p->Section = s.Section;
     p->Title = s.Title;
@@ -41,7 +41,7 @@ std::vector<std::string> describe(const SectionList& sections) {
 TEST(BuildSections, GroupsInTableOrderAndSortsByOrderThenTitle) {
   struct Case {
     const char* Name;
-    std::vector<Spec> Pages;
+    std::vector<PageRow> Pages;
     std::vector<std::string> Want;
   };
   const Case cases[] = {
