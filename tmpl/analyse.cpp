@@ -1,0 +1,205 @@
+#include "tmpl/analyse.h"
+
+#include <string>
+#include <vector>
+
+#include "tmpl/context.h"
+
+namespace tmpl {
+namespace {
+
+struct Memo {
+  int32_t Def;
+  Ctx Start;
+  int32_t Variant;
+  Ctx End;
+  bool Done = false;
+  bool Assumed = false;  // a recursive call took End to be Start
+};
+
+struct Analyser {
+  Template& T;
+  std::vector<Memo> Memos;
+  Error Err;
+  int Depth = 0;
+
+  explicit Analyser(Template& t) : T(t) {}
+
+  const std::string& defName(int32_t v) const {
+    return T.Defs[static_cast<size_t>(T.Variants[static_cast<size_t>(v)].Def)].Name;
+  }
+
+  bool fail(Pos p, const std::string& text) {
+    if (!Err) Err = makeError(positionPrefix(T.Name, p) + text);
+    return false;
+  }
+
+  bool enter(Pos p) {
+    if (++Depth > kMaxAnalysisDepth) return fail(p, "templates nested too deeply");
+    return true;
+  }
+
+  // Whether the node after list position k is template text that continues an unquoted
+  // attribute value.
+  bool nextIsValueText(NodeList l, uint32_t k) const {
+    if (k + 1 >= l.Count) return false;
+    const Node& n = T.Nodes[T.Lists[l.Begin + k + 1]];
+    if (n.K != NodeKind::Text || n.Text.empty()) return false;
+    unsigned char c = static_cast<unsigned char>(n.Text[0]);
+    return !(c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == '>');
+  }
+
+  // Runs over a list of nodes from c; loopCtxs collects the contexts at break/continue.
+  bool list(NodeList l, Ctx& c, int32_t variant, std::vector<Ctx>* loopCtxs) {
+    for (uint32_t k = 0; k < l.Count; ++k) {
+      const Node& n = T.Nodes[T.Lists[l.Begin + k]];
+      switch (n.K) {
+        case NodeKind::Text: {
+          size_t at = 0;
+          std::string msg;
+          if (!scanText(c, n.Text, at, msg)) {
+            return fail(positionOf(T.Source, n.SourceOffset + (at < n.Text.size() ? at : 0)), msg);
+          }
+          break;
+        }
+        case NodeKind::Print: {
+          EscMode m;
+          std::string msg;
+          Ctx before = c;
+          if (!escapeFor(c, nextIsValueText(l, k), m, msg)) {
+            return fail(n.P, std::string(n.Action) + " " + msg + " (" + describeCtx(before) + ")");
+          }
+          T.Variants[static_cast<size_t>(variant)].Modes[n.Local] = m;
+          break;
+        }
+        case NodeKind::Set:
+          break;
+        case NodeKind::If:
+        case NodeKind::With: {
+          if (!enter(n.P)) return false;
+          Ctx a = c, b = c;
+          if (!list(n.Body, a, variant, loopCtxs) || !list(n.Else, b, variant, loopCtxs)) return false;
+          --Depth;
+          if (!joinCtx(a, b, c)) {
+            return fail(n.P, std::string(n.K == NodeKind::If ? "{{if}}" : "{{with}}") +
+                                 " branches end in different contexts: " + describeCtx(a) + " and " +
+                                 describeCtx(b));
+          }
+          break;
+        }
+        case NodeKind::Range:
+          if (!range(n, c, variant)) return false;
+          break;
+        case NodeKind::Call: {
+          if (!enter(n.P)) return false;
+          int32_t callee = -1;
+          if (!call(n.Def, c, callee)) return false;
+          --Depth;
+          T.Variants[static_cast<size_t>(variant)].Callees[n.Local] = callee;
+          break;
+        }
+        case NodeKind::Break:
+        case NodeKind::Continue:
+          if (loopCtxs != nullptr) loopCtxs->push_back(c);
+          break;
+      }
+    }
+    return true;
+  }
+
+  // A range body runs any number of times: it must end where it starts, and so must every
+  // break and continue.
+  bool range(const Node& n, Ctx& c, int32_t variant) {
+    if (!enter(n.P)) return false;
+    Ctx start = c;
+    for (int pass = 0; pass < 3; ++pass) {
+      std::vector<Ctx> jumps;
+      Ctx end = start;
+      if (!list(n.Body, end, variant, &jumps)) return false;
+      jumps.push_back(end);
+      Ctx joined = start;
+      bool ok = true;
+      for (const Ctx& j : jumps) {
+        Ctx next;
+        if (!joinCtx(joined, j, next)) {
+          ok = false;
+          end = j;
+          break;
+        }
+        joined = next;
+      }
+      if (!ok) {
+        return fail(n.P, "{{range}} body ends in a different context than it starts: " +
+                             describeCtx(start) + " and " + describeCtx(end));
+      }
+      if (joined == start) break;
+      if (pass == 2) {
+        return fail(n.P, "{{range}} body ends in a different context than it starts: " +
+                             describeCtx(start) + " and " + describeCtx(joined));
+      }
+      start = joined;  // analyse again from the context that covers every iteration
+    }
+    Ctx e = start;
+    if (!list(n.Else, e, variant, nullptr)) return false;
+    --Depth;
+    if (!joinCtx(start, e, c)) {
+      return fail(n.P, "{{range}} and its {{else}} end in different contexts: " + describeCtx(start) +
+                           " and " + describeCtx(e));
+    }
+    return true;
+  }
+
+  // Analyses sub-template def starting in c (once per starting context); c becomes its end.
+  bool call(int32_t def, Ctx& c, int32_t& variant) {
+    for (size_t k = 0; k < Memos.size(); ++k) {
+      if (Memos[k].Def == def && Memos[k].Start == c) {
+        variant = Memos[k].Variant;
+        if (Memos[k].Done) {
+          c = Memos[k].End;
+        } else {
+          Memos[k].Assumed = true;  // recursion: assume it ends where it starts
+        }
+        return true;
+      }
+    }
+    const Def& d = T.Defs[static_cast<size_t>(def)];
+    Variant v;
+    v.Def = def;
+    v.Modes.resize(d.PrintCount);
+    v.Callees.assign(d.CallCount, -1);
+    T.Variants.push_back(std::move(v));
+    variant = static_cast<int32_t>(T.Variants.size() - 1);
+    size_t memo = Memos.size();
+    Memos.push_back(Memo{def, c, variant, Ctx{}, false, false});
+    Ctx start = c;
+    if (!list(d.Body, c, variant, nullptr)) return false;
+    Memos[memo].Done = true;
+    Memos[memo].End = c;
+    if (Memos[memo].Assumed && !(c == start)) {
+      return fail(d.P, "recursive template \"" + d.Name + "\" ends in a different context than it starts: " +
+                           describeCtx(start) + " and " + describeCtx(c));
+    }
+    return true;
+  }
+
+  bool run() {
+    Ctx c;
+    int32_t v = -1;
+    if (!call(0, c, v)) return false;
+    if (!canEndIn(c)) {
+      return fail(positionOf(T.Source, T.Source.size()), "template ends inside " + describeCtx(c));
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+Error analyseTemplate(Template& t) {
+  t.Variants.clear();
+  Analyser a(t);
+  if (!a.run()) return a.Err;
+  return noError();
+}
+
+}  // namespace tmpl

@@ -1,0 +1,21 @@
+#pragma once
+// The escaping functions behind each escaping mode. Each appends to out.
+#include <string>
+#include <string_view>
+
+namespace tmpl {
+
+// HTML text and quoted attributes: NUL, '"', '&', '\'', '+', '<', '>' replaced, nothing else.
+void appendHtmlEscaped(std::string& out, std::string_view s);
+// Unquoted attribute values: the above plus white space, '=' and '`' as references.
+void appendUnquotedEscaped(std::string& out, std::string_view s);
+// A URL normalised (bytes outside the unreserved and allowed reserved set become %xx),
+// then escaped for a quoted (or unquoted) attribute. srcset also encodes commas.
+void appendUrlEscaped(std::string& out, std::string_view s, bool srcset, bool unquoted);
+// Whether a value at the start of a URL names a scheme other than http, https or mailto
+// (as a browser reads it: leading controls and spaces skipped, tabs and line breaks dropped).
+bool hasUnsafeScheme(std::string_view s);
+// The body of a JavaScript string literal (no quotes).
+void appendJsStringEscaped(std::string& out, std::string_view s);
+
+}  // namespace tmpl

@@ -1,0 +1,244 @@
+#include "tmpl/lex.h"
+
+#include <cstring>
+
+namespace tmpl {
+namespace {
+
+bool isTrimSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isIdentStart(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isIdentChar(char c) { return isIdentStart(c) || isDigit(c); }
+
+struct Lexer {
+  std::string_view S;
+  LexResult R;
+  bool TrimNext = false;  // the last action ended with " -}}"
+
+  bool fail(size_t at, std::string text) {
+    R.Failed = true;
+    R.ErrOffset = static_cast<uint32_t>(at);
+    R.ErrText = std::move(text);
+    return false;
+  }
+
+  void pushText(size_t from, size_t to) {
+    if (TrimNext) {
+      while (from < to && isTrimSpace(S[from])) ++from;
+      TrimNext = false;
+    }
+    if (from >= to) return;
+    Token t;
+    t.T = Tok::Text;
+    t.Offset = static_cast<uint32_t>(from);
+    t.Src = S.substr(from, to - from);
+    R.Tokens.push_back(std::move(t));
+  }
+
+  // Trims the white space at the end of the text just before a "{{- ".
+  void trimPrevious() {
+    if (R.Tokens.empty() || R.Tokens.back().T != Tok::Text) return;
+    std::string_view& s = R.Tokens.back().Src;
+    size_t n = s.size();
+    while (n > 0 && isTrimSpace(s[n - 1])) --n;
+    s = s.substr(0, n);
+    if (s.empty()) R.Tokens.pop_back();
+  }
+
+  // Position i is just past "{{" (and a left trim marker). Returns the offset after the
+  // closing delimiter of a comment, or 0 after a failure.
+  size_t lexComment(size_t open, size_t i) {
+    size_t close = S.find("*/", i + 2);
+    if (close == std::string_view::npos) return fail(open, "unclosed comment"), 0;
+    size_t j = close + 2;
+    if (S.compare(j, 2, "}}") == 0) return j + 2;
+    size_t k = j;
+    while (k < S.size() && isTrimSpace(S[k])) ++k;
+    if (k > j && S.compare(k, 3, "-}}") == 0) {
+      TrimNext = true;
+      return k + 3;
+    }
+    return fail(close, "comment ends before closing delimiter"), 0;
+  }
+
+  // Lexes one action from just past "{{" (and a left trim marker); returns the offset after
+  // its closing delimiter, or 0 after a failure.
+  size_t lexAction(size_t open, size_t i) {
+    bool space = true;
+    for (;;) {
+      if (i >= S.size()) return fail(open, "unclosed action"), 0;
+      char c = S[i];
+      if (isTrimSpace(c)) {
+        size_t k = i;
+        while (k < S.size() && isTrimSpace(S[k])) ++k;
+        if (S.compare(k, 3, "-}}") == 0) {
+          push(Tok::Right, k, 3, true);
+          TrimNext = true;
+          return k + 3;
+        }
+        i = k;
+        space = true;
+        continue;
+      }
+      if (c == '}' && S.compare(i, 2, "}}") == 0) {
+        push(Tok::Right, i, 2, space);
+        return i + 2;
+      }
+      size_t start = i;
+      Token t;
+      t.Offset = static_cast<uint32_t>(start);
+      t.SpaceBefore = space;
+      space = false;
+      if (c == '"') {
+        t.T = Tok::String;
+        ++i;
+        for (;;) {
+          if (i >= S.size() || S[i] == '\n') return fail(start, "unterminated quoted string"), 0;
+          char d = S[i];
+          if (d == '"') break;
+          if (d == '\\') {
+            if (i + 1 >= S.size()) return fail(start, "unterminated quoted string"), 0;
+            char e = S[i + 1];
+            if (e == '"') t.Str += '"';
+            else if (e == '\\') t.Str += '\\';
+            else if (e == 'n') t.Str += '\n';
+            else if (e == 't') t.Str += '\t';
+            else return fail(i, std::string("unknown escape sequence \\") + e), 0;
+            i += 2;
+            continue;
+          }
+          t.Str += d;
+          ++i;
+        }
+        ++i;
+      } else if (c == '`') {
+        t.T = Tok::String;
+        size_t close = S.find('`', i + 1);
+        if (close == std::string_view::npos) return fail(start, "unterminated raw quoted string"), 0;
+        t.Str.assign(S.substr(i + 1, close - i - 1));
+        i = close + 1;
+      } else if (isDigit(c) || ((c == '-' || c == '+') && i + 1 < S.size() && isDigit(S[i + 1]))) {
+        t.T = Tok::Number;
+        bool neg = c == '-';
+        if (c == '-' || c == '+') ++i;
+        // Accumulate as a negative number so that the most negative value fits.
+        int64_t v = 0;
+        constexpr int64_t kMin = INT64_MIN;
+        for (; i < S.size() && isDigit(S[i]); ++i) {
+          int d = S[i] - '0';
+          if (v < (kMin + d) / 10) return fail(start, "number out of range"), 0;
+          v = v * 10 - d;
+        }
+        if (i < S.size() && (isIdentChar(S[i]) || S[i] == '.')) {
+          return fail(start, "bad number syntax"), 0;
+        }
+        if (!neg) {
+          if (v == kMin) return fail(start, "number out of range"), 0;
+          v = -v;
+        }
+        t.Int = v;
+      } else if (isIdentStart(c)) {
+        while (i < S.size() && isIdentChar(S[i])) ++i;
+        t.Str.assign(S.substr(start, i - start));
+        if (t.Str == "true" || t.Str == "false") {
+          t.T = Tok::Bool;
+          t.B = t.Str == "true";
+        } else {
+          t.T = Tok::Ident;
+        }
+      } else if (c == '.') {
+        ++i;
+        if (i < S.size() && isIdentStart(S[i])) {
+          t.T = Tok::Field;
+          size_t n = i;
+          while (i < S.size() && isIdentChar(S[i])) ++i;
+          t.Str.assign(S.substr(n, i - n));
+        } else {
+          t.T = Tok::Dot;
+        }
+      } else if (c == '$') {
+        t.T = Tok::Var;
+        ++i;
+        while (i < S.size() && isIdentChar(S[i])) ++i;
+        t.Str.assign(S.substr(start, i - start));
+      } else if (c == ':' && i + 1 < S.size() && S[i + 1] == '=') {
+        t.T = Tok::Declare;
+        i += 2;
+      } else if (c == '=') {
+        t.T = Tok::Assign;
+        ++i;
+      } else if (c == ',') {
+        t.T = Tok::Comma;
+        ++i;
+      } else if (c == '(') {
+        t.T = Tok::LParen;
+        ++i;
+      } else if (c == ')') {
+        t.T = Tok::RParen;
+        ++i;
+      } else if (c == '|') {
+        t.T = Tok::Pipe;
+        ++i;
+      } else {
+        std::string what = (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f)
+                               ? "byte " + std::to_string(static_cast<unsigned char>(c))
+                               : std::string("'") + c + "'";
+        return fail(start, "unexpected " + what + " in action"), 0;
+      }
+      t.Src = S.substr(start, i - start);
+      R.Tokens.push_back(std::move(t));
+    }
+  }
+
+  void push(Tok k, size_t at, size_t len, bool space) {
+    Token t;
+    t.T = k;
+    t.Offset = static_cast<uint32_t>(at);
+    t.Src = S.substr(at, len);
+    t.SpaceBefore = space;
+    R.Tokens.push_back(std::move(t));
+  }
+
+  void run() {
+    size_t i = 0;
+    while (i <= S.size()) {
+      size_t open = S.find("{{", i);
+      if (open == std::string_view::npos) {
+        pushText(i, S.size());
+        break;
+      }
+      pushText(i, open);
+      size_t j = open + 2;
+      bool trim = j + 1 < S.size() && S[j] == '-' && isTrimSpace(S[j + 1]);
+      if (trim) {
+        trimPrevious();
+        j += 2;
+      }
+      // A comment starts right after the delimiter (and its trim marker).
+      if (S.compare(j, 2, "/*") == 0) {
+        size_t next = lexComment(open, j);
+        if (next == 0) return;
+        i = next;
+        continue;
+      }
+      push(Tok::Left, open, j - open, false);
+      size_t next = lexAction(open, j);
+      if (next == 0) return;
+      i = next;
+    }
+    push(Tok::Eof, S.size(), 0, false);
+  }
+};
+
+}  // namespace
+
+LexResult lexTemplate(std::string_view src) {
+  Lexer lx;
+  lx.S = src;
+  lx.run();
+  return std::move(lx.R);
+}
+
+}  // namespace tmpl
