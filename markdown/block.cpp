@@ -43,6 +43,13 @@ struct Parser {
   size_t Indent = 0;
   bool Blank = false;
 
+  size_t FillerCells = 0;  // empty cells added to short table rows so far
+  size_t FillerLimit = 0;
+
+  // Thematic break scans of this line: a start before this position is known to fail
+  // (nested list markers would otherwise rescan the rest of the line at every level).
+  size_t BreakScannedTo = 0;
+
   uint32_t Tip = 0;          // the deepest open block
   uint32_t LastMatched = 0;  // the deepest block the current line continues
 
@@ -99,6 +106,13 @@ struct Parser {
         count--;
       }
     }
+  }
+
+  bool thematicBreakAt(std::string_view rest) {
+    size_t decidedAt;
+    if (isThematicBreak(rest, decidedAt)) return true;
+    BreakScannedTo = FirstNonspace + decidedAt;
+    return false;
   }
 
   void toLineEnd() {
@@ -417,7 +431,8 @@ struct Parser {
         b.EndLine = LineNumber;
         toLineEnd();
         break;
-      } else if (!indented && !(kind == BlockKind::Paragraph && !allMatched) && isThematicBreak(rest)) {
+      } else if (!indented && !(kind == BlockKind::Paragraph && !allMatched) &&
+                 FirstNonspace >= BreakScannedTo && thematicBreakAt(rest)) {
         closeUnmatched();
         container = addChild(container, BlockKind::ThematicBreak);
         toLineEnd();
@@ -495,8 +510,26 @@ struct Parser {
       case BlockKind::Heading:
       case BlockKind::ThematicBreak:
         break;
-      case BlockKind::Paragraph:
       case BlockKind::Table:
+        if (!Blank) {
+          // The empty cells that fill short rows are bounded by the body's size, so
+          // that the output stays linear in it: past the bound the table ends.
+          size_t cells = std::min<size_t>(countCells(restFrom(Offset)), b.Columns);
+          size_t filler = b.Columns - cells;
+          if (FillerCells + filler > FillerLimit) {
+            uint32_t parent = b.Parent;
+            finalize(container, LineNumber);
+            LastMatched = parent;
+            uint32_t para = addChild(parent, BlockKind::Paragraph);
+            addLine(para);
+            break;
+          }
+          FillerCells += filler;
+          addLine(container);
+          b.EndLine = LineNumber;
+        }
+        break;
+      case BlockKind::Paragraph:
         if (!Blank) {
           addLine(container);
           b.EndLine = LineNumber;
@@ -517,6 +550,7 @@ struct Parser {
     Column = 0;
     PartialTab = false;
     Blank = false;
+    BreakScannedTo = 0;
     uint32_t container;
     bool allMatched;
     if (!matchContainers(container, allMatched)) return;
@@ -535,6 +569,7 @@ void parseBlocks(std::string_view input, BlockTree& tree, BlockScratch& scratch)
   tree.Refs.clear();
   tree.Blocks.emplace_back();
   Parser p{input, tree, scratch};
+  p.FillerLimit = std::max<size_t>(tableFillerFloor, input.size());
   size_t pos = 0;
   while (pos < input.size()) {
     size_t end = pos;

@@ -91,6 +91,11 @@ struct BlockScratch {
   LinkRef Ref;
 };
 
+// A document's short table rows are filled with at most this many empty cells, or as
+// many as the body has bytes when that is more; a row that would pass the bound ends
+// its table and starts a paragraph.
+constexpr size_t tableFillerFloor = 65536;
+
 // Parses input (which must hold no NUL byte) into tree, which is cleared first.
 void parseBlocks(std::string_view input, BlockTree& tree, BlockScratch& scratch);
 

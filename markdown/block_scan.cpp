@@ -114,18 +114,21 @@ bool isBlankText(std::string_view s) {
   return true;
 }
 
-bool isThematicBreak(std::string_view s) {
+bool isThematicBreak(std::string_view s, size_t& decidedAt) {
+  decidedAt = 0;
   if (s.empty()) return false;
   char c = s[0];
   if (c != '*' && c != '-' && c != '_') return false;
   int count = 0;
-  for (char d : s) {
-    if (d == c) {
+  for (size_t i = 0; i < s.size(); i++) {
+    if (s[i] == c) {
       count++;
-    } else if (!isSpaceOrTab(d)) {
+    } else if (!isSpaceOrTab(s[i])) {
+      decidedAt = i;
       return false;
     }
   }
+  decidedAt = s.size();
   return count >= 3;
 }
 

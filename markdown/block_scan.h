@@ -13,7 +13,9 @@ inline bool isSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 bool isBlankText(std::string_view s);
 
 // Three or more '*', '-' or '_' of one kind, with only spaces and tabs between and after.
-bool isThematicBreak(std::string_view s);
+// When not, decidedAt is the offset at which that was decided: a later start before it,
+// inside the same run, cannot succeed either.
+bool isThematicBreak(std::string_view s, size_t& decidedAt);
 
 // The level (1 to 6) of an ATX heading opening at s, or 0.
 int atxLevel(std::string_view s);

@@ -1,0 +1,224 @@
+// The site's HTML output profile: the element forms the site depends on, beyond what the
+// example suites check (they strip heading ids and accept several void-element forms).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "markdown/block.h"
+#include "markdown/markdown.h"
+
+namespace markdown {
+namespace {
+
+std::string toHtml(std::string_view body) {
+  Converter md;
+  std::string out;
+  Error err = convert(md, body, out);
+  EXPECT_FALSE(err) << err.Text;
+  return out;
+}
+
+struct Case {
+  const char* Name;
+  std::string_view Markdown;
+  std::string_view Html;
+};
+
+void expectCases(const Case* cases, size_t n) {
+  for (size_t i = 0; i < n; i++) {
+    EXPECT_EQ(toHtml(cases[i].Markdown), cases[i].Html) << cases[i].Name;
+  }
+}
+
+TEST(Converter, ElementForms) {
+  const Case cases[] = {
+      {"empty body", "", ""},
+      {"blank body", "\n  \n\t\n", ""},
+      {"thematic break", "***\n", "<hr>\n"},
+      {"hard line break", "a  \nb\n", "<p>a<br>\nb</p>\n"},
+      {"soft line break", "a\nb\n", "<p>a\nb</p>\n"},
+      {"image", "![a *b*](i.png \"t\")\n", "<p><img src=\"i.png\" alt=\"a b\" title=\"t\"></p>\n"},
+      {"ordered list from 1", "1. a\n2. b\n", "<ol>\n<li>a</li>\n<li>b</li>\n</ol>\n"},
+      {"ordered list from 3", "3. a\n4. b\n", "<ol start=\"3\">\n<li>a</li>\n<li>b</li>\n</ol>\n"},
+      {"ordered list from 0", "0) a\n", "<ol start=\"0\">\n<li>a</li>\n</ol>\n"},
+      {"tight list with a nested list", "- a\n  - b\n- c\n",
+       "<ul>\n<li>a\n<ul>\n<li>b</li>\n</ul>\n</li>\n<li>c</li>\n</ul>\n"},
+      {"tight item: paragraph after another block", "- ```\n  x\n  ```\n  after\n",
+       "<ul>\n<li>\n<pre><code>x\n</code></pre>\nafter</li>\n</ul>\n"},
+      {"loose list", "- a\n\n- b\n", "<ul>\n<li>\n<p>a</p>\n</li>\n<li>\n<p>b</p>\n</li>\n</ul>\n"},
+      {"loose by blocks inside one item", "- a\n\n  b\n",
+       "<ul>\n<li>\n<p>a</p>\n<p>b</p>\n</li>\n</ul>\n"},
+      {"empty item", "-\n", "<ul>\n<li></li>\n</ul>\n"},
+      {"block quote", "> a\n", "<blockquote>\n<p>a</p>\n</blockquote>\n"},
+      {"indented code", "    a < b\n", "<pre><code>a &lt; b\n</code></pre>\n"},
+      {"fenced code without info", "```\nx\n```\n", "<pre><code>x\n</code></pre>\n"},
+      {"fenced code: first word of the info", "```go  run it\nx\n```\n",
+       "<pre><code class=\"language-go\">x\n</code></pre>\n"},
+      {"fenced code: info escaped and resolved", "~~~ a&amp;b\\<c\n~~~\n",
+       "<pre><code class=\"language-a&amp;b&lt;c\"></code></pre>\n"},
+      {"heading in a block quote and a list", "> # A\n- ## B\n",
+       "<blockquote>\n<h1 id=\"a\">A</h1>\n</blockquote>\n<ul>\n<li>\n<h2 id=\"b\">B</h2>\n</li>\n</ul>\n"},
+      {"setext heading keeps both lines", "About this\nGuide\n===\n",
+       "<h1 id=\"guide\">About this\nGuide</h1>\n"},
+      {"four characters escaped, apostrophe kept", "it's & \"q\" 1 < 2 > 0\n",
+       "<p>it's &amp; &quot;q&quot; 1 &lt; 2 &gt; 0</p>\n"},
+      {"bare web address stays text", "see https://example.com -- \"ok\"\n",
+       "<p>see https://example.com -- &quot;ok&quot;</p>\n"},
+      {"brace group stays text", "## Intro {#start}\n", "<h2 id=\"intro-start\">Intro {#start}</h2>\n"},
+      {"strikethrough", "~a~ ~~b~~ ~~~c~~~\n", "<p><del>a</del> <del>b</del> ~~~c~~~</p>\n"},
+      {"raw inline HTML copied", "a <span class=\"x\">b</span>\n",
+       "<p>a <span class=\"x\">b</span></p>\n"},
+      {"div block copied", "<div class=\"note\">\n*not emphasis*\n</div>\n",
+       "<div class=\"note\">\n*not emphasis*\n</div>\n"},
+      {"script block copied", "<script>\nif (a < b) {}\n\n</script>\nafter\n",
+       "<script>\nif (a < b) {}\n\n</script>\n<p>after</p>\n"},
+  };
+  expectCases(cases, std::size(cases));
+}
+
+TEST(Converter, TaskListItems) {
+  const Case cases[] = {
+      {"unticked and ticked", "- [ ] a\n- [x] b\n- [X] c\n",
+       "<ul>\n<li><input disabled=\"\" type=\"checkbox\"> a</li>\n"
+       "<li><input checked=\"\" disabled=\"\" type=\"checkbox\"> b</li>\n"
+       "<li><input checked=\"\" disabled=\"\" type=\"checkbox\"> c</li>\n</ul>\n"},
+      {"no space after the marker", "- [x]Done\n",
+       "<ul>\n<li><input checked=\"\" disabled=\"\" type=\"checkbox\"> Done</li>\n</ul>\n"},
+      {"marker alone", "- [ ]\n", "<ul>\n<li><input disabled=\"\" type=\"checkbox\"> </li>\n</ul>\n"},
+      {"white space after the marker consumed", "- [x] \t  a\n",
+       "<ul>\n<li><input checked=\"\" disabled=\"\" type=\"checkbox\"> a</li>\n</ul>\n"},
+      {"tab as the middle character", "- [\t] a\n",
+       "<ul>\n<li><input disabled=\"\" type=\"checkbox\"> a</li>\n</ul>\n"},
+      {"ordered item", "1. [x] a\n",
+       "<ol>\n<li><input checked=\"\" disabled=\"\" type=\"checkbox\"> a</li>\n</ol>\n"},
+      {"loose item", "- [x] a\n\n- b\n",
+       "<ul>\n<li>\n<p><input checked=\"\" disabled=\"\" type=\"checkbox\"> a</p>\n</li>\n<li>\n<p>b</p>\n</li>\n</ul>\n"},
+      {"not at the start of the paragraph", "- a [x] b\n", "<ul>\n<li>a [x] b</li>\n</ul>\n"},
+      {"not outside a list item", "[x] a\n", "<p>[x] a</p>\n"},
+      {"not in a later paragraph", "- a\n\n  [x] b\n",
+       "<ul>\n<li>\n<p>a</p>\n<p>[x] b</p>\n</li>\n</ul>\n"},
+      {"not when the first block is a quote", "- > [x] a\n",
+       "<ul>\n<li>\n<blockquote>\n<p>[x] a</p>\n</blockquote>\n</li>\n</ul>\n"},
+      {"other middle character", "- [y] a\n", "<ul>\n<li>[y] a</li>\n</ul>\n"},
+  };
+  expectCases(cases, std::size(cases));
+}
+
+TEST(Converter, Tables) {
+  const Case cases[] = {
+      {"alignments as style attributes", "| a | b | c | d |\n|:-|-:|:-:|-|\n| 1 | 2 | 3 | 4 |\n",
+       "<table>\n<thead>\n<tr>\n<th style=\"text-align:left\">a</th>\n<th style=\"text-align:right\">b</th>\n"
+       "<th style=\"text-align:center\">c</th>\n<th>d</th>\n</tr>\n</thead>\n<tbody>\n<tr>\n"
+       "<td style=\"text-align:left\">1</td>\n<td style=\"text-align:right\">2</td>\n"
+       "<td style=\"text-align:center\">3</td>\n<td>4</td>\n</tr>\n</tbody>\n</table>\n"},
+      {"no body rows, no tbody", "| a |\n|:-:|\n",
+       "<table>\n<thead>\n<tr>\n<th style=\"text-align:center\">a</th>\n</tr>\n</thead>\n</table>\n"},
+      {"short row filled with unstyled cells", "| a | b |\n|:-:|-:|\n| 1 |\n",
+       "<table>\n<thead>\n<tr>\n<th style=\"text-align:center\">a</th>\n<th style=\"text-align:right\">b</th>\n"
+       "</tr>\n</thead>\n<tbody>\n<tr>\n<td style=\"text-align:center\">1</td>\n<td></td>\n</tr>\n"
+       "</tbody>\n</table>\n"},
+      {"cells past the header dropped", "a | b\n--|--\n1 | 2 | 3\n",
+       "<table>\n<thead>\n<tr>\n<th>a</th>\n<th>b</th>\n</tr>\n</thead>\n<tbody>\n<tr>\n<td>1</td>\n"
+       "<td>2</td>\n</tr>\n</tbody>\n</table>\n"},
+      {"escaped pipes, also in code", "| a \\| b | `c\\|d` |\n|-|-|\n",
+       "<table>\n<thead>\n<tr>\n<th>a | b</th>\n<th><code>c|d</code></th>\n</tr>\n</thead>\n</table>\n"},
+      {"paragraph lines before the header stay a paragraph", "intro\n| a |\n| - |\n| 1 |\n",
+       "<p>intro</p>\n<table>\n<thead>\n<tr>\n<th>a</th>\n</tr>\n</thead>\n<tbody>\n<tr>\n<td>1</td>\n"
+       "</tr>\n</tbody>\n</table>\n"},
+      {"row without a pipe is a row", "| a | b |\n| - | - |\nc\n\nd\n",
+       "<table>\n<thead>\n<tr>\n<th>a</th>\n<th>b</th>\n</tr>\n</thead>\n<tbody>\n<tr>\n<td>c</td>\n"
+       "<td></td>\n</tr>\n</tbody>\n</table>\n<p>d</p>\n"},
+      {"cell counts differ: a paragraph", "| a | b |\n| - |\n", "<p>| a | b |\n| - |</p>\n"},
+      {"a dash line alone is a setext underline", "a\n-\n", "<h2 id=\"a\">a</h2>\n"},
+      {"table in a list item", "- | a |\n  | - |\n  | 1 |\n",
+       "<ul>\n<li>\n<table>\n<thead>\n<tr>\n<th>a</th>\n</tr>\n</thead>\n<tbody>\n<tr>\n<td>1</td>\n"
+       "</tr>\n</tbody>\n</table>\n</li>\n</ul>\n"},
+      {"a block quote ends the table", "| a |\n| - |\n> q\n",
+       "<table>\n<thead>\n<tr>\n<th>a</th>\n</tr>\n</thead>\n</table>\n<blockquote>\n<p>q</p>\n</blockquote>\n"},
+  };
+  expectCases(cases, std::size(cases));
+}
+
+TEST(Converter, BlockTagNames) {
+  // A block by the sixth condition may interrupt a paragraph; one by the seventh may not.
+  const Case cases[] = {
+      {"search is a block tag", "a\n<search>\nb\n", "<p>a</p>\n<search>\nb\n"},
+      {"meta is a block tag", "a\n<meta charset=\"utf-8\">\n", "<p>a</p>\n<meta charset=\"utf-8\">\n"},
+      {"closing block tag", "a\n</section>\n", "<p>a</p>\n</section>\n"},
+      {"block tag in upper case", "a\n<DETAILS>\n", "<p>a</p>\n<DETAILS>\n"},
+      {"source is not a block tag", "a\n<source src=\"v.webm\">\n", "<p>a\n<source src=\"v.webm\"></p>\n"},
+      {"source alone starts a block by the seventh", "<source src=\"v.webm\">\nb\n",
+       "<source src=\"v.webm\">\nb\n"},
+      {"a name that only starts like a block tag", "a\n<divx>\n", "<p>a\n<divx></p>\n"},
+  };
+  expectCases(cases, std::size(cases));
+}
+
+TEST(Converter, NulAndLineEnds) {
+  const Case cases[] = {
+      {"NUL in an HTML block", std::string_view("<div>\n\0x\n</div>\n", 15),
+       "<div>\n\xEF\xBF\xBDx\n</div>\n"},
+      {"NUL in a code block", std::string_view("    a\0b\n", 8), "<pre><code>a\xEF\xBF\xBD" "b\n</code></pre>\n"},
+      {"NUL in text", std::string_view("a\0b\n", 4), "<p>a\xEF\xBF\xBD" "b</p>\n"},
+      {"NUL in a heading is dropped from its id", std::string_view("# a\0b\n", 6),
+       "<h1 id=\"ab\">a\xEF\xBF\xBD" "b</h1>\n"},
+      {"CR line ends", "# a\r\rb\rc\r", "<h1 id=\"a\">a</h1>\n<p>b\nc</p>\n"},
+      {"CRLF line ends", "- a\r\n- b\r\n\r\n```\r\nx\r\n```\r\n",
+       "<ul>\n<li>a</li>\n<li>b</li>\n</ul>\n<pre><code>x\n</code></pre>\n"},
+      {"no final line end", "a\n    b", "<p>a\nb</p>\n"},
+      {"invalid UTF-8 passes through", "\xff\xfe a\n", "<p>\xff\xfe a</p>\n"},
+  };
+  expectCases(cases, std::size(cases));
+}
+
+TEST(Converter, TableFillerCellsAreBounded) {
+  // A header of many columns over many one-cell rows would write columns x rows empty
+  // cells; past the bound the rest is a paragraph, so the output stays linear in the body.
+  const size_t columns = 2000, rows = 2000;
+  std::string body = "|";
+  for (size_t i = 0; i < columns; i++) body += " h |";
+  body += "\n|";
+  for (size_t i = 0; i < columns; i++) body += "-|";
+  body += "\n";
+  for (size_t i = 0; i < rows; i++) body += "x\n";
+  std::string html = toHtml(body);
+  EXPECT_LT(html.size(), 10 * (tableFillerFloor + body.size()) + 64 * columns);
+  size_t tableEnd = html.find("</table>\n");
+  ASSERT_NE(tableEnd, std::string::npos);
+  EXPECT_EQ(html.substr(tableEnd + 9, 5), "<p>x\n");
+  EXPECT_TRUE(html.ends_with("x</p>\n"));
+  // Below the bound every short row is filled.
+  std::string small = "| a | b | c |\n|-|-|-|\n";
+  for (size_t i = 0; i < 100; i++) small += "x\n";
+  std::string smallHtml = toHtml(small);
+  EXPECT_EQ(smallHtml.find("<p>"), std::string::npos);
+  size_t filled = 0;
+  for (size_t p = smallHtml.find("<td></td>"); p != std::string::npos; p = smallHtml.find("<td></td>", p + 1)) {
+    filled++;
+  }
+  EXPECT_EQ(filled, 200u);
+}
+
+TEST(Converter, ReusedConverterKeepsNoDocumentState) {
+  Converter md;
+  std::string first, second;
+  ASSERT_FALSE(convert(md, "[r]: /one\n# X\n[r]\n", first));
+  ASSERT_FALSE(convert(md, "# X\n[r]\n", second));
+  EXPECT_EQ(first, "<h1 id=\"x\">X</h1>\n<p><a href=\"/one\">r</a></p>\n");
+  EXPECT_EQ(second, "<h1 id=\"x\">X</h1>\n<p>[r]</p>\n");
+  // Output is appended to what the buffer holds.
+  std::string out = "keep";
+  ASSERT_FALSE(convert(md, "a", out));
+  EXPECT_EQ(out, "keep<p>a</p>\n");
+}
+
+TEST(Converter, MovedConverterStillWorks) {
+  Converter a;
+  Converter b(std::move(a));
+  std::string out;
+  ASSERT_FALSE(convert(b, "*a*", out));
+  EXPECT_EQ(out, "<p><em>a</em></p>\n");
+}
+
+}  // namespace
+}  // namespace markdown
