@@ -147,6 +147,14 @@ std::string checkConverterOutput(std::string_view input, std::string_view html) 
     return raw;
   };
 
+  static const char* const kTableNames[] = {"table", "thead", "tbody", "tr", "th", "td"};
+  const auto anyRaw = [&](const char* const(&names)[6]) {
+    for (const char* n : names) {
+      if (maybeRaw(n)) return true;
+    }
+    return false;
+  };
+
   struct Open {
     const ElementRule* Rule;
     size_t At;
@@ -200,21 +208,16 @@ std::string checkConverterOutput(std::string_view input, std::string_view html) 
       if (parent && (p == "p" || p[0] == 'h' || p == "th" || p == "td") && (rule->Flags & kBlock)) {
         return "block <" + tag.Name + "> inside <" + std::string(p) + ">" + where(i);
       }
-      if ((n == "li") != (p == "ul" || p == "ol")) {
-        if (n == "li" || (parent && (p == "ul" || p == "ol"))) {
-          return "<" + tag.Name + "> directly inside <" + std::string(p) + ">" + where(i);
-        }
+      // Parent rules hold only where no element of the rule may be raw HTML: a skipped raw
+      // tag is missing from the stack.
+      if ((n == "li") != (p == "ul" || p == "ol") && !maybeRaw("ul") && !maybeRaw("ol") && !maybeRaw("li")) {
+        return "<" + tag.Name + "> directly inside <" + std::string(p) + ">" + where(i);
       }
       const bool tablePart = n == "thead" || n == "tbody" || n == "tr" || n == "th" || n == "td";
-      if (tablePart || p == "table" || p == "thead" || p == "tbody" || p == "tr") {
+      if ((tablePart || p == "table" || p == "thead" || p == "tbody" || p == "tr") && !anyRaw(kTableNames)) {
         bool ok = ((n == "thead" || n == "tbody") && p == "table") || (n == "tr" && (p == "thead" || p == "tbody")) ||
                   ((n == "th" || n == "td") && p == "tr");
         if (!ok) return "<" + tag.Name + "> directly inside <" + std::string(p) + ">" + where(i);
-      }
-      if (n == "a") {
-        for (const Open& o : stack) {
-          if (o.Rule == rule) return "link inside a link" + where(i);
-        }
       }
       if (p == "pre" && n != "code") return "<" + tag.Name + "> inside <pre>" + where(i);
       if (!stack.empty() && stack.size() >= 2 && stack[stack.size() - 2].Rule->Name == std::string_view("pre")) {

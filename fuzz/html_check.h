@@ -32,8 +32,9 @@ bool readTag(std::string_view s, size_t i, Tag* tag);
 // the input after "<" or "</" (any case) may be raw HTML copied from the input and are not
 // checked; every other tag must be one the converter writes, with its own attributes, and
 // the elements must nest: each one opened is closed in order, void elements never closed,
-// block elements never inside inline ones, list items in lists, table parts in tables,
-// no link in a link. When the input has no "<" at all, the output may hold no raw HTML:
+// block elements never inside inline ones, list items in lists, table parts in tables.
+// (A link inside a link is well-nested and CommonMark writes one for an autolink inside
+// link text, so it is not judged.) When the input has no "<" at all, the output may hold no raw HTML:
 // every "<" begins a checked tag, and text and attribute values hold no raw ">" or '"' and
 // no "&" other than &amp; &lt; &gt; &quot;. Returns the empty text, or what is wrong.
 std::string checkConverterOutput(std::string_view input, std::string_view html);

@@ -149,7 +149,6 @@ TEST(HtmlCheck, CatchesBrokenOutput) {
       {"- a", "<li>a</li>\n", "directly inside"},
       {"- a", "<ul>\n<p>a</p>\n</ul>\n", "directly inside"},
       {"|a|\n|-|", "<table>\n<tr>\n<td>a</td>\n</tr>\n</table>\n", "directly inside"},
-      {"[[a](b)](c)", "<p><a href=\"c\"><a href=\"b\">a</a></a></p>\n", "link inside a link"},
       {"    a", "<pre><code><em>a</em></code></pre>\n", "inside <pre><code>"},
   };
   for (const Case& c : cases) {
@@ -165,6 +164,10 @@ TEST(HtmlCheck, RawHtmlMentionedInTheInputIsNotJudged) {
                                             "<blockquote>\n<div title=\"x\n</blockquote>\n<p><em>a</em> </em></p>\n"),
             "");
   EXPECT_NE(htmlcheck::checkConverterOutput("> <div title=\"x", "<blockquote>\n<div title=\"x\n"), "");
+  // Found by the fuzzer: parent rules must not fire where a list or table element of the
+  // input may be raw HTML, and the converter's own list around it is skipped with it.
+  EXPECT_EQ(htmlcheck::checkConverterOutput("- a <ul\n", "<ul>\n<li>a &lt;ul</li>\n</ul>\n"), "");
+  EXPECT_EQ(htmlcheck::checkConverterOutput("- *a* <li\n", "<ul>\n<li><em>a</em> &lt;li</li>\n</ul>\n"), "");
 }
 
 }  // namespace
