@@ -3,6 +3,10 @@
 #include <array>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "markdown/inline.h"
 
 namespace markdown {
@@ -29,13 +33,33 @@ bool isHex(unsigned char c) {
   return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
 }
 
+// The first byte at or after i that needs escaping, or text.size().
+size_t skipSafe(std::string_view text, size_t i) {
+  const char* p = text.data();
+  size_t n = text.size();
+#if defined(__SSE2__)
+  const __m128i amp = _mm_set1_epi8('&'), lt = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>'),
+                quot = _mm_set1_epi8('"'), zero = _mm_setzero_si128();
+  while (i + 16 <= n) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, lt)),
+                               _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, gt), _mm_cmpeq_epi8(v, quot)),
+                                            _mm_cmpeq_epi8(v, zero)));
+    int mask = _mm_movemask_epi8(hit);
+    if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    i += 16;
+  }
+#endif
+  while (i < n && !htmlSpecial[static_cast<unsigned char>(p[i])]) i++;
+  return i;
+}
+
 }  // namespace
 
 void appendEscapedHtml(std::string& out, std::string_view text) {
   size_t start = 0;
-  for (size_t i = 0; i < text.size(); i++) {
+  for (size_t i = 0; (i = skipSafe(text, i)) < text.size(); i++) {
     unsigned char c = static_cast<unsigned char>(text[i]);
-    if (!htmlSpecial[c]) continue;
     out.append(text.data() + start, i - start);
     switch (c) {
       case '&': out.append("&amp;"); break;
