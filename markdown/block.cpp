@@ -49,6 +49,7 @@ struct Parser {
   // Thematic break scans of this line: a start before this position is known to fail
   // (nested list markers would otherwise rescan the rest of the line at every level).
   size_t BreakScannedTo = 0;
+  bool PrevBlank = false;  // the previous line held only spaces and tabs
 
   uint32_t Tip = 0;          // the deepest open block
   uint32_t LastMatched = 0;  // the deepest block the current line continues
@@ -546,6 +547,14 @@ struct Parser {
 
   void processLine() {
     LineNumber++;
+    // A blank line after a blank line continues every open block the first one left
+    // open, and adds nothing unless a code or HTML block is open: skip the walk, which
+    // would cost the nesting depth per line.
+    bool rawBlank = isBlankText(restFrom(LineStart));
+    bool skip = rawBlank && PrevBlank && at(Tip).Kind != BlockKind::CodeBlock &&
+                at(Tip).Kind != BlockKind::HtmlBlock;
+    PrevBlank = rawBlank;
+    if (skip) return;
     Offset = LineStart;
     Column = 0;
     PartialTab = false;

@@ -91,9 +91,12 @@ TEST(BlockHostile, ConvertsInLinearTime) {
        [](const std::string& h) { EXPECT_EQ(h, repeat("<div>\n", n)); }},
       {"many unclosed comments", [] { return "<!--\n" + repeat("<!-- a\n", n); },
        [](const std::string& h) { EXPECT_EQ(occurrences(h, "<!--"), n + 1); }},
+      {"deep list then blank lines and indented code",
+       [] { return repeat("- ", 1000) + "a\n\n" + repeat(" ", 2004) + "code\n" + repeat("\n", n) + "b\n"; },
+       [](const std::string& h) { EXPECT_NE(h.find("<pre><code>code\n</code></pre>\n"), std::string::npos); }},
       {"many setext headings", [] { return repeat("a\n=\n", n); },
        [](const std::string& h) { EXPECT_EQ(occurrences(h, "</h1>"), n); }},
-      {"deep list then blank lines", [] { return repeat("- ", 2000) + "a\n" + repeat("\n", 2000) + "b\n"; },
+      {"deep list then blank lines", [] { return repeat("- ", n) + "a\n" + repeat("\n", n) + "b\n"; },
        [](const std::string& h) { EXPECT_TRUE(h.ends_with("<p>b</p>\n")); }},
   };
   for (const HostileCase& c : cases) {
