@@ -102,7 +102,8 @@ void appendResolved(std::string& out, std::string_view text) {
 }
 
 void appendUnescapedHtml(std::string& out, std::string_view text) {
-  std::string resolved;
+  thread_local std::string resolved;
+  resolved.clear();
   appendResolved(resolved, text);
   appendEscapedHtml(out, resolved);
 }

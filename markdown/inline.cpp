@@ -716,6 +716,11 @@ void renderInlines(std::string_view text, const RefMap& refs, std::string& out) 
   parser.reset(text, refs);
   parser.parse();
   parser.write(out);
+  // A huge leaf should not pin its memory for the rest of the run.
+  constexpr size_t keepItems = size_t{1} << 16;
+  if (parser.Items.capacity() > keepItems || parser.Delims.capacity() > keepItems ||
+      parser.Scratch.capacity() > 16 * keepItems)
+    parser = Parser{};
 }
 
 }  // namespace markdown
