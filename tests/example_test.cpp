@@ -1,0 +1,132 @@
+// The example project builds, and every link and source of every page it writes names a
+// file that exists in dist.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "base/fs.h"
+#include "base/path.h"
+#include "base/testing.h"
+#include "output/output.h"
+#include "tests/run_tool.h"
+
+namespace {
+
+// The values of the href="..." and src="..." attributes in html.
+std::vector<std::string> linksIn(const std::string& html) {
+  std::vector<std::string> out;
+  for (std::string_view attr : {" href=\"", " src=\"", "\nhref=\"", "\nsrc=\""}) {
+    size_t at = 0;
+    while ((at = html.find(attr, at)) != std::string::npos) {
+      size_t start = at + attr.size();
+      size_t end = html.find('"', start);
+      if (end == std::string::npos) break;
+      out.push_back(html.substr(start, end - start));
+      at = end;
+    }
+  }
+  return out;
+}
+
+std::string decodeEntities(std::string_view s) {
+  static const std::pair<std::string_view, char> refs[] = {
+      {"&amp;", '&'}, {"&#39;", '\''}, {"&#34;", '"'}, {"&quot;", '"'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&#43;", '+'}};
+  std::string out;
+  for (size_t i = 0; i < s.size();) {
+    bool done = false;
+    for (const auto& [ref, c] : refs) {
+      if (s.substr(i, ref.size()) == ref) {
+        out.push_back(c);
+        i += ref.size();
+        done = true;
+        break;
+      }
+    }
+    if (!done) out.push_back(s[i++]);
+  }
+  return out;
+}
+
+std::string percentDecode(std::string_view s) {
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size() + 0 && hex(s[i + 1]) >= 0 && hex(s[i + 2]) >= 0) {
+      out.push_back(static_cast<char>(hex(s[i + 1]) * 16 + hex(s[i + 2])));
+      i += 2;
+    } else {
+      out.push_back(s[i]);
+    }
+  }
+  return out;
+}
+
+// The file under dist that a link on the page at pageDir (relative to dist) names, or ""
+// for a link that leaves the site (a scheme, "//host") or names only a fragment.
+std::string resolve(const std::string& pageDir, std::string link) {
+  link = decodeEntities(link);
+  size_t cut = link.find_first_of("?#");
+  if (cut != std::string::npos) link.resize(cut);
+  if (link.empty() || link.rfind("//", 0) == 0) return "";
+  size_t colon = link.find(':');
+  if (colon != std::string::npos && link.find('/') > colon) return "";
+  link = percentDecode(link);
+  if (link[0] == '/') return cleanPath("." + link);
+  return cleanPath(pageDir + "/" + link);
+}
+
+TEST(Example, BuildsAndEveryInternalLinkResolves) {
+  testing_support::TempDir tmp;
+  const std::string src = std::string(std::getenv("DOCS_SOURCE_DIR")) + "/example";
+  const std::string proj = tmp / "example";
+  ASSERT_FALSE(copyDir(src, proj)) << "copy the example";
+
+  tool_testing::RunResult r = tool_testing::runTool(proj);
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Err, "warn: section drafts is not published: 1 pages left out\n");
+  EXPECT_EQ(r.Out.substr(0, 16), "Built 13 pages i") << r.Out;
+
+  const std::string dist = proj + "/dist";
+  std::vector<std::string> pages;
+  walkTree(dist, [&](const std::string& path, EntryKind kind, const Error& err) {
+    if (err) return err;
+    if (kind == EntryKind::Regular && path.size() > 5 && path.substr(path.size() - 5) == ".html") {
+      std::string rel;
+      relPath(dist, path, rel);
+      pages.push_back(rel);
+    }
+    return noError();
+  });
+  // 13 articles, 2 section indexes and the home page.
+  EXPECT_EQ(pages.size(), 16u);
+
+  size_t checked = 0;
+  std::vector<std::string> broken;
+  for (const std::string& page : pages) {
+    const std::string html = testing_support::readAll(dist + "/" + page);
+    for (const std::string& link : linksIn(html)) {
+      std::string target = resolve(dirPart(page), link);
+      if (target.empty()) continue;
+      ++checked;
+      if (target == ".." || target.rfind("../", 0) == 0) {
+        broken.push_back(page + ": " + link + " leaves the site");
+        continue;
+      }
+      std::string file = target == "." ? dist : dist + "/" + target;
+      Result<EntryKind> kind = statKind(file);
+      if (kind && kind.Value == EntryKind::Directory) kind = statKind(file += "/index.html");
+      if (!kind || kind.Value != EntryKind::Regular) broken.push_back(page + ": " + link);
+    }
+  }
+  EXPECT_GT(checked, 16u * 20);
+  EXPECT_EQ(broken, std::vector<std::string>{});
+}
+
+}  // namespace
