@@ -148,6 +148,20 @@ TEST(RenderInlines, LineBreaks) {
   });
 }
 
+TEST(RenderInlines, KeepsNothingBetweenLeaves) {
+  // The parser's scratch memory is reused; an unfinished leaf must not leak into the next,
+  // and a huge one must not change later results.
+  const std::string later = "*a* [b](c) `d` ~e~";
+  const std::string want = render(later);
+  EXPECT_EQ(render("[x *y ![z `w"), "[x *y ![z `w");
+  EXPECT_EQ(render(later), want);
+  EXPECT_EQ(render(std::string(200000, '[') + std::string(200000, '*')).size(), 400000u);
+  EXPECT_EQ(render(later), want);
+  std::string out = "<p>";
+  renderInlines("a&b", {}, out);
+  EXPECT_EQ(out, "<p>a&amp;b");  // appends, never replaces
+}
+
 TEST(ParseLinkRefDef, Definitions) {
   struct DefCase {
     std::string In;
