@@ -140,9 +140,60 @@
     if (input.value.trim()) update();
   }
 
+  // ---- Task lists ----
+  // A task-list item is a disabled check box followed by its text, with no <label>: name each
+  // box by that text so that a screen reader says what is (or is not) done.
+  function labelTaskBoxes() {
+    var boxes = document.querySelectorAll('li input[type="checkbox"]');
+    for (var i = 0; i < boxes.length; i++) {
+      var box = boxes[i];
+      if (box.labels.length || box.hasAttribute('aria-label')) continue;
+      var text = '';
+      for (var n = box.nextSibling; n; n = n.nextSibling) {
+        if (n.nodeType === 1 && (n.tagName === 'UL' || n.tagName === 'OL')) break;
+        text += n.textContent;
+      }
+      text = text.replace(/\s+/g, ' ').trim();
+      if (text) box.setAttribute('aria-label', text);
+    }
+  }
+
+  // ---- Wide code blocks and tables ----
+  // A block that scrolls sideways must take keyboard focus, or keyboard users cannot scroll
+  // it; blocks that fit stay out of the tab order. Checked again when the window resizes.
+  function focusScrollers() {
+    var blocks = document.querySelectorAll('.docs-article pre, .docs-article table');
+    for (var i = 0; i < blocks.length; i++) {
+      var el = blocks[i];
+      var scrolls = el.scrollWidth > el.clientWidth + 1;
+      if (scrolls && !el.hasAttribute('tabindex')) {
+        el.setAttribute('tabindex', '0');
+        el.setAttribute('data-docs-scroller', '');
+      } else if (!scrolls && el.hasAttribute('data-docs-scroller')) {
+        el.removeAttribute('tabindex');
+        el.removeAttribute('data-docs-scroller');
+      }
+    }
+  }
+
+  function setUpScrollers() {
+    focusScrollers();
+    var pending = false;
+    window.addEventListener('resize', function () {
+      if (pending) return;
+      pending = true;
+      window.requestAnimationFrame(function () {
+        pending = false;
+        focusScrollers();
+      });
+    });
+  }
+
   function start() {
     setUpToggle();
     setUpSearch();
+    labelTaskBoxes();
+    setUpScrollers();
   }
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);
   else start();
