@@ -25,29 +25,40 @@ async function runAxe(page) {
 describe('accessibility', { timeout: FILE_TIMEOUT }, () => {
   const env = useSite();
 
-  const cases = [
-    { name: 'home page', where: (s) => s.home, width: 1280 },
-    { name: 'section page', where: (s) => s.sections[0].path, width: 1280 },
-    { name: 'article', where: (s) => s.articles[0].path, width: 1280 },
-    { name: 'article on a phone, navigation open', where: (s) => s.articles[0].path, width: 375, openNav: true },
-  ];
-  for (const c of cases) {
-    test(`axe finds nothing serious or critical on the ${c.name} at ${c.width}px`, async (t) => {
-      const path = c.where(env.site);
-      const { page } = await env.open(path, { width: c.width, height: 800, waitUntil: 'networkidle' });
-      try {
-        if (c.openNav) await page.locator('button.docs-nav-toggle').click();
-        const violations = await runAxe(page);
-        const blocking = violations.filter((v) => BLOCKING.has(v.impact));
-        const minor = violations.filter((v) => !BLOCKING.has(v.impact));
-        t.diagnostic(
-          `${path}: ${blocking.length} serious/critical, ${minor.length} minor/moderate` +
-            (minor.length ? ` (${minor.map((v) => `${v.id}: ${v.count}`).join(', ')})` : ''),
-        );
-        assert.deepEqual(blocking, []);
-      } finally {
-        await page.close();
+  // Reports blocking violations of one page, and notes the minor ones.
+  async function check(t, path, { width, openNav = false }) {
+    const { page } = await env.open(path, { width, height: 800 });
+    try {
+      await page.evaluate(() => document.fonts.ready.then(() => undefined));
+      if (openNav) await page.locator('button.docs-nav-toggle').click();
+      const violations = await runAxe(page);
+      const blocking = violations.filter((v) => BLOCKING.has(v.impact));
+      const minor = violations.filter((v) => !BLOCKING.has(v.impact));
+      t.diagnostic(
+        `${path} at ${width}px: ${blocking.length} serious/critical, ${minor.length} minor/moderate` +
+          (minor.length ? ` (${minor.map((v) => `${v.id}: ${v.count}`).join(', ')})` : ''),
+      );
+      return blocking;
+    } finally {
+      await page.close();
+    }
+  }
+
+  // The home page, the section pages and every article, at a desktop and a phone width:
+  // content differs from page to page (tables, task lists, code), and what scrolls or hides
+  // differs with the width.
+  for (const width of [1280, 375]) {
+    test(`axe finds nothing serious or critical on any page at ${width}px`, async (t) => {
+      const found = {};
+      for (const { path } of env.site.entries) {
+        const blocking = await check(t, path, { width });
+        if (blocking.length) found[path] = blocking;
       }
+      assert.deepEqual(found, {});
     });
   }
+
+  test('axe finds nothing serious or critical on an article at 375px with the menu open', async (t) => {
+    assert.deepEqual(await check(t, env.site.articles[0].path, { width: 375, openNav: true }), []);
+  });
 });
