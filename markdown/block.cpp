@@ -3,6 +3,7 @@
 #include "markdown/block.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "markdown/block_scan.h"
 #include "markdown/table.h"
@@ -196,7 +197,7 @@ struct Parser {
       pos += n;
       if (pos >= text.size() && text.back() != '\n') linesUsed++;
     }
-    linesUsed = std::min(linesUsed, b.LineCount);
+    linesUsed = std::min<size_t>(linesUsed, b.LineCount);
     b.FirstLine += linesUsed;
     b.LineCount -= linesUsed;
     return b.LineCount > 0;
@@ -238,7 +239,7 @@ struct Parser {
         }
         break;
       case BlockKind::BlockQuote:
-        b.EndLine = std::max(b.StartLine, closeLine - 1);
+        b.EndLine = uint32_t(std::max<size_t>(b.StartLine, closeLine - 1));
         break;
       case BlockKind::Item:
         b.EndLine = b.LastChild != noBlock ? at(b.LastChild).EndLine : b.StartLine;
@@ -577,12 +578,22 @@ void parseBlocks(std::string_view input, BlockTree& tree, BlockScratch& scratch)
   tree.Aligns.clear();
   tree.Refs.clear();
   tree.Blocks.emplace_back();
+  // Room for a typical document's blocks and lines up front: reserving address space
+  // costs nothing until it is touched, and growing would copy everything built so far.
+  if (tree.Blocks.capacity() < input.size() / 64) tree.Blocks.reserve(input.size() / 64);
+  if (tree.Lines.capacity() < input.size() / 24) tree.Lines.reserve(input.size() / 24);
   Parser p{input, tree, scratch};
   p.FillerLimit = std::max<size_t>(tableFillerFloor, input.size());
+  const char* data = input.data();
+  bool hasCR = std::memchr(data, '\r', input.size()) != nullptr;
   size_t pos = 0;
   while (pos < input.size()) {
-    size_t end = pos;
-    while (end < input.size() && input[end] != '\n' && input[end] != '\r') end++;
+    const void* nl = std::memchr(data + pos, '\n', input.size() - pos);
+    size_t end = nl != nullptr ? size_t(static_cast<const char*>(nl) - data) : input.size();
+    if (hasCR) {
+      const void* cr = std::memchr(data + pos, '\r', end - pos);
+      if (cr != nullptr) end = size_t(static_cast<const char*>(cr) - data);
+    }
     p.LineStart = pos;
     p.LineEnd = end;
     p.processLine();

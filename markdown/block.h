@@ -37,28 +37,16 @@ struct BlockLine {
 
 enum class Align : uint8_t { None, Left, Right, Center };
 
+// Line numbers and line indices are 32-bit: a body has far fewer than 2^32 lines (the
+// Lines array alone would not fit in memory), and the node stays small.
 struct Block {
   BlockKind Kind = BlockKind::Document;
   bool Open = true;
-  uint32_t Parent = noBlock;
-  uint32_t FirstChild = noBlock;
-  uint32_t LastChild = noBlock;
-  uint32_t Prev = noBlock;
-  uint32_t Next = noBlock;
-  size_t StartLine = 0;  // number of the source line that opened the block
-  size_t EndLine = 0;    // number of its last line that is not a trailing blank line
-
-  // Leaves: their lines, a run of BlockTree::Lines.
-  size_t FirstLine = 0;
-  size_t LineCount = 0;
 
   // Lists and items.
   bool Ordered = false;
   bool Tight = true;
   char Marker = 0;  // bullet character or ordered delimiter
-  int64_t Start = 1;
-  uint32_t MarkerOffset = 0;
-  uint32_t Padding = 0;
 
   // Headings; Level is also the HTML block condition (1 to 7).
   uint8_t Level = 0;
@@ -67,13 +55,30 @@ struct Block {
   // Code blocks.
   bool Fenced = false;
   char FenceChar = 0;
+
+  uint32_t Parent = noBlock;
+  uint32_t FirstChild = noBlock;
+  uint32_t LastChild = noBlock;
+  uint32_t Prev = noBlock;
+  uint32_t Next = noBlock;
+  uint32_t StartLine = 0;  // number of the source line that opened the block
+  uint32_t EndLine = 0;    // number of its last line that is not a trailing blank line
+
+  // Leaves: their lines, a run of BlockTree::Lines.
+  uint32_t FirstLine = 0;
+  uint32_t LineCount = 0;
+
+  int32_t Start = 1;  // an ordered list's first number (at most nine digits)
+  uint32_t MarkerOffset = 0;
+  uint32_t Padding = 0;
+
   uint32_t FenceLength = 0;
   uint32_t FenceOffset = 0;
   size_t InfoStart = 0;
   size_t InfoEnd = 0;
 
   // Tables: Columns alignments starting at BlockTree::Aligns[AlignFirst].
-  size_t AlignFirst = 0;
+  uint32_t AlignFirst = 0;
   uint32_t Columns = 0;
 };
 

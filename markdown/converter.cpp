@@ -37,7 +37,7 @@ Error convert(Converter& md, std::string_view body, std::string& out) {
       }
       input = st.Clean;
     }
-    out.reserve(out.size() + input.size() + input.size() / 4);
+    out.reserve(out.size() + input.size() + input.size() / 2);
     parseBlocks(input, st.Tree, st.Blocks);
     writeHtml(input, st.Tree, st.Html, out);
     return noError();

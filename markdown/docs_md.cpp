@@ -1,9 +1,11 @@
 // docs-md: converts the Markdown body on standard input and writes its HTML to standard
 // output. A tool for the converter's developers (conformance runs, benchmarks).
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "base/die.h"
@@ -11,17 +13,28 @@
 #include "markdown/markdown.h"
 
 int main() {
-  std::string body;
-  char buf[1 << 16];
+  // Read into an uninitialised buffer: the body can be large and is written once.
+  struct stat st;
+  size_t cap = 1 << 16;
+  if (::fstat(0, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) cap = size_t(st.st_size) + 1;
+  std::unique_ptr<char[]> buf(new char[cap]);
+  size_t len = 0;
   for (;;) {
-    ssize_t n = ::read(0, buf, sizeof buf);
+    if (len == cap) {
+      std::unique_ptr<char[]> bigger(new char[cap * 2]);
+      std::memcpy(bigger.get(), buf.get(), len);
+      buf = std::move(bigger);
+      cap *= 2;
+    }
+    ssize_t n = ::read(0, buf.get() + len, cap - len);
     if (n < 0) {
       if (errno == EINTR) continue;
       die(std::string("read standard input: ") + std::strerror(errno));
     }
     if (n == 0) break;
-    body.append(buf, size_t(n));
+    len += size_t(n);
   }
+  std::string_view body(buf.get(), len);
   markdown::Converter md;
   std::string html;
   if (Error err = markdown::convert(md, body, html)) die(err.Text);
