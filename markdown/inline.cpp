@@ -47,28 +47,28 @@ struct Item {
   char DelimChar = 0;
   size_t Start = 0, End = 0;
   size_t Count = 0;          // Delim: characters not used by a match
-  int32_t Link = -1;         // LinkOpen/LinkClose/ImageOpen/ImageClose: index into links
-  int32_t OpenTags = -1;     // Delim: tags written after the leftover characters
-  int32_t CloseTags = -1;    // Delim: tags written before them
-  int32_t CloseTail = -1;
+  int64_t Link = -1;         // LinkOpen/LinkClose/ImageOpen/ImageClose: index into links
+  int64_t OpenTags = -1;     // Delim: tags written after the leftover characters
+  int64_t CloseTags = -1;    // Delim: tags written before them
+  int64_t CloseTail = -1;
 };
 
 struct TagEvent {
   Tag T;
-  int32_t Next;
+  int64_t Next;
 };
 
 struct Delimiter {
   size_t ItemIndex;
-  int32_t Prev, Next;
-  uint32_t OrigLen;
+  int64_t Prev, Next;
+  size_t OrigLen;
   char C;
   bool CanOpen, CanClose;
 };
 
 struct Bracket {
   size_t ItemIndex;
-  int32_t DelimBottom;   // the last delimiter when the bracket was pushed
+  int64_t DelimBottom;   // the last delimiter when the bracket was pushed
   size_t ContentStart;   // source position after the bracket
   bool Image;
   bool BracketAfter;     // another bracket was pushed after this one
@@ -160,7 +160,7 @@ struct Parser {
   std::vector<LinkData> Links;
   std::string Scratch;
   std::string Key;
-  int32_t DelimHead = -1, DelimTop = -1;
+  int64_t DelimHead = -1, DelimTop = -1;
   size_t LinkBarrier = 0;  // '[' brackets below this stack index are inactive
   // Maximal backtick runs of the text as (length, start), sorted; filled on first use.
   std::vector<std::pair<size_t, size_t>> BacktickRuns;
@@ -196,7 +196,7 @@ struct Parser {
 
   // --- delimiter list ---
 
-  void removeDelim(int32_t d) {
+  void removeDelim(int64_t d) {
     Delimiter& x = Delims[static_cast<size_t>(d)];
     if (x.Prev >= 0) Delims[static_cast<size_t>(x.Prev)].Next = x.Next;
     if (x.Next >= 0) Delims[static_cast<size_t>(x.Next)].Prev = x.Prev;
@@ -206,12 +206,12 @@ struct Parser {
 
   void pushOpenTag(Item& it, Tag t) {
     Tags.push_back(TagEvent{t, it.OpenTags});
-    it.OpenTags = static_cast<int32_t>(Tags.size() - 1);
+    it.OpenTags = static_cast<int64_t>(Tags.size() - 1);
   }
 
   void pushCloseTag(Item& it, Tag t) {
     Tags.push_back(TagEvent{t, -1});
-    int32_t idx = static_cast<int32_t>(Tags.size() - 1);
+    int64_t idx = static_cast<int64_t>(Tags.size() - 1);
     if (it.CloseTail < 0) {
       it.CloseTags = idx;
     } else {
@@ -235,10 +235,10 @@ struct Parser {
   }
 
   // Resolves emphasis and strikethrough among the delimiters above bottom, then drops them.
-  void processEmphasis(int32_t bottom) {
-    int32_t openersBottom[14];
+  void processEmphasis(int64_t bottom) {
+    int64_t openersBottom[14];
     std::fill(std::begin(openersBottom), std::end(openersBottom), bottom);
-    int32_t cur = bottom < 0 ? DelimHead : Delims[static_cast<size_t>(bottom)].Next;
+    int64_t cur = bottom < 0 ? DelimHead : Delims[static_cast<size_t>(bottom)].Next;
     while (cur >= 0) {
       Delimiter& closer = Delims[static_cast<size_t>(cur)];
       if (!closer.CanClose) {
@@ -246,7 +246,7 @@ struct Parser {
         continue;
       }
       int key = bottomKey(closer);
-      int32_t op = closer.Prev;
+      int64_t op = closer.Prev;
       while (op > openersBottom[key] && !canPair(Delims[static_cast<size_t>(op)], closer))
         op = Delims[static_cast<size_t>(op)].Prev;
       if (op > openersBottom[key]) {
@@ -270,13 +270,13 @@ struct Parser {
         closer.Prev = op;
         if (oi.Count == 0) removeDelim(op);
         if (ci.Count == 0) {
-          int32_t next = closer.Next;
+          int64_t next = closer.Next;
           removeDelim(cur);
           cur = next;
         }
       } else {
         openersBottom[key] = std::max(openersBottom[key], closer.Prev);
-        int32_t next = closer.Next;
+        int64_t next = closer.Next;
         if (!closer.CanOpen) removeDelim(cur);
         cur = next;
       }
@@ -317,8 +317,8 @@ struct Parser {
     it.Count = len;
     Items.push_back(it);
     if (canOpen || canClose) {
-      int32_t idx = static_cast<int32_t>(Delims.size());
-      Delims.push_back(Delimiter{Items.size() - 1, DelimTop, -1, static_cast<uint32_t>(len), c, canOpen, canClose});
+      int64_t idx = static_cast<int64_t>(Delims.size());
+      Delims.push_back(Delimiter{Items.size() - 1, DelimTop, -1, len, c, canOpen, canClose});
       if (DelimTop >= 0) {
         Delims[static_cast<size_t>(DelimTop)].Next = idx;
       } else {
@@ -455,7 +455,7 @@ struct Parser {
       return pos + 1;
     }
     addText(textStart, pos);
-    int32_t link = static_cast<int32_t>(Links.size());
+    int64_t link = static_cast<int64_t>(Links.size());
     Links.push_back(ld);
     Item& open = Items[b.ItemIndex];
     open.K = b.Image ? Kind::ImageOpen : Kind::LinkOpen;
@@ -569,7 +569,7 @@ struct Parser {
 
   // --- writing ---
 
-  void writeTags(std::string& out, int32_t t, bool closing) const {
+  void writeTags(std::string& out, int64_t t, bool closing) const {
     static const char* const openNames[] = {"<em>", "<strong>", "<del>"};
     static const char* const closeNames[] = {"</em>", "</strong>", "</del>"};
     for (; t >= 0; t = Tags[static_cast<size_t>(t)].Next) {
