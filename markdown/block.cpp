@@ -585,15 +585,18 @@ void parseBlocks(std::string_view input, BlockTree& tree, BlockScratch& scratch)
   Parser p{input, tree, scratch};
   p.FillerLimit = std::max<size_t>(tableFillerFloor, input.size());
   const char* data = input.data();
-  bool hasCR = std::memchr(data, '\r', input.size()) != nullptr;
+  // The next line feed and the next carriage return at or after pos, found by one scan
+  // each over the input as pos passes them.
+  auto find = [&](char c, size_t from) {
+    const void* hit = std::memchr(data + from, c, input.size() - from);
+    return hit != nullptr ? size_t(static_cast<const char*>(hit) - data) : input.size();
+  };
+  size_t nextLF = find('\n', 0), nextCR = find('\r', 0);
   size_t pos = 0;
   while (pos < input.size()) {
-    const void* nl = std::memchr(data + pos, '\n', input.size() - pos);
-    size_t end = nl != nullptr ? size_t(static_cast<const char*>(nl) - data) : input.size();
-    if (hasCR) {
-      const void* cr = std::memchr(data + pos, '\r', end - pos);
-      if (cr != nullptr) end = size_t(static_cast<const char*>(cr) - data);
-    }
+    if (nextLF < pos) nextLF = find('\n', pos);
+    if (nextCR < pos) nextCR = find('\r', pos);
+    size_t end = std::min(nextLF, nextCR);
     p.LineStart = pos;
     p.LineEnd = end;
     p.processLine();

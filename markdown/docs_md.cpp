@@ -1,5 +1,6 @@
 // docs-md: converts the Markdown body on standard input and writes its HTML to standard
 // output. A tool for the converter's developers (conformance runs, benchmarks).
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,11 +13,27 @@
 #include "base/sink.h"
 #include "markdown/markdown.h"
 
+namespace {
+
+int run(std::string_view body) {
+  markdown::Converter md;
+  std::string html;
+  if (Error err = markdown::convert(md, body, html)) die(err.Text);
+  if (Error err = writeAll(1, "standard output", html)) die(err.Text);
+  return 0;
+}
+
+}  // namespace
+
 int main() {
-  // Read into an uninitialised buffer: the body can be large and is written once.
+  // A regular file is mapped; anything else is read into an uninitialised buffer.
   struct stat st;
   size_t cap = 1 << 16;
-  if (::fstat(0, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) cap = size_t(st.st_size) + 1;
+  if (::fstat(0, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && ::lseek(0, 0, SEEK_CUR) == 0) {
+    void* map = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, 0, 0);
+    if (map != MAP_FAILED) return run(std::string_view(static_cast<const char*>(map), size_t(st.st_size)));
+    cap = size_t(st.st_size) + 1;
+  }
   std::unique_ptr<char[]> buf(new char[cap]);
   size_t len = 0;
   for (;;) {
@@ -34,10 +51,5 @@ int main() {
     if (n == 0) break;
     len += size_t(n);
   }
-  std::string_view body(buf.get(), len);
-  markdown::Converter md;
-  std::string html;
-  if (Error err = markdown::convert(md, body, html)) die(err.Text);
-  if (Error err = writeAll(1, "standard output", html)) die(err.Text);
-  return 0;
+  return run(std::string_view(buf.get(), len));
 }

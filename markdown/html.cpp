@@ -7,6 +7,8 @@ namespace markdown {
 
 namespace {
 
+using namespace std::string_view_literals;
+
 struct Writer {
   std::string_view In;
   const BlockTree& T;
@@ -41,21 +43,21 @@ struct Writer {
   void writeParagraph(uint32_t id) {
     const Block& b = at(id);
     bool tight = inTightList(b);
-    if (!tight) Out += "<p>";
+    if (!tight) Out += "<p>"sv;
     std::string_view text = leafText(In, T, b.FirstLine, b.LineCount, S.Text);
     const Block& parent = at(b.Parent);
     if (parent.Kind == BlockKind::Item && parent.FirstChild == id && text.size() >= 3 &&
         text[0] == '[' && text[2] == ']' &&
         (text[1] == ' ' || text[1] == '\t' || text[1] == 'x' || text[1] == 'X')) {
-      Out += text[1] == 'x' || text[1] == 'X' ? "<input checked=\"\" disabled=\"\" type=\"checkbox\"> "
-                                              : "<input disabled=\"\" type=\"checkbox\"> ";
+      Out += text[1] == 'x' || text[1] == 'X' ? "<input checked=\"\" disabled=\"\" type=\"checkbox\"> "sv
+                                              : "<input disabled=\"\" type=\"checkbox\"> "sv;
       size_t i = 3;
       while (i < text.size() && isSpaceOrTab(text[i])) i++;
       text.remove_prefix(i);
     }
     renderInlines(text, T.Refs, Out);
     if (!tight) {
-      Out += "</p>\n";
+      Out += "</p>\n"sv;
     } else if (b.Next != noBlock) {
       Out.push_back('\n');
     }
@@ -67,19 +69,19 @@ struct Writer {
     if (b.LineCount > 0) source = lineText(T.Lines[b.FirstLine + b.LineCount - 1]);
     headingCandidate(source, S.Id);
     takeHeadingId(S.Ids, S.Id);
-    Out += "<h";
+    Out += "<h"sv;
     Out.push_back(level);
-    Out += " id=\"";
+    Out += " id=\""sv;
     Out += S.Id;
-    Out += "\">";
+    Out += "\">"sv;
     renderInlines(leafText(In, T, b.FirstLine, b.LineCount, S.Text), T.Refs, Out);
-    Out += "</h";
+    Out += "</h"sv;
     Out.push_back(level);
-    Out += ">\n";
+    Out += ">\n"sv;
   }
 
   void writeCode(const Block& b) {
-    Out += "<pre><code";
+    Out += "<pre><code"sv;
     if (b.Fenced && b.InfoEnd > b.InfoStart) {
       S.Info.clear();
       appendUnescapedHtml(S.Info, In.substr(b.InfoStart, b.InfoEnd - b.InfoStart));
@@ -88,7 +90,7 @@ struct Writer {
         word++;
       }
       if (word > 0) {
-        Out += " class=\"language-";
+        Out += " class=\"language-"sv;
         Out.append(S.Info, 0, word);
         Out.push_back('"');
       }
@@ -100,7 +102,7 @@ struct Writer {
       appendEscapedHtml(Out, lineText(l));
       Out.push_back('\n');
     }
-    Out += "</code></pre>\n";
+    Out += "</code></pre>\n"sv;
   }
 
   void writeHtmlBlock(const Block& b) {
@@ -112,18 +114,18 @@ struct Writer {
     }
   }
 
-  void cellOpen(const char* tag, Align a) {
+  void cellOpen(std::string_view tag, Align a) {
     Out.push_back('<');
     Out += tag;
     switch (a) {
       case Align::Left:
-        Out += " style=\"text-align:left\"";
+        Out += " style=\"text-align:left\""sv;
         break;
       case Align::Right:
-        Out += " style=\"text-align:right\"";
+        Out += " style=\"text-align:right\""sv;
         break;
       case Align::Center:
-        Out += " style=\"text-align:center\"";
+        Out += " style=\"text-align:center\""sv;
         break;
       case Align::None:
         break;
@@ -131,32 +133,32 @@ struct Writer {
     Out.push_back('>');
   }
 
-  void writeRow(const Block& b, const BlockLine& line, const char* tag) {
-    Out += "<tr>\n";
+  void writeRow(const Block& b, const BlockLine& line, std::string_view tag) {
+    Out += "<tr>\n"sv;
     const Align* aligns = T.Aligns.data() + b.AlignFirst;
     size_t n = 0;
     forEachCell(lineText(line), b.Columns, S.Cell, [&](std::string_view cell) {
       cellOpen(tag, aligns[n]);
       renderInlines(cell, T.Refs, Out);
-      Out += "</";
+      Out += "</"sv;
       Out += tag;
-      Out += ">\n";
+      Out += ">\n"sv;
       n++;
     });
-    for (; n < b.Columns; n++) Out += "<td></td>\n";
-    Out += "</tr>\n";
+    for (; n < b.Columns; n++) Out += "<td></td>\n"sv;
+    Out += "</tr>\n"sv;
   }
 
   void writeTable(const Block& b) {
-    Out += "<table>\n<thead>\n";
-    writeRow(b, T.Lines[b.FirstLine], "th");
-    Out += "</thead>\n";
+    Out += "<table>\n<thead>\n"sv;
+    writeRow(b, T.Lines[b.FirstLine], "th"sv);
+    Out += "</thead>\n"sv;
     if (b.LineCount > 2) {
-      Out += "<tbody>\n";
-      for (size_t i = 2; i < b.LineCount; i++) writeRow(b, T.Lines[b.FirstLine + i], "td");
-      Out += "</tbody>\n";
+      Out += "<tbody>\n"sv;
+      for (size_t i = 2; i < b.LineCount; i++) writeRow(b, T.Lines[b.FirstLine + i], "td"sv);
+      Out += "</tbody>\n"sv;
     }
-    Out += "</table>\n";
+    Out += "</table>\n"sv;
   }
 
   // Writes what stands before a block's children, or the whole of a leaf.
@@ -166,21 +168,21 @@ struct Writer {
       case BlockKind::Document:
         break;
       case BlockKind::BlockQuote:
-        Out += "<blockquote>\n";
+        Out += "<blockquote>\n"sv;
         break;
       case BlockKind::List:
         if (!b.Ordered) {
-          Out += "<ul>\n";
+          Out += "<ul>\n"sv;
         } else if (b.Start == 1) {
-          Out += "<ol>\n";
+          Out += "<ol>\n"sv;
         } else {
-          Out += "<ol start=\"";
+          Out += "<ol start=\""sv;
           appendNumber(b.Start);
-          Out += "\">\n";
+          Out += "\">\n"sv;
         }
         break;
       case BlockKind::Item: {
-        Out += "<li>";
+        Out += "<li>"sv;
         bool tightFirst = b.FirstChild != noBlock && at(b.FirstChild).Kind == BlockKind::Paragraph &&
                           at(b.Parent).Tight;
         if (b.FirstChild != noBlock && !tightFirst) Out.push_back('\n');
@@ -193,7 +195,7 @@ struct Writer {
         writeHeading(b);
         break;
       case BlockKind::ThematicBreak:
-        Out += "<hr>\n";
+        Out += "<hr>\n"sv;
         break;
       case BlockKind::CodeBlock:
         writeCode(b);
@@ -212,13 +214,13 @@ struct Writer {
     const Block& b = at(id);
     switch (b.Kind) {
       case BlockKind::BlockQuote:
-        Out += "</blockquote>\n";
+        Out += "</blockquote>\n"sv;
         break;
       case BlockKind::List:
-        Out += b.Ordered ? "</ol>\n" : "</ul>\n";
+        Out += b.Ordered ? "</ol>\n"sv : "</ul>\n"sv;
         break;
       case BlockKind::Item:
-        Out += "</li>\n";
+        Out += "</li>\n"sv;
         break;
       default:
         break;
