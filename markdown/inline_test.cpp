@@ -71,6 +71,9 @@ TEST(RenderInlines, EmphasisAndStrikethrough) {
       {"~~mixed~ ~a ~", "~~mixed~ ~a ~"},
       {"*a ~~b* c~~", "<em>a ~~b</em> c~~"},
       {"\xC2\xA1*a*\xC2\xA1", "\xC2\xA1<em>a</em>\xC2\xA1"},  // Unicode punctuation flanks
+      {"a*\xE2\x82\xAC*b", "a*\xE2\x82\xAC*b"},  // a currency symbol counts as punctuation
+      {"a*\xC3\xA9*b", "a<em>\xC3\xA9</em>b"},
+      {"*a\xC2\xA0*", "*a\xC2\xA0*"},  // no-break space is white space
   });
 }
 
