@@ -333,13 +333,10 @@ struct Parser {
   size_t findBacktickRun(size_t len, size_t pos) {
     if (!BacktickRunsScanned) {
       BacktickRunsScanned = true;
-      for (size_t i = 0; i < Text.size();) {
-        if (Text[i] != '`') {
-          i++;
-          continue;
-        }
+      std::string_view text = Text;
+      for (size_t i = text.find('`'); i != std::string_view::npos; i = text.find('`', i)) {
         size_t s = i;
-        while (i < Text.size() && Text[i] == '`') i++;
+        while (i < text.size() && text[i] == '`') i++;
         BacktickRuns.emplace_back(i - s, s);
       }
       std::sort(BacktickRuns.begin(), BacktickRuns.end());
