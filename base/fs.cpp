@@ -51,13 +51,18 @@ Result<EntryKind> statKind(const std::string& path) { return kindOf(path, true);
 Error readFile(const std::string& path, std::string& out) {
   int fd;
   do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that opening a named pipe cannot hang the run.
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return fsError("open", path, errno);
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    out.reserve(out.size() + static_cast<size_t>(st.st_size));
+  struct stat st {};
+  const bool known = ::fstat(fd, &st) == 0;
+  if (known && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    // A pipe, socket or device (/dev/zero behind a link) would block or never end.
+    ::close(fd);
+    return makeError("read " + path + ": not a regular file");
   }
+  if (known && S_ISREG(st.st_mode) && st.st_size > 0) out.reserve(out.size() + static_cast<size_t>(st.st_size));
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);

@@ -85,7 +85,7 @@ Run runTool(const std::string& dir, const RunOptions& opt) {
         ::_exit(123);
       }
     }
-    ::alarm(600);
+    ::alarm(opt.TimeoutSeconds);
     ::execv(argv[0], argv.data());
     ::_exit(124);
   }

@@ -24,13 +24,15 @@ struct RunOptions {
   int Umask = -1;             // the tool's umask; -1: the test's own
   long KillAfterMicros = -1;  // send SIGKILL this long after the start; -1: never
   long FileSizeLimit = -1;    // RLIMIT_FSIZE of the run in bytes (SIGXFSZ ignored); -1: none
+  unsigned TimeoutSeconds = 600;  // a run still going after this long is a hang: SIGALRM
 };
 
 // The docs-build of this build tree (DOCS_BINARY_DIR/cmd/build/docs-build).
 std::string toolPath();
 // Set when the tool runs under a wrapper (DOCS_TOOL_WRAPPER, e.g. valgrind): slow cases skip.
 bool wrapped();
-// Runs the tool in dir. A run that lasts more than ten minutes is a hang and is killed.
+// Runs the tool in dir. A run that outlasts its timeout is a hang and is killed (Signal
+// SIGALRM).
 Run runTool(const std::string& dir, const RunOptions& opt = {});
 
 // A page template that shows every field but the navigation, and one that adds it.
