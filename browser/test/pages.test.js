@@ -32,13 +32,19 @@ describe('pages of the sitemap', { timeout: FILE_TIMEOUT }, () => {
 
   test('each link, script, style sheet and image on them resolves on the site', async (t) => {
     const targets = new Map(); // local path without fragment -> first page that refers to it
+    const fragments = []; // { from, path, id } for links into a page of the sitemap
+    const ids = new Map(); // sitemap page -> the ids it has
     let external = 0;
     for (const { path } of env.site.entries) {
       const { page } = await env.open(path);
       try {
-        const refs = await page.$$eval('a[href], link[href]:not([rel=canonical]), script[src], img[src]', (els) =>
-          els.map((el) => el.href || el.src || ''),
-        );
+        const { refs, pageIds } = await page.evaluate(() => ({
+          refs: [...document.querySelectorAll('a[href], link[href]:not([rel=canonical]), script[src], img[src]')].map(
+            (el) => el.href || el.src || '',
+          ),
+          pageIds: [...document.querySelectorAll('[id]')].map((el) => el.id),
+        }));
+        ids.set(path, new Set(pageIds));
         for (const ref of refs) {
           if (!/^https?:/.test(ref)) continue; // mailto:, tel:, javascript: and the like
           const local = env.localPath(ref);
@@ -46,8 +52,9 @@ describe('pages of the sitemap', { timeout: FILE_TIMEOUT }, () => {
             external++;
             continue;
           }
-          const key = local.split('#')[0];
-          if (!targets.has(key)) targets.set(key, path);
+          const [target, hash] = local.split('#');
+          if (!targets.has(target)) targets.set(target, path);
+          if (hash) fragments.push({ from: path, path: target, id: decodeURIComponent(hash) });
         }
       } finally {
         await page.close();
@@ -59,7 +66,12 @@ describe('pages of the sitemap', { timeout: FILE_TIMEOUT }, () => {
       await res.arrayBuffer();
       if (res.status !== 200) broken.push(`${target} (linked from ${from}): ${res.status}`);
     }
-    t.diagnostic(`distinct site links followed: ${targets.size}, links off the site: ${external}`);
+    for (const f of fragments) {
+      if (ids.has(f.path) && !ids.get(f.path).has(f.id)) broken.push(`${f.path}#${f.id} (linked from ${f.from}): no such id`);
+    }
+    t.diagnostic(
+      `distinct site links followed: ${targets.size}, links to an id checked: ${fragments.length}, links off the site: ${external}`,
+    );
     assert.deepEqual(broken, []);
   });
 });
