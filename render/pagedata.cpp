@@ -9,7 +9,10 @@ namespace render {
 
 namespace {
 void setSectionURL(PageText& t, const Section& sec) {
-  t.SectionURL.assign("/").append(sec.Slug).append("/");
+  t.SectionURL.clear();
+  t.SectionURL.push_back('/');
+  t.SectionURL.append(sec.Slug);
+  t.SectionURL.push_back('/');
 }
 void setCanonical(PageText& t, std::string_view url) {
   t.Canonical.assign(siteOrigin).append(url);

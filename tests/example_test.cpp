@@ -2,7 +2,6 @@
 // file that exists in dist.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -84,7 +83,7 @@ std::string resolve(const std::string& pageDir, std::string link) {
 
 TEST(Example, BuildsAndEveryInternalLinkResolves) {
   testing_support::TempDir tmp;
-  const std::string src = std::string(std::getenv("DOCS_SOURCE_DIR")) + "/example";
+  const std::string src = DOCS_EXAMPLE_DIR;
   const std::string proj = tmp / "example";
   ASSERT_FALSE(copyDir(src, proj)) << "copy the example";
 

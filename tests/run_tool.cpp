@@ -8,17 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 
 #include "base/fs.h"
 #include "base/testing.h"
 
 namespace tool_testing {
 
-std::string toolPath() {
-  const char* bin = std::getenv("DOCS_BINARY_DIR");
-  return std::string(bin != nullptr ? bin : "..") + "/cmd/build/docs-build";
-}
+std::string toolPath() { return DOCS_TOOL_PATH; }
 
 RunResult runTool(const std::string& dir, const RunOptions& opt) {
   RunResult r;

@@ -1,0 +1,178 @@
+// Hostile trees: links in static (to a file, to a directory, dangling, a loop), a dist that
+// is a link, a content root that is a link, and very deep directories. Each gives its
+// documented result without a crash, and nothing outside dist changes.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/fs.h"
+#include "tests/fault_support.h"
+
+namespace {
+
+using fault::Project;
+
+TEST(HostileTrees, LinksInStatic) {
+  struct Case {
+    const char* Name;
+    const char* Target;  // relative to static/, or absolute
+    int Status;
+    const char* Err;
+  };
+  const Case cases[] = {
+      {"link to a file outside the tree", "../../outside/keep.txt", 0, ""},
+      {"link to a directory", "../../outside", 1, "error: copy static: read static/link: is a directory\n"},
+      {"dangling link", "missing", 1, "error: copy static: open static/link: no such file or directory\n"},
+      {"link to itself", "link", 1, "error: copy static: open static/link: too many levels of symbolic links\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Project p;
+    p.page("getting-started/a.md", "A");
+    p.write("static/a.css", "a{}");
+    p.symlink(c.Target, "static/link");
+    const fault::Snapshot before = fault::snapshot(p.Root.path(), {"proj/dist"});
+    fault::Run r = fault::runTool(p.Dir);
+    EXPECT_EQ(r.Status, c.Status);
+    EXPECT_EQ(r.Err, c.Err);
+    EXPECT_EQ(r.Out.empty(), c.Status != 0) << r.Out;
+    EXPECT_EQ(fault::diff(before, fault::snapshot(p.Root.path(), {"proj/dist"})), "");
+    EXPECT_EQ(testing_support::readAll(p.path("dist/a.css")), "a{}");
+    if (c.Status == 0) {
+      // The link arrives as a regular file holding its target's bytes.
+      auto kind = lstatKind(p.path("dist/link"));
+      EXPECT_EQ(kind.Value, EntryKind::Regular);
+      EXPECT_EQ(testing_support::readAll(p.path("dist/link")), "outside the project\n");
+    }
+  }
+}
+
+// A loop of two links, and links inside a subdirectory, fail at the first of them in walk
+// order, after the entries before it were copied.
+TEST(HostileTrees, LinkLoopInStatic) {
+  Project p;
+  p.write("static/0.txt", "first");
+  p.symlink("loop-b", "static/loop-a");
+  p.symlink("loop-a", "static/loop-b");
+  p.write("static/z.txt", "last");
+  fault::Run r = fault::runTool(p.Dir);
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_EQ(r.Err, "error: copy static: open static/loop-a: too many levels of symbolic links\n");
+  EXPECT_EQ(r.Out, "");
+  EXPECT_EQ(testing_support::readAll(p.path("dist/0.txt")), "first");
+  EXPECT_FALSE(lstatKind(p.path("dist/z.txt")).Value == EntryKind::Regular);
+}
+
+// dist as a link: the link is removed as a link and a real dist is written; what it pointed
+// to is left alone.
+TEST(HostileTrees, DistThatIsALink) {
+  struct Case {
+    const char* Name;
+    const char* Target;
+  };
+  const Case cases[] = {
+      {"to a directory outside", "../outside"},
+      {"to a file outside", "../outside/keep.txt"},
+      {"dangling", "../outside/missing"},
+      {"to the project itself", "."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Project p;
+    p.page("getting-started/a.md", "A");
+    p.symlink(c.Target, "dist");
+    const fault::Snapshot before = fault::snapshot(p.Root.path(), {"proj/dist"});
+    fault::Run r = fault::runTool(p.Dir);
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Err, "");
+    EXPECT_EQ(lstatKind(p.path("dist")).Value, EntryKind::Directory);
+    EXPECT_EQ(fault::diff(before, fault::snapshot(p.Root.path(), {"proj/dist"})), "");
+    EXPECT_EQ(fault::filesBelow(p.path("dist")),
+              (std::vector<std::string>{"getting-started/a/index.html", "getting-started/index.html", "index.html",
+                                        "search.json", "sitemap.xml"}));
+  }
+}
+
+// A content root that is a link is not followed: no pages, a complete empty site.
+TEST(HostileTrees, ContentThatIsALink) {
+  Project p;
+  p.Root.write("outside/content/getting-started/a.md", "---\ntitle: A\n---\nA\n");
+  removeTree(p.path("content"));
+  p.symlink("../outside/content", "content");
+  fault::Run r = fault::runTool(p.Dir);
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Out.rfind("Built 0 pages in ", 0), 0u) << r.Out;
+  EXPECT_EQ(testing_support::readAll(p.path("dist/search.json")), "[]");
+}
+
+// Creates depth nested directories named "d" below dir by relative steps (no path is ever
+// handed to the system whole), and a file at the bottom.
+void nest(const std::string& dir, int depth, const std::string& file, const std::string& bytes) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  for (int i = 0; i < depth; ++i) {
+    ASSERT_EQ(::mkdirat(fd, "d", 0755), 0);
+    int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
+    ::close(fd);
+    ASSERT_GE(next, 0);
+    fd = next;
+  }
+  int f = ::openat(fd, file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(f, 0);
+  ASSERT_EQ(::write(f, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  ::close(f);
+  ::close(fd);
+}
+
+// Deep trees are walked without recursion limits: 1,500 levels (paths of about 3 KB) in
+// content and in static.
+TEST(HostileTrees, DeeplyNestedDirectories) {
+  Project p;
+  p.mkdir("content/migrate");
+  nest(p.path("content/migrate"), 1500, "deep.md", "---\ntitle: Deep\n---\nAt the bottom.\n");
+  nest(p.path("static"), 1500, "deep.txt", "deep asset");
+  fault::Run r = fault::runTool(p.Dir);
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Err, "");
+  EXPECT_NE(testing_support::readAll(p.path("dist/migrate/deep/index.html")).find("At the bottom."),
+            std::string::npos);
+  std::string rel;
+  for (int i = 0; i < 1500; ++i) rel += "d/";
+  EXPECT_EQ(testing_support::readAll(p.path("dist/" + rel + "deep.txt")), "deep asset");
+}
+
+// Deeper than a path may be long: the walk fails with the system's error, cleanly.
+TEST(HostileTrees, PathLongerThanTheSystemAllows) {
+  Project p;
+  p.mkdir("content/migrate");
+  nest(p.path("content/migrate"), 2100, "deep.md", "deep");
+  fault::Run r = fault::runTool(p.Dir);
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_EQ(r.Signal, 0);
+  EXPECT_EQ(r.Out, "");
+  EXPECT_EQ(r.Err.rfind("error: collect pages: ", 0), 0u) << r.Err.substr(0, 200);
+  EXPECT_NE(r.Err.find(": file name too long\n"), std::string::npos) << r.Err.substr(r.Err.size() - 200);
+  // The tree is deeper than the cleanup of TempDir can reach with whole paths: remove the
+  // bottom levels by relative steps first.
+  int fd = ::open(p.path("content/migrate").c_str(), O_RDONLY | O_DIRECTORY);
+  std::vector<int> fds;
+  for (int i = 0; i < 2100 && fd >= 0; ++i) {
+    fds.push_back(fd);
+    fd = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
+  }
+  if (fd >= 0) {
+    ::unlinkat(fd, "deep.md", 0);
+    ::close(fd);
+  }
+  for (size_t i = fds.size(); i-- > 0;) {
+    ::unlinkat(fds[i], "d", AT_REMOVEDIR);
+    ::close(fds[i]);
+  }
+}
+
+}  // namespace
