@@ -30,7 +30,7 @@ enum class Kind : uint8_t {
   Code,        // source range of a code span's content
   SoftBreak,
   HardBreak,
-  Delim,       // a run of '*', '_' or '~'; Count characters left as text
+  Delim,       // a run of '*', '_' or '~' that may open or close; Aux: its DelimRun
   Bracket,     // "[" or "![" not (yet) part of a link: source range
   LinkOpen,
   LinkClose,
@@ -42,14 +42,19 @@ enum class Kind : uint8_t {
 
 enum class Tag : uint8_t { Em, Strong, Del };
 
+// Kept small: most items are text ranges.
 struct Item {
   Kind K;
   char DelimChar = 0;
   size_t Start = 0, End = 0;
-  size_t Count = 0;          // Delim: characters not used by a match
-  int64_t Link = -1;         // LinkOpen/LinkClose/ImageOpen/ImageClose: index into links
-  int64_t OpenTags = -1;     // Delim: tags written after the leftover characters
-  int64_t CloseTags = -1;    // Delim: tags written before them
+  size_t Aux = 0;  // Delim: index into runs; link and image items: index into links
+};
+
+// What a delimiter run has become: characters left as text and the tags around them.
+struct DelimRun {
+  size_t Count;               // characters not used by a match
+  int64_t OpenTags = -1;      // tags written after the leftover characters
+  int64_t CloseTags = -1;     // tags written before them
   int64_t CloseTail = -1;
 };
 
@@ -59,7 +64,7 @@ struct TagEvent {
 };
 
 struct Delimiter {
-  size_t ItemIndex;
+  size_t Run;  // index into runs
   int64_t Prev, Next;
   size_t OrigLen;
   char C;
@@ -154,6 +159,7 @@ struct Parser {
   std::string_view Text;
   const RefMap* Refs = nullptr;
   std::vector<Item> Items;
+  std::vector<DelimRun> Runs;
   std::vector<TagEvent> Tags;
   std::vector<Delimiter> Delims;
   std::vector<Bracket> Brackets;
@@ -171,6 +177,7 @@ struct Parser {
     Text = text;
     Refs = &refs;
     Items.clear();
+    Runs.clear();
     Tags.clear();
     Delims.clear();
     Brackets.clear();
@@ -204,12 +211,12 @@ struct Parser {
     if (DelimTop == d) DelimTop = x.Prev;
   }
 
-  void pushOpenTag(Item& it, Tag t) {
+  void pushOpenTag(DelimRun& it, Tag t) {
     Tags.push_back(TagEvent{t, it.OpenTags});
     it.OpenTags = static_cast<int64_t>(Tags.size() - 1);
   }
 
-  void pushCloseTag(Item& it, Tag t) {
+  void pushCloseTag(DelimRun& it, Tag t) {
     Tags.push_back(TagEvent{t, -1});
     int64_t idx = static_cast<int64_t>(Tags.size() - 1);
     if (it.CloseTail < 0) {
@@ -251,8 +258,8 @@ struct Parser {
         op = Delims[static_cast<size_t>(op)].Prev;
       if (op > openersBottom[key]) {
         Delimiter& opener = Delims[static_cast<size_t>(op)];
-        Item& oi = Items[opener.ItemIndex];
-        Item& ci = Items[closer.ItemIndex];
+        DelimRun& oi = Runs[opener.Run];
+        DelimRun& ci = Runs[closer.Run];
         size_t use;
         Tag t;
         if (closer.C == '~') {
@@ -313,19 +320,20 @@ struct Parser {
       canOpen = left && (!right || punctBefore);
       canClose = right && (!left || punctAfter);
     }
-    Item it{Kind::Delim, c, pos, end};
-    it.Count = len;
-    Items.push_back(it);
-    if (canOpen || canClose) {
-      int64_t idx = static_cast<int64_t>(Delims.size());
-      Delims.push_back(Delimiter{Items.size() - 1, DelimTop, -1, len, c, canOpen, canClose});
-      if (DelimTop >= 0) {
-        Delims[static_cast<size_t>(DelimTop)].Next = idx;
-      } else {
-        DelimHead = idx;
-      }
-      DelimTop = idx;
+    if (!canOpen && !canClose) {
+      addText(pos, end);
+      return end;
     }
+    Items.push_back(Item{Kind::Delim, c, pos, end, Runs.size()});
+    Runs.push_back(DelimRun{len});
+    int64_t idx = static_cast<int64_t>(Delims.size());
+    Delims.push_back(Delimiter{Runs.size() - 1, DelimTop, -1, len, c, canOpen, canClose});
+    if (DelimTop >= 0) {
+      Delims[static_cast<size_t>(DelimTop)].Next = idx;
+    } else {
+      DelimHead = idx;
+    }
+    DelimTop = idx;
     return end;
   }
 
@@ -452,15 +460,13 @@ struct Parser {
       return pos + 1;
     }
     addText(textStart, pos);
-    int64_t link = static_cast<int64_t>(Links.size());
+    size_t link = Links.size();
     Links.push_back(ld);
     Item& open = Items[b.ItemIndex];
     open.K = b.Image ? Kind::ImageOpen : Kind::LinkOpen;
-    open.Link = link;
+    open.Aux = link;
     processEmphasis(b.DelimBottom);
-    Item close{b.Image ? Kind::ImageClose : Kind::LinkClose};
-    close.Link = link;
-    Items.push_back(close);
+    Items.push_back(Item{b.Image ? Kind::ImageClose : Kind::LinkClose, 0, 0, 0, link});
     popBracket();
     if (!b.Image) LinkBarrier = Brackets.size();  // no links inside links
     textStart = end;
@@ -487,7 +493,12 @@ struct Parser {
       unsigned char c = static_cast<unsigned char>(Text[pos]);
       switch (c) {
         case '\n':
-          pos = handleNewline(pos, textStart);
+          // A plain line end stays inside the text run: it is written as it stands.
+          if (pos > 0 && Text[pos - 1] != ' ' && pos + 1 < n && Text[pos + 1] != ' ' && Text[pos + 1] != '\t') {
+            pos++;
+          } else {
+            pos = handleNewline(pos, textStart);
+          }
           break;
         case '\\':
           if (pos + 1 < n && Text[pos + 1] == '\n') {
@@ -640,14 +651,16 @@ struct Parser {
         case Kind::HardBreak:
           out.append(plain ? "\n" : "<br>\n");
           break;
-        case Kind::Delim:
-          if (!plain) writeTags(out, it.CloseTags, true);
-          out.append(it.Count, it.DelimChar);
-          if (!plain) writeTags(out, it.OpenTags, false);
+        case Kind::Delim: {
+          const DelimRun& run = Runs[it.Aux];
+          if (!plain) writeTags(out, run.CloseTags, true);
+          out.append(run.Count, it.DelimChar);
+          if (!plain) writeTags(out, run.OpenTags, false);
           break;
+        }
         case Kind::LinkOpen: {
           if (plain) break;
-          const LinkData& ld = Links[static_cast<size_t>(it.Link)];
+          const LinkData& ld = Links[it.Aux];
           out.append("<a href=\"");
           appendEncodedUrl(out, dest(ld));
           if (hasTitle(ld)) {
@@ -663,13 +676,13 @@ struct Parser {
         case Kind::ImageOpen:
           if (plain++ == 0) {
             out.append("<img src=\"");
-            appendEncodedUrl(out, dest(Links[static_cast<size_t>(it.Link)]));
+            appendEncodedUrl(out, dest(Links[it.Aux]));
             out.append("\" alt=\"");
           }
           break;
         case Kind::ImageClose:
           if (--plain == 0) {
-            const LinkData& ld = Links[static_cast<size_t>(it.Link)];
+            const LinkData& ld = Links[it.Aux];
             out.push_back('"');
             if (hasTitle(ld)) {
               out.append(" title=\"");
