@@ -444,17 +444,22 @@ bool scanText(Ctx& c, std::string_view s, size_t& errAt, std::string& err) {
         break;
       case St::Tag:
         if (isHtmlSpace(ch)) {
+          if (c.MustBreak == 1) c.MustBreak = 2;
           ++i;
           break;
         }
         if (ch == '/' || ch == '>') {
-          c.MustBreak = false;
+          c.MustBreak = 0;
           if (ch == '>') c = afterTag(c);
           ++i;
           break;
         }
-        if (c.MustBreak && ch == '=') {
+        if (c.MustBreak != 0 && ch == '=') {
           err = "'=' after branches that end in different places of a tag";
+          return false;
+        }
+        if (c.MustBreak == 1) {
+          err = "a tag or attribute name continues after an action or branch";
           return false;
         }
         {
@@ -548,6 +553,7 @@ bool scanText(Ctx& c, std::string_view s, size_t& errAt, std::string& err) {
         break;
       }
       case St::Raw: {
+        bool commentStart = false;  // "<!--" in code: a comment to the end of the line
         if (c.El == Elem::Plaintext) {
           i = s.size();
           break;
@@ -568,8 +574,9 @@ bool scanText(Ctx& c, std::string_view s, size_t& errAt, std::string& err) {
         } else if (script && (isHtmlSpace(ch) || ch == '/' || ch == '>') &&
                    c.SE == ScriptEsc::Escaped && endsWith(c.Tail, "<script")) {
           c.SE = ScriptEsc::Double;
-        } else if (script && ch == '-' && c.SE == ScriptEsc::Normal && endsWith(c.Tail, "<!-")) {
-          c.SE = ScriptEsc::Escaped;
+        } else if (script && ch == '-' && endsWith(c.Tail, "<!-")) {
+          if (c.SE == ScriptEsc::Normal) c.SE = ScriptEsc::Escaped;
+          commentStart = c.J == Js::Code;
         } else if (script && ch == '>' && c.SE != ScriptEsc::Normal && endsWith(c.Tail, "--")) {
           c.SE = ScriptEsc::Normal;
         }
@@ -580,6 +587,7 @@ bool scanText(Ctx& c, std::string_view s, size_t& errAt, std::string& err) {
           size_t used = jsFeedRaw(c, s, i, ok, err);
           if (!ok) return false;
           for (size_t k = 1; k < used; ++k) c.Tail += s[i + k];
+          if (commentStart) c.J = Js::LineComment;
           i += used;
         } else {
           ++i;
@@ -589,6 +597,15 @@ bool scanText(Ctx& c, std::string_view s, size_t& errAt, std::string& err) {
     }
   }
   errAt = s.size();
+  if (c.State == St::TagName) {
+    // The name ends here: what follows must not continue it.
+    Ctx t;
+    t.State = St::Tag;
+    t.EndTag = c.EndTag;
+    t.El = c.EndTag ? Elem::None : elemOf(c.Name);
+    t.MustBreak = 1;
+    c = t;
+  }
   if (c.State == St::Raw) {
     if (c.El == Elem::Script) {
       c.Tail = keepPartial(c.Tail, {"</script", "<!--", "<script", "-->"});
@@ -619,7 +636,8 @@ bool escapeFor(Ctx& c, bool nextIsValueText, EscMode& m, std::string& err) {
     case St::Tag:
     case St::AttrName:
     case St::AfterName:
-      err = "where an attribute name is expected is not supported";
+      err = c.MustBreak == 1 ? "right after a tag or attribute name is not supported"
+                             : "where an attribute name is expected is not supported";
       return false;
     case St::Raw:
       if (c.El == Elem::Style) {
@@ -740,7 +758,7 @@ bool joinCtx(const Ctx& a, const Ctx& b, Ctx& out) {
   };
   if (tagLevel(x) && tagLevel(y) && x.El == y.El && x.EndTag == y.EndTag) {
     out = tagCtx(x);
-    out.MustBreak = true;
+    out.MustBreak = 1;
     return true;
   }
   return false;

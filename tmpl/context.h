@@ -44,8 +44,9 @@ struct Ctx {
   St State = St::Text;
   Elem El = Elem::None;     // tag states: the element; Raw: the element whose text this is
   bool EndTag = false;
-  bool MustBreak = false;   // after branches that differ inside a tag: the next character
-                            // must end the attribute
+  uint8_t MustBreak = 0;    // after a name cut by an action or branches that end in different
+                            // places of a tag: 1 = the next character must end the name,
+                            // 2 = after white space, "=" would be ambiguous
   AttrKind AK = AttrKind::Plain;
   Delim D = Delim::None;
   bool UrlStart = false;    // URL attributes: nothing but white space and scheme

@@ -67,6 +67,12 @@ struct Lexer {
   // its closing delimiter, or 0 after a failure.
   size_t lexAction(size_t open, size_t i) {
     bool space = true;
+    // "{{- -}}": the white space of the left trim marker also opens the right one.
+    if (i > 0 && isTrimSpace(S[i - 1]) && S.compare(i, 3, "-}}") == 0) {
+      push(Tok::Right, i, 3, true);
+      TrimNext = true;
+      return i + 3;
+    }
     for (;;) {
       if (i >= S.size()) return fail(open, "unclosed action"), 0;
       char c = S[i];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -90,12 +91,38 @@ struct Parser {
   std::vector<Block> Stack;
   std::vector<std::pair<std::string, int32_t>> Scope;
   std::vector<PendingCall> Calls;
+  std::unordered_map<std::string, int32_t> DefByName;
   Error Err;
   int ExprDepth = 0;
 
-  explicit Parser(Template& t) : T(t) {}
+  // Line and column of every byte offset, computed once.
+  std::vector<uint32_t> Lines, Cols;
 
-  Pos posAt(uint32_t offset) const { return positionOf(T.Source, offset); }
+  explicit Parser(Template& t) : T(t) {
+    Lines.resize(T.Source.size() + 1);
+    Cols.resize(T.Source.size() + 1);
+    uint32_t line = 1, col = 1;
+    for (size_t i = 0; i <= T.Source.size(); ++i) {
+      Lines[i] = line;
+      Cols[i] = col;
+      if (i == T.Source.size()) break;
+      unsigned char c = static_cast<unsigned char>(T.Source[i]);
+      if (c == '\n') {
+        ++line;
+        col = 1;
+      } else if ((c & 0xC0) != 0x80) {
+        ++col;  // continuation bytes of UTF-8 do not start a character
+      }
+    }
+  }
+
+  Pos posAt(uint32_t offset) const {
+    size_t k = offset < Lines.size() ? offset : Lines.size() - 1;
+    Pos p;
+    p.Line = Lines[k];
+    p.Col = Cols[k];
+    return p;
+  }
   const Token& tok() const { return Toks[I]; }
 
   bool fail(Pos p, const std::string& text) {
@@ -319,6 +346,10 @@ struct Parser {
     }
     int32_t op = parseOperand();
     if (op < 0) return -1;
+    Tok next = tok().T;
+    if (next == Tok::Declare || next == Tok::Assign || next == Tok::Comma) {
+      return failAt(tok(), "unexpected " + describe(tok()) + " in command"), -1;
+    }
     if (!atEndOfPipeline()) {
       return failAt(first, "can't give argument to non-function " + std::string(first.Src)), -1;
     }
@@ -471,8 +502,8 @@ struct Parser {
         std::string name = tok().Str;
         ++I;
         if (!expectRight()) return false;
-        for (const Def& d : T.Defs) {
-          if (d.Name == name) return failAt(t, "template \"" + name + "\" is defined twice");
+        if (!DefByName.emplace(name, static_cast<int32_t>(T.Defs.size())).second) {
+          return failAt(t, "template \"" + name + "\" is defined twice");
         }
         Def d;
         d.Name = name;
@@ -577,12 +608,9 @@ struct Parser {
     }
     T.Defs[0].Body = storeList(Stack.back().Items);
     for (const PendingCall& c : Calls) {
-      int32_t found = -1;
-      for (size_t d = 1; d < T.Defs.size(); ++d) {
-        if (T.Defs[d].Name == c.Name) found = static_cast<int32_t>(d);
-      }
-      if (found < 0) return fail(c.P, "no such template \"" + c.Name + "\"");
-      T.Nodes[static_cast<size_t>(c.Node)].Def = found;
+      auto found = DefByName.find(c.Name);
+      if (found == DefByName.end()) return fail(c.P, "no such template \"" + c.Name + "\"");
+      T.Nodes[static_cast<size_t>(c.Node)].Def = found->second;
     }
     return true;
   }

@@ -1,0 +1,152 @@
+#pragma once
+// A small HTML tokenizer of the tests' own, after the tokenization states of browsers: it
+// turns a page into its structure (start tags with their attribute names, end tags,
+// comments, declarations) so that tests can check that no printed value changed it.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace html_tokens {
+
+inline char low(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+inline bool space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+inline bool alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// "<name attr1 attr2>", "</name>", "<!--comment-->", "<!decl>" in page order.
+inline std::vector<std::string> structure(std::string_view s) {
+  std::vector<std::string> out;
+  size_t i = 0, n = s.size();
+  std::string rawEnd;  // the element whose text we are in ("" = normal data)
+  while (i < n) {
+    if (!rawEnd.empty()) {
+      // Text of script/style/title/textarea/xmp...: runs to "</name" + delimiter. In script
+      // text, "<!--" ... "<script" makes "</script" not end it until "-->".
+      bool script = rawEnd == "script";
+      int esc = 0;  // 0 normal, 1 escaped, 2 double escaped
+      size_t j = i;
+      for (;; ++j) {
+        if (j >= n) {
+          i = n;
+          break;
+        }
+        auto at = [&](std::string_view p) {
+          if (j + p.size() > n) return false;
+          for (size_t k = 0; k < p.size(); ++k) {
+            if (low(s[j + k]) != p[k]) return false;
+          }
+          return true;
+        };
+        auto delimAfter = [&](size_t len) {
+          return j + len < n && (space(s[j + len]) || s[j + len] == '/' || s[j + len] == '>');
+        };
+        std::string endTag = "</" + rawEnd;
+        if (at(endTag) && delimAfter(endTag.size())) {
+          if (script && esc == 2) {
+            esc = 1;
+            j += endTag.size() - 1;
+            continue;
+          }
+          i = j;
+          rawEnd.clear();
+          break;
+        }
+        if (script) {
+          if (esc == 0 && at("<!--")) {
+            esc = 1;
+            j += 3;
+          } else if (esc != 0 && at("-->")) {
+            esc = 0;
+            j += 2;
+          } else if (esc == 1 && at("<script") && delimAfter(7)) {
+            esc = 2;
+            j += 6;
+          }
+        }
+      }
+      continue;
+    }
+    if (s[i] != '<') {
+      ++i;
+      continue;
+    }
+    if (s.compare(i, 4, "<!--") == 0) {
+      size_t j = i + 4;
+      // "<!-->" and "<!--->" end at once.
+      if (j < n && s[j] == '>') {
+        out.push_back("<!---->");
+        i = j + 1;
+        continue;
+      }
+      if (j + 1 < n && s[j] == '-' && s[j + 1] == '>') {
+        out.push_back("<!---->");
+        i = j + 2;
+        continue;
+      }
+      size_t e = s.find("-->", j);
+      size_t e2 = s.find("--!>", j);
+      size_t end = std::min(e == std::string_view::npos ? n : e + 3, e2 == std::string_view::npos ? n : e2 + 4);
+      out.push_back("<!--" + std::string(s.substr(j, std::min(end, n) - j)));
+      i = end;
+      continue;
+    }
+    if (i + 1 < n && (s[i + 1] == '!' || s[i + 1] == '?')) {
+      size_t e = s.find('>', i);
+      out.push_back("<!decl>");
+      i = e == std::string_view::npos ? n : e + 1;
+      continue;
+    }
+    bool end = i + 1 < n && s[i + 1] == '/';
+    size_t j = i + (end ? 2 : 1);
+    if (j >= n || !alpha(s[j])) {
+      if (end) {  // "</" + non-letter: a bogus comment up to ">"
+        size_t e = s.find('>', i);
+        out.push_back("<!decl>");
+        i = e == std::string_view::npos ? n : e + 1;
+      } else {
+        ++i;
+      }
+      continue;
+    }
+    std::string name;
+    while (j < n && !space(s[j]) && s[j] != '/' && s[j] != '>') name += low(s[j++]);
+    std::string tok = (end ? "</" : "<") + name;
+    // Attributes: names, then values in their three forms.
+    for (;;) {
+      while (j < n && (space(s[j]) || s[j] == '/')) ++j;
+      if (j >= n) break;
+      if (s[j] == '>') {
+        ++j;
+        break;
+      }
+      std::string attr;
+      attr += low(s[j++]);  // the first character may be '='
+      while (j < n && !space(s[j]) && s[j] != '/' && s[j] != '>' && s[j] != '=') attr += low(s[j++]);
+      tok += " " + attr;
+      while (j < n && space(s[j])) ++j;
+      if (j < n && s[j] == '=') {
+        ++j;
+        while (j < n && space(s[j])) ++j;
+        if (j < n && (s[j] == '"' || s[j] == '\'')) {
+          char q = s[j++];
+          while (j < n && s[j] != q) ++j;
+          if (j < n) ++j;
+        } else {
+          while (j < n && !space(s[j]) && s[j] != '>') ++j;
+        }
+      }
+    }
+    tok += ">";
+    out.push_back(tok);
+    i = j;
+    if (!end) {
+      static const char* raw[] = {"script", "style", "title", "textarea", "xmp", "iframe", "noembed",
+                                  "noframes", "noscript"};
+      for (const char* r : raw) {
+        if (name == r) rawEnd = r;
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace html_tokens
