@@ -372,9 +372,11 @@ struct Parser {
 
   // Opens the blocks that start on the line; returns the deepest.
   uint32_t openBlocks(uint32_t container, bool allMatched) {
-    BlockKind tipKind = at(Tip).Kind;
-    bool maybeLazy = tipKind == BlockKind::Paragraph || tipKind == BlockKind::Table;
     for (;;) {
+      // The line may still continue the open paragraph lazily while no block has been
+      // opened on it: a block opened here becomes the tip.
+      BlockKind tipKind = at(Tip).Kind;
+      bool maybeLazy = tipKind == BlockKind::Paragraph || tipKind == BlockKind::Table;
       BlockKind kind = at(container).Kind;
       if (kind == BlockKind::CodeBlock || kind == BlockKind::HtmlBlock) break;
       findFirstNonspace();

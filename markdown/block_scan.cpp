@@ -237,12 +237,8 @@ int htmlBlockStart(std::string_view s, bool allowSeventh) {
   if (!allowSeventh) return 0;
   size_t end = rest[0] == '/' ? scanClosingTag(s) : scanOpenTag(s);
   if (end == 0 || !isBlankText(s.substr(end))) return 0;
-  // The tag names of the first condition never start a block by the seventh.
-  std::string_view name = s.substr(nameStart, nameEnd - nameStart);
-  for (std::string_view n : {std::string_view("pre"), std::string_view("script"),
-                             std::string_view("style"), std::string_view("textarea")}) {
-    if (name.size() == n.size() && startsWithFolded(name, n)) return 0;
-  }
+  // An opening pre, script, style or textarea tag started a block by the first condition
+  // already; their closing tags, and forms such as "<pre/>", start one here.
   return 7;
 }
 

@@ -171,6 +171,28 @@ TEST(Converter, NulAndLineEnds) {
   expectCases(cases, std::size(cases));
 }
 
+TEST(Converter, BlockStructure) {
+  const Case cases[] = {
+      {"a block opened on the line ends lazy continuation", "- a\n>     code\n",
+       "<ul>\n<li>a</li>\n</ul>\n<blockquote>\n<pre><code>code\n</code></pre>\n</blockquote>\n"},
+      {"a tag alone may not interrupt a lazy paragraph", "> a\n<span>\n",
+       "<blockquote>\n<p>a\n<span></p>\n</blockquote>\n"},
+      {"closing pre tag alone is an HTML block", "</pre>\nx\n", "</pre>\nx\n"},
+      {"a paragraph of definitions only is no paragraph", "[x]: /u\n---\n", "<hr>\n"},
+      {"a definition then an underline of '='", "[x]: /u\n===\n", "<p>===</p>\n"},
+      {"items apart by a blank line after code are loose", "-     code\n\n- b\n",
+       "<ul>\n<li>\n<pre><code>code\n</code></pre>\n</li>\n<li>\n<p>b</p>\n</li>\n</ul>\n"},
+      {"a blank line inside a fence keeps the list tight", "- ```\n  a\n\n  b\n  ```\n- c\n",
+       "<ul>\n<li>\n<pre><code>a\n\nb\n</code></pre>\n</li>\n<li>c</li>\n</ul>\n"},
+      {"blank lines at the end keep the list tight", "- a\n- b\n\n\n", "<ul>\n<li>a</li>\n<li>b</li>\n</ul>\n"},
+      {"a blank line in a nested list loosens the outer one", "- a\n  - b\n\n- c\n",
+       "<ul>\n<li>\n<p>a</p>\n<ul>\n<li>b</li>\n</ul>\n</li>\n<li>\n<p>c</p>\n</li>\n</ul>\n"},
+      {"a tab after a lazy line's indentation is stripped", "1.    [x]: /u\n\t===\n",
+       "<ol>\n<li>===</li>\n</ol>\n"},
+  };
+  expectCases(cases, std::size(cases));
+}
+
 TEST(Converter, TableFillerCellsAreBounded) {
   // A header of many columns over many one-cell rows would write columns x rows empty
   // cells; past the bound the rest is a paragraph, so the output stays linear in the body.
