@@ -25,23 +25,27 @@ async function runAxe(page) {
 describe('accessibility', { timeout: FILE_TIMEOUT }, () => {
   const env = useSite();
 
-  // Reports blocking violations of one page, and notes the minor ones.
-  async function check(t, path, { width, openNav = false }) {
+  // The violations of one page, split into blocking (serious, critical) and minor ones.
+  async function check(path, { width, openNav = false }) {
     const { page } = await env.open(path, { width, height: 800 });
     try {
       await page.evaluate(() => document.fonts.ready.then(() => undefined));
       if (openNav) await page.locator('button.docs-nav-toggle').click();
       const violations = await runAxe(page);
-      const blocking = violations.filter((v) => BLOCKING.has(v.impact));
-      const minor = violations.filter((v) => !BLOCKING.has(v.impact));
-      t.diagnostic(
-        `${path} at ${width}px: ${blocking.length} serious/critical, ${minor.length} minor/moderate` +
-          (minor.length ? ` (${minor.map((v) => `${v.id}: ${v.count}`).join(', ')})` : ''),
-      );
-      return blocking;
+      return {
+        blocking: violations.filter((v) => BLOCKING.has(v.impact)),
+        minor: violations.filter((v) => !BLOCKING.has(v.impact)).map((v) => `${path} ${v.id} (${v.impact}): ${v.count}`),
+      };
     } finally {
       await page.close();
     }
+  }
+
+  function report(t, pages, blocking, minor) {
+    t.diagnostic(
+      `pages checked: ${pages}, serious/critical violations: ${blocking}, minor/moderate: ${minor.length}` +
+        (minor.length ? ` (${minor.join('; ')})` : ''),
+    );
   }
 
   // The home page, the section pages and every article, at a desktop and a phone width:
@@ -50,15 +54,22 @@ describe('accessibility', { timeout: FILE_TIMEOUT }, () => {
   for (const width of [1280, 375]) {
     test(`axe finds nothing serious or critical on any page at ${width}px`, async (t) => {
       const found = {};
+      const minor = [];
+      let blocking = 0;
       for (const { path } of env.site.entries) {
-        const blocking = await check(t, path, { width });
-        if (blocking.length) found[path] = blocking;
+        const result = await check(path, { width });
+        if (result.blocking.length) found[path] = result.blocking;
+        blocking += result.blocking.length;
+        minor.push(...result.minor);
       }
+      report(t, env.site.entries.length, blocking, minor);
       assert.deepEqual(found, {});
     });
   }
 
   test('axe finds nothing serious or critical on an article at 375px with the menu open', async (t) => {
-    assert.deepEqual(await check(t, env.site.articles[0].path, { width: 375, openNav: true }), []);
+    const result = await check(env.site.articles[0].path, { width: 375, openNav: true });
+    report(t, 1, result.blocking.length, result.minor);
+    assert.deepEqual(result.blocking, []);
   });
 });
