@@ -427,6 +427,14 @@ TEST(Build, LaterPageWritingTheSamePathWinsWithAWarning) {
        [](const Project& p) { p.page("migrate/.md", "title: Empty\n", "x\n"); },
        "warn: dist/migrate/index.html written twice: section index replaces content/migrate/.md\n",
        "dist/migrate/index.html", "T=Migration Guides " + kDash + " Pelmora Docs"},
+      {"a slug of one dot, replaced by the section index",
+       [](const Project& p) { p.page("migrate/..md", "title: Dot\n", "x\n"); },
+       "warn: dist/migrate/index.html written twice: section index replaces content/migrate/..md\n",
+       "dist/migrate/index.html", "T=Migration Guides " + kDash + " Pelmora Docs"},
+      {"a slug of two dots, replaced by the home page",
+       [](const Project& p) { p.page("migrate/...md", "title: Dots\n", "x\n"); },
+       "warn: dist/index.html written twice: home page replaces content/migrate/...md\n",
+       "dist/index.html", "T=Pelmora Docs " + kDash + " Knowledge Base"},
   };
   for (const Case& c : cases) {
     Project p;
