@@ -16,9 +16,10 @@ bool nextCell(std::string_view body, size_t& pos, size_t& start, size_t& end, bo
   if (pos >= body.size()) return false;
   size_t i = pos;
   escapes = false;
+  // A pipe right after a backslash is content, whatever stands before that backslash.
   while (i < body.size() && body[i] != '|') {
-    if (body[i] == '\\' && i + 1 < body.size()) {
-      if (body[i + 1] == '|') escapes = true;
+    if (body[i] == '\\' && i + 1 < body.size() && body[i + 1] == '|') {
+      escapes = true;
       i += 2;
     } else {
       i++;

@@ -32,8 +32,9 @@ TEST(Table, RowsSplitAtUnescapedPipes) {
       {"| a | |", {"a", ""}},
       {"a||", {"a", ""}},
       {"| a \\| b |", {"a | b"}},         // an escaped pipe is content, written as a pipe
-      {"| a \\\\| b |", {"a \\\\", "b"}},  // an escaped backslash does not escape the pipe
-      {"| `x\\|y` |", {"`x|y`"}},          // also inside a code span
+      {"| a \\\\| b |", {"a \\| b"}},  // a pipe after any backslash is content
+      {"| `x\\|y` |", {"`x|y`"}},         // also inside a code span
+      {"| `x\\\\|` | y |", {"`x\\|`", "y"}},
       {"| a \\", {"a \\"}},
       {"|\ta\t|\tb", {"a", "b"}},
   };
