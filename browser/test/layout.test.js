@@ -28,16 +28,37 @@ function horizontalOverflow(page) {
   });
 }
 
+// Boxes that hide part of their content sideways instead of letting it scroll: wide code
+// or tables there cannot be read at all. (Ellipsis text and 1px screen-reader text are meant.)
+function clippedBoxes(page) {
+  return page.evaluate(() =>
+    [...document.body.querySelectorAll('*')]
+      .filter((el) => {
+        const cs = getComputedStyle(el);
+        return (
+          (cs.overflowX === 'hidden' || cs.overflowX === 'clip') &&
+          cs.textOverflow !== 'ellipsis' &&
+          el.clientWidth > 1 &&
+          el.scrollWidth > el.clientWidth + 1
+        );
+      })
+      .slice(0, 5)
+      .map((el) => `${el.tagName.toLowerCase()}${el.className ? '.' + String(el.className).trim().split(/\s+/).join('.') : ''} (${el.scrollWidth}px of content in ${el.clientWidth}px)`),
+  );
+}
+
 describe('layout', { timeout: FILE_TIMEOUT }, () => {
   const env = useSite();
 
-  test('at 375px no page scrolls horizontally', async (t) => {
+  test('at 375px no page scrolls horizontally, and wide blocks scroll rather than cut off', async (t) => {
     const wrong = [];
     for (const { path: p } of env.site.entries) {
       const { page } = await env.open(p, { width: 375, height: 800 });
       try {
         const { overflow, culprits } = await horizontalOverflow(page);
         if (overflow > 0) wrong.push({ path: p, overflow, culprits });
+        const clipped = await clippedBoxes(page);
+        if (clipped.length) wrong.push({ path: p, clipped });
       } finally {
         await page.close();
       }

@@ -78,6 +78,30 @@ describe('navigation', { timeout: FILE_TIMEOUT }, () => {
     assert.deepEqual(wrong, []);
   });
 
+  test('the site name in the header links home from every page', async () => {
+    const wrong = [];
+    for (const { path } of env.site.entries) {
+      const { page } = await env.open(path);
+      try {
+        const homeLinks = await page
+          .locator('header a[href]')
+          .evaluateAll((as) => as.filter((a) => a.textContent.includes('Pelmora Docs')).map((a) => a.href));
+        const targets = homeLinks.map((h) => env.localPath(h));
+        if (targets.length === 0 || targets.some((p) => p !== '/')) wrong.push({ path, targets });
+      } finally {
+        await page.close();
+      }
+    }
+    assert.deepEqual(wrong, []);
+    const { page } = await env.open(env.site.articles[0].path);
+    try {
+      const link = page.locator('header a[href]', { hasText: 'Pelmora Docs' }).first();
+      await Promise.all([page.waitForURL(env.url('/')), link.click()]);
+    } finally {
+      await page.close();
+    }
+  });
+
   test('breadcrumbs lead from an article to its section and to the site root', async (t) => {
     const wrong = [];
     for (const article of env.site.articles) {
