@@ -83,12 +83,28 @@ void appendHtmlChar(std::string& out, unsigned char c) {
   }
 }
 
+// The position of the first byte at or after i that the table does not pass (n if none),
+// looking at eight bytes per step.
+inline size_t skipPass(const char* p, size_t i, size_t n, const std::array<uint8_t, 256>& t) {
+  const auto* u = reinterpret_cast<const uint8_t*>(p);
+  while (i + 8 <= n) {
+    if ((t[u[i]] | t[u[i + 1]] | t[u[i + 2]] | t[u[i + 3]] | t[u[i + 4]] | t[u[i + 5]] | t[u[i + 6]] |
+         t[u[i + 7]]) != 0) {
+      break;
+    }
+    i += 8;
+  }
+  while (i < n && t[u[i]] == kPass) ++i;
+  return i;
+}
+
 void appendWithTable(std::string& out, std::string_view s, const std::array<uint8_t, 256>& table) {
   const char* p = s.data();
   size_t n = s.size();
   size_t start = 0;
   for (size_t i = 0; i < n; ++i) {
-    if (table[static_cast<uint8_t>(p[i])] == kPass) continue;
+    i = skipPass(p, i, n, table);
+    if (i == n) break;
     out.append(p + start, i - start);
     appendHtmlChar(out, static_cast<uint8_t>(p[i]));
     start = i + 1;
@@ -108,8 +124,9 @@ void appendUrlEscaped(std::string& out, std::string_view s, bool srcset, bool un
   size_t n = s.size();
   size_t start = 0;
   for (size_t i = 0; i < n; ++i) {
+    i = skipPass(p, i, n, table);
+    if (i == n) break;
     uint8_t k = table[static_cast<uint8_t>(p[i])];
-    if (k == kPass) continue;
     if (k == kPercent && i + 2 < n && isHexDigit(static_cast<uint8_t>(p[i + 1])) &&
         isHexDigit(static_cast<uint8_t>(p[i + 2]))) {
       continue;  // an escape that is already there
@@ -157,8 +174,9 @@ void appendJsStringEscaped(std::string& out, std::string_view s) {
   size_t n = s.size();
   size_t start = 0;
   for (size_t i = 0; i < n; ++i) {
+    i = skipPass(p, i, n, kJsTable);
+    if (i == n) break;
     uint8_t k = kJsTable[static_cast<uint8_t>(p[i])];
-    if (k == kPass) continue;
     uint32_t cp = static_cast<uint8_t>(p[i]);
     size_t len = 1;
     if (k == kPercent) {

@@ -140,20 +140,23 @@ struct Exec {
         out = S.Vars[f.VarBase + static_cast<uint32_t>(e.Slot)];
         return true;
       case ExprKind::Chain: {
-        Value v;
-        if (e.Base < 0) v = f.Dot;
-        else if (!eval(e.Base, f, v)) return false;
+        Value base;
+        const Value* v = &f.Dot;
+        if (e.Base >= 0) {
+          if (!eval(e.Base, f, base)) return false;
+          v = &base;
+        }
         for (uint32_t k = 0; k < e.FieldCount; ++k) {
           const FieldRef& fr = T.Fields[e.FieldBegin + k];
-          if (v.K != Kind::Record) {
-            if (v.K == Kind::Null) return fail(e.P, f.Variant, "nil reference evaluating " + chainPrefix(e, k));
-            return fail(e.P, f.Variant, "can't evaluate field " + fr.Name + " in type " + typeName(v));
-          }
-          const Shape* shape = v.RecordShape;
+          const Shape* shape = v->RecordShape;
           uint32_t at;
-          if (fr.CachedShape == shape && shape != nullptr) {
+          if (v->K == Kind::Record && fr.CachedShape == shape && shape != nullptr) {
             at = fr.CachedIndex;
           } else {
+            if (v->K != Kind::Record) {
+              if (v->K == Kind::Null) return fail(e.P, f.Variant, "nil reference evaluating " + chainPrefix(e, k));
+              return fail(e.P, f.Variant, "can't evaluate field " + fr.Name + " in type " + typeName(*v));
+            }
             at = UINT32_MAX;
             if (shape != nullptr) {
               for (size_t n = 0; n < shape->Fields.size(); ++n) {
@@ -164,17 +167,17 @@ struct Exec {
               }
             }
             if (at == UINT32_MAX) {
-              return fail(e.P, f.Variant, "can't evaluate field " + fr.Name + " in type " + typeName(v));
+              return fail(e.P, f.Variant, "can't evaluate field " + fr.Name + " in type " + typeName(*v));
             }
             fr.CachedShape = shape;
             fr.CachedIndex = at;
           }
-          if (at >= v.Count) {
-            return fail(e.P, f.Variant, "can't evaluate field " + fr.Name + " in type " + typeName(v));
+          if (at >= v->Count) {
+            return fail(e.P, f.Variant, "can't evaluate field " + fr.Name + " in type " + typeName(*v));
           }
-          v = v.Items[at];
+          v = &v->Items[at];
         }
-        out = v;
+        out = *v;
         return true;
       }
       case ExprKind::Call:
@@ -352,7 +355,7 @@ struct Exec {
         S.Stack.pop_back();
         continue;
       }
-      const Node& n = T.Nodes[T.Lists[f.Pos++]];
+      const Node& n = T.Flat[f.Pos++];
       switch (n.K) {
         case NodeKind::Text:
           Out.Buffer.append(n.Text);
@@ -376,7 +379,11 @@ struct Exec {
           bool t = truth(v);
           Value dot = (n.K == NodeKind::With && t) ? v : f.Dot;
           const NodeList& l = t ? n.Body : n.Else;
-          if (l.Count != 0) pushList(l, f, dot, FrameKind::Block);
+          if (l.Count == 1 && T.Flat[l.Begin].K == NodeKind::Text) {
+            Out.Buffer.append(T.Flat[l.Begin].Text);  // no frame for a branch of plain text
+          } else if (l.Count != 0) {
+            pushList(l, f, dot, FrameKind::Block);
+          }
           break;
         }
         case NodeKind::Range: {
@@ -431,7 +438,7 @@ struct Exec {
           break;
         }
       }
-      if (Out.Buffer.size() >= kSinkChunk) {
+      if (Out.Fd >= 0 && Out.Buffer.size() >= kSinkChunk) {
         sinkPoll(Out);
         if (Out.Err) {
           Err = Out.Err;

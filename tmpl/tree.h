@@ -105,7 +105,8 @@ struct Template {
   std::string Name;
   std::string Source;
   std::vector<Node> Nodes;
-  std::vector<uint32_t> Lists;
+  std::vector<uint32_t> Lists;  // node lists as indices into Nodes
+  std::vector<Node> Flat;       // the same lists with the nodes in place, for fast walks
   std::vector<Expr> Exprs;
   std::vector<uint32_t> Args;
   std::vector<FieldRef> Fields;
