@@ -85,7 +85,7 @@ describe('layout', { timeout: FILE_TIMEOUT }, () => {
         assert.deepEqual(controlled, { exists: true, holdsSidebar: true }, `aria-controls="${controls}" names the sidebar`);
 
         const current = page.locator('nav.docs-sidebar [aria-current="page"]');
-        const otherLink = page.locator('nav.docs-sidebar a[href]');
+        const sidebarLinks = page.locator('nav.docs-sidebar a[href]');
         assert.equal(await toggle.getAttribute('aria-expanded'), 'false', 'the sidebar starts closed');
         assert.ok(!(await current.isVisible()), 'a closed sidebar hides its links');
 
@@ -94,7 +94,7 @@ describe('layout', { timeout: FILE_TIMEOUT }, () => {
         await current.waitFor({ state: 'visible' });
         const box = await current.boundingBox();
         assert.ok(box && box.x >= 0 && box.x + box.width <= width + 0.5, `the current page's link lies within the ${width}px screen`);
-        assert.equal((await horizontalOverflow(page)).overflow <= 0, true, 'the open sidebar does not scroll sideways');
+        assert.ok((await horizontalOverflow(page)).overflow <= 0, 'the open sidebar does not scroll sideways');
 
         await toggle.focus();
         await page.keyboard.press('Enter');
@@ -102,11 +102,11 @@ describe('layout', { timeout: FILE_TIMEOUT }, () => {
         await current.waitFor({ state: 'hidden' });
 
         await toggle.click();
-        const target = (await otherLink.evaluateAll((as) => as.map((a) => a.href))).findIndex(
+        const target = (await sidebarLinks.evaluateAll((as) => as.map((a) => a.href))).findIndex(
           (h) => env.localPath(h) === other.path,
         );
         assert.ok(target >= 0, `the sidebar links ${other.path}`);
-        await Promise.all([page.waitForURL(env.url(other.path)), otherLink.nth(target).click()]);
+        await Promise.all([page.waitForURL(env.url(other.path)), sidebarLinks.nth(target).click()]);
       } finally {
         await page.close();
       }
