@@ -607,13 +607,13 @@ struct Parser {
       return fail(b.P, std::string("unclosed ") + blockName(b.K) + ": unexpected end of template");
     }
     T.Defs[0].Body = storeList(Stack.back().Items);
-    T.Flat.reserve(T.Lists.size());
-    for (uint32_t idx : T.Lists) T.Flat.push_back(T.Nodes[idx]);
     for (const PendingCall& c : Calls) {
       auto found = DefByName.find(c.Name);
       if (found == DefByName.end()) return fail(c.P, "no such template \"" + c.Name + "\"");
       T.Nodes[static_cast<size_t>(c.Node)].Def = found->second;
     }
+    T.Flat.reserve(T.Lists.size());
+    for (uint32_t idx : T.Lists) T.Flat.push_back(T.Nodes[idx]);
     return true;
   }
 };
