@@ -137,7 +137,17 @@ struct Parser {
     T.Nodes.push_back(std::move(n));
     return static_cast<int32_t>(T.Nodes.size() - 1);
   }
+  // Returns -1 (with the error set) when the expression nests too deeply to evaluate.
   int32_t addExpr(Expr e) {
+    uint32_t depth = 1;
+    if (e.K == ExprKind::Chain && e.Base >= 0) depth = T.Exprs[static_cast<size_t>(e.Base)].Depth + 1;
+    if (e.K == ExprKind::Call) {
+      for (uint32_t k = 0; k < e.ArgCount; ++k) {
+        depth = std::max(depth, T.Exprs[T.Args[e.ArgBegin + k]].Depth + 1);
+      }
+    }
+    if (depth > kMaxExprDepth) return fail(e.P, "expression nested too deeply"), -1;
+    e.Depth = depth;
     T.Exprs.push_back(std::move(e));
     return static_cast<int32_t>(T.Exprs.size() - 1);
   }
@@ -260,7 +270,8 @@ struct Parser {
         e.P = posAt(t.Offset);
         e.Slot = slot;
         e.Text = t.Str;
-        return parseFields(addExpr(std::move(e)), t);
+        int32_t var = addExpr(std::move(e));
+        return var < 0 ? -1 : parseFields(var, t);
       }
       case Tok::String: {
         T.Strings.push_back(t.Str);

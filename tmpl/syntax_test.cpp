@@ -99,6 +99,15 @@ TEST(Load, NestingLimitsGiveErrorsNotCrashes) {
   deepParen += "}}";
   EXPECT_NE(loadError(deepParen).find("parentheses nested too deeply"), std::string::npos);
 
+  std::string longPipe = "{{.X";
+  for (int i = 0; i < 5000; ++i) longPipe += " | not";
+  longPipe += "}}";
+  EXPECT_NE(loadError(longPipe).find("expression nested too deeply"), std::string::npos);
+  std::string okPipe = "{{.X";
+  for (int i = 0; i < 50; ++i) okPipe += " | not";
+  okPipe += "}}";
+  EXPECT_EQ(loadError(okPipe), "");
+
   // A long else-if chain nests too, and stays within the limit at a reasonable length.
   std::string chain = "{{if .A}}";
   for (int i = 0; i < 100; ++i) chain += "{{else if .B}}" + std::to_string(i);

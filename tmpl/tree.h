@@ -50,6 +50,7 @@ struct Expr {
   int32_t Base = -1;
   uint32_t FieldBegin = 0, FieldCount = 0;
   uint32_t ArgBegin = 0, ArgCount = 0;
+  uint32_t Depth = 1;  // levels of evaluation below and including this one
   std::string Text;  // the chain as written (".Prev.Title"), for messages
 };
 
