@@ -460,3 +460,20 @@ TEST(Build, EmptySlugPageKeepsItsUrlInTheNavigation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Build, NavLinksAreUrlEscapedWhileCardsKeepTheUrl) {
+  Project p;
+  tool_testing::minimalProject(p, "{{range .Nav}}{{range .Pages}}<a href=\"{{.URL}}\">{{.Title}}</a>{{end}}{{end}}|{{.Content}}");
+  p.page("migrate/a b.md", "title: A & B+\n", "x\n");
+  RunResult r = p.run();
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(p.read("dist/migrate/index.html"),
+            "<a href=\"/migrate/a%20b/\">A &amp; B&#43;</a>|<div class=\"section-index\">"
+            "<a href=\"/migrate/a b/\" class=\"section-index__card\"><span class=\"section-index__title\">A &amp; B+</span>"
+            "</a></div>");
+  EXPECT_TRUE(p.has("dist/migrate/a b/index.html"));
+}
+
+}  // namespace
