@@ -266,7 +266,7 @@ struct Parser {
   // turns that line into a table. Returns the table, or noBlock.
   uint32_t tryTable(uint32_t para, std::string_view rest) {
     Block& p = at(para);
-    if (p.LineCount == 0 || rest.find('|') == std::string_view::npos) return noBlock;
+    if (p.LineCount == 0) return noBlock;
     size_t alignFirst = T.Aligns.size();
     if (!parseDelimiterRow(rest, T.Aligns)) {
       T.Aligns.resize(alignFirst);
@@ -375,15 +375,15 @@ struct Parser {
     for (;;) {
       // The line may still continue the open paragraph lazily while no block has been
       // opened on it: a block opened here becomes the tip.
-      BlockKind tipKind = at(Tip).Kind;
-      bool maybeLazy = tipKind == BlockKind::Paragraph || tipKind == BlockKind::Table;
+      bool maybeLazy = at(Tip).Kind == BlockKind::Paragraph;
       BlockKind kind = at(container).Kind;
       if (kind == BlockKind::CodeBlock || kind == BlockKind::HtmlBlock) break;
       findFirstNonspace();
       bool indented = Indent >= 4;
       char c = peek(FirstNonspace);
       std::string_view rest = restFrom(FirstNonspace);
-      bool inPara = kind == BlockKind::Paragraph || kind == BlockKind::Table;
+      // Any block start ends a table, as it does no paragraph.
+      bool inPara = kind == BlockKind::Paragraph;
       ListMarker marker;
       int n;
       char fenceChar;

@@ -130,6 +130,17 @@ TEST(Converter, Tables) {
        "<td></td>\n</tr>\n</tbody>\n</table>\n<p>d</p>\n"},
       {"cell counts differ: a paragraph", "| a | b |\n| - |\n", "<p>| a | b |\n| - |</p>\n"},
       {"a dash line alone is a setext underline", "a\n-\n", "<h2 id=\"a\">a</h2>\n"},
+      {"a delimiter row needs no pipe", "a\n:-:\nb\n",
+       "<table>\n<thead>\n<tr>\n<th style=\"text-align:center\">a</th>\n</tr>\n</thead>\n<tbody>\n<tr>\n"
+       "<td style=\"text-align:center\">b</td>\n</tr>\n</tbody>\n</table>\n"},
+      {"indented code ends the table", "| a |\n| - |\n    code\n",
+       "<table>\n<thead>\n<tr>\n<th>a</th>\n</tr>\n</thead>\n</table>\n<pre><code>code\n</code></pre>\n"},
+      {"any list item ends the table", "| a |\n| - |\n2. b\n",
+       "<table>\n<thead>\n<tr>\n<th>a</th>\n</tr>\n</thead>\n</table>\n<ol start=\"2\">\n<li>b</li>\n</ol>\n"},
+      {"a tag alone ends the table", "| a |\n| - |\n<span>\n",
+       "<table>\n<thead>\n<tr>\n<th>a</th>\n</tr>\n</thead>\n</table>\n<span>\n"},
+      {"an indented row is a row", "| a |\n| - |\n   b\n",
+       "<table>\n<thead>\n<tr>\n<th>a</th>\n</tr>\n</thead>\n<tbody>\n<tr>\n<td>b</td>\n</tr>\n</tbody>\n</table>\n"},
       {"table in a list item", "- | a |\n  | - |\n  | 1 |\n",
        "<ul>\n<li>\n<table>\n<thead>\n<tr>\n<th>a</th>\n</tr>\n</thead>\n<tbody>\n<tr>\n<td>1</td>\n"
        "</tr>\n</tbody>\n</table>\n</li>\n</ul>\n"},

@@ -43,7 +43,6 @@ size_t countCells(std::string_view line) {
 }
 
 bool parseDelimiterRow(std::string_view line, std::vector<Align>& aligns) {
-  if (line.find('|') == std::string_view::npos) return false;
   std::string_view body = rowBody(line);
   size_t pos = 0, start = 0, end = 0;
   bool escapes = false;

@@ -10,8 +10,9 @@
 namespace markdown {
 
 // Appends the alignment of each cell when line is a delimiter row (cells of one or more
-// '-' with an optional ':' at either end, at least one '|' in the line). On false the
-// contents of aligns past their former size are unspecified.
+// '-' with an optional ':' at either end). A line of dashes alone is one too, but the
+// block pass reads it as a setext underline first. On false the contents of aligns past
+// their former size are unspecified.
 bool parseDelimiterRow(std::string_view line, std::vector<Align>& aligns);
 
 // The number of cells of a row.

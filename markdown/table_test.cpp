@@ -56,7 +56,8 @@ TEST(Table, DelimiterRows) {
       {"-- | :-", true, {Align::None, Align::Left}},
       {"| - |", true, {Align::None}},
       {" |:-:| ", true, {Align::Center}},
-      {"---", false, {}},       // no pipe: a setext underline or a thematic break
+      {"---", true, {Align::None}},
+      {":-", true, {Align::Left}},
       {"| : |", false, {}},     // a colon alone
       {"| :: |", false, {}},
       {"| -x- |", false, {}},
