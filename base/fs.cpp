@@ -135,6 +135,10 @@ Error makeDirs(const std::string& path) {
     if (S_ISDIR(st.st_mode)) return noError();
     return fsError("mkdir", clean, ENOTDIR);
   }
+  // Usually only the last component is missing: one mkdir. Walking from the top for every
+  // directory would cost the square of the depth in path lookups per call.
+  // Any failure takes the walk below, which names the component that failed.
+  if (::mkdir(clean.c_str(), 0755) == 0) return noError();
   // Create each missing ancestor in turn, from the top.
   size_t pos = clean.front() == '/' ? 1 : 0;
   for (;;) {
