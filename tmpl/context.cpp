@@ -645,10 +645,15 @@ bool escapeFor(Ctx& c, bool nextIsValueText, EscMode& m, std::string& err) {
         return false;
       }
       if (c.El == Elem::Script) {
-        if (!c.Tail.empty() && c.Tail[0] == '<') {
+        // A value in a string could finish "</script" or "<!--" begun by the text before
+        // it. A JavaScript value cannot: it starts with a quote, a digit, a space or a letter
+        // of true/false/null.
+        bool inString = c.J == Js::DqStr || c.J == Js::SqStr;
+        if (inString && !c.Tail.empty() && c.Tail[0] == '<') {
           err = "right after \"" + c.Tail + "\" in a script is not supported";
           return false;
         }
+        c.Tail.clear();  // a value holds no '<': nothing it writes begins a marker
       } else {
         if (!c.Tail.empty()) {
           err = std::string("right after \"") + c.Tail + "\" in <" + elemName(c.El) + "> is not supported";

@@ -288,6 +288,10 @@ TEST(Escape, ContextsThatWork) {
       {"<title>a</b>{{.X}}</title>{{.X}}", "<", "<title>a</b>&lt;</title>&lt;"},
       {"<textarea><p title=\"{{.X}}</textarea>", "\"", "<textarea><p title=\"&#34;</textarea>"},
       {"<xmp>{{.X}}</xmp>", "<", "<xmp>&lt;</xmp>"},
+      // "<" right before a JavaScript value cannot join it into a marker.
+      {"<script>for (i=0;i<{{.N}};i++) {} x = a<{{.X}}</script><p>{{.X}}</p>", "/script",
+       "<script>for (i=0;i< -5;i++) {} x = a<\"/script\"</script><p>/script</p>"},
+      {"<script>x = a<{{.X}}/script>{{.X}}</script>", "q", "<script>x = a<\"q\"/script>\"q\"</script>"},
   });
 }
 

@@ -149,6 +149,8 @@ const char* kPlaces[] = {
     "<script>var x = \"{{.X}}\";</script>",
     "<script>var x = '{{.X}}';</script>",
     "<script>var x = {{.X}}\n</script>",
+    "<script>var x = a<{{.X}};</script>",
+    "<script><!--\nvar x = {{.X}};\n--></script>",
     "<b onclick=\"f({{.X}})\" id=a>x</b>",
     "<b onclick=\"f('{{.X}}')\" id=a>x</b>",
     "<b onclick={{.X}} id=a>x</b>",
