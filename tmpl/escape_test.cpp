@@ -111,13 +111,13 @@ TEST(Escape, UnquotedAttributes) {
 TEST(Escape, JavaScript) {
   const std::string hostile = "</script><!--\"'`\\\n\r\xE2\x80\xA8\xE2\x80\xA9&<>\x01/";
   const std::string escaped =
-      "\\u003c/script\\u003e\\u003c!--\\u0022\\u0027\\u0060\\u005c\\u000a\\u000d\\u2028\\u2029\\u0026\\u003c\\u003e\\u0001/";
+      "\\u003c\\u002fscript\\u003e\\u003c!--\\u0022\\u0027\\u0060\\u005c\\u000a\\u000d\\u2028\\u2029\\u0026\\u003c\\u003e\\u0001\\u002f";
   expectCases({
       {"<script>var x = {{.X}};</script>", hostile, "<script>var x = \"" + escaped + "\";</script>"},
       {"<script>var x = \"{{.X}}\";</script>", hostile, "<script>var x = \"" + escaped + "\";</script>"},
       {"<script>var x = '{{.X}}';</script>", hostile, "<script>var x = '" + escaped + "';</script>"},
       {"<script>var n = {{.N}}, b = {{.Yes}}, z = {{.Nil}}, m = {{.M}};</script>", "",
-       "<script>var n =  -5, b = true, z = null, m = \"\\u003ci\\u003em\\u003c/i\\u003e\";</script>"},
+       "<script>var n =  -5, b = true, z = null, m = \"\\u003ci\\u003em\\u003c\\u002fi\\u003e\";</script>"},
       {"<script>var s = \"{{.N}}{{.Nil}}\";</script>", "", "<script>var s = \"-5\";</script>"},
       {"<script>x = 1 - {{.N}};</script>", "", "<script>x = 1 -  -5;</script>"},
       {"<script>x = a / {{.N}} / 2; y = {{.X}}</script>", "q", "<script>x = a /  -5 / 2; y = \"q\"</script>"},
@@ -127,6 +127,10 @@ TEST(Escape, JavaScript) {
       {"<script>/* c */ // d\nx = {{.X}}</script>", "q", "<script>/* c */ // d\nx = \"q\"</script>"},
       {"<script>return /{{/* no action here */}}x/; y = {{.X}}</script>", "q",
        "<script>return /x/; y = \"q\"</script>"},
+      // Script text whose "/" reads as a division here but may be a regular expression: the
+      // value holds no "/" that could end one.
+      {"<script>if (ok) /{{.X}}/.test(s)</script>", "a/;alert(1)//",
+       "<script>if (ok) /\"a\\u002f;alert(1)\\u002f\\u002f\"/.test(s)</script>"},
       // Event handlers: a JavaScript value, escaped again for the attribute.
       {"<button onclick=\"f({{.X}})\">", "a\"b'c", "<button onclick=\"f(&#34;a\\u0022b\\u0027c&#34;)\">"},
       {"<button onclick='f(\"{{.X}}\")'>", "a\"b", "<button onclick='f(\"a\\u0022b\")'>"},
@@ -290,7 +294,7 @@ TEST(Escape, ContextsThatWork) {
       {"<xmp>{{.X}}</xmp>", "<", "<xmp>&lt;</xmp>"},
       // "<" right before a JavaScript value cannot join it into a marker.
       {"<script>for (i=0;i<{{.N}};i++) {} x = a<{{.X}}</script><p>{{.X}}</p>", "/script",
-       "<script>for (i=0;i< -5;i++) {} x = a<\"/script\"</script><p>/script</p>"},
+       "<script>for (i=0;i< -5;i++) {} x = a<\"\\u002fscript\"</script><p>/script</p>"},
       {"<script>x = a<{{.X}}/script>{{.X}}</script>", "q", "<script>x = a<\"q\"/script>\"q\"</script>"},
   });
 }

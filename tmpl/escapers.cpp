@@ -56,6 +56,9 @@ constexpr std::array<uint8_t, 256> makeJsTable() {
   std::array<uint8_t, 256> t{};
   for (int c = 0; c < 0x20; ++c) t[c] = kJs;
   for (char c : {'<', '>', '&', '"', '\'', '`', '\\'}) t[static_cast<uint8_t>(c)] = kJs;
+  // A slash too: where the script's own text leaves "/" ambiguous, a value read as part of a
+  // regular expression can then never end it.
+  t['/'] = kJs;
   t[0x7f] = kJs;
   t[0xE2] = kPercent;  // may begin U+2028 or U+2029
   return t;

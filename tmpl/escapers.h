@@ -15,7 +15,8 @@ void appendUrlEscaped(std::string& out, std::string_view s, bool srcset, bool un
 // Whether a value at the start of a URL names a scheme other than http, https or mailto
 // (as a browser reads it: leading controls and spaces skipped, tabs and line breaks dropped).
 bool hasUnsafeScheme(std::string_view s);
-// The body of a JavaScript string literal (no quotes).
+// The body of a JavaScript string literal (no quotes): quotes, back quote, backslash, '<',
+// '>', '&', '/', controls, U+2028 and U+2029 as \uXXXX.
 void appendJsStringEscaped(std::string& out, std::string_view s);
 
 }  // namespace tmpl
