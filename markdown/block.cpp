@@ -441,10 +441,6 @@ struct Parser {
         container = addChild(container, BlockKind::ThematicBreak);
         toLineEnd();
         break;
-      } else if (!indented && kind == BlockKind::Paragraph && allMatched &&
-                 (n = int(tryTable(container, rest) != noBlock)) > 0) {
-        container = Tip;
-        break;
       } else if (!indented && listMarker(rest, marker) &&
                  (!inPara || ((!marker.Ordered || marker.Start == 1) &&
                               !isBlankText(rest.substr(marker.Length))))) {
@@ -479,6 +475,11 @@ struct Parser {
         item.Marker = marker.Marker;
         item.MarkerOffset = markerOffset;
         item.Padding = padding;
+      } else if (!indented && kind == BlockKind::Paragraph && allMatched &&
+                 tryTable(container, rest) != noBlock) {
+        // After the list item check: "- | -" under a header starts a list.
+        container = Tip;
+        break;
       } else if (indented && !maybeLazy && !Blank) {
         advance(4, true);
         closeUnmatched();
@@ -518,9 +519,10 @@ struct Parser {
         if (!Blank) {
           // The empty cells that fill short rows are bounded by the body's size, so
           // that the output stays linear in it: past the bound the table ends.
+          // A line of no cells (a lone pipe) is no row either, and ends the table too.
           size_t cells = std::min<size_t>(countCells(restFrom(Offset)), b.Columns);
           size_t filler = b.Columns - cells;
-          if (FillerCells + filler > FillerLimit) {
+          if (cells == 0 || FillerCells + filler > FillerLimit) {
             uint32_t parent = b.Parent;
             finalize(container, LineNumber);
             LastMatched = parent;

@@ -130,6 +130,7 @@ TEST(Converter, Tables) {
        "<td></td>\n</tr>\n</tbody>\n</table>\n<p>d</p>\n"},
       {"cell counts differ: a paragraph", "| a | b |\n| - |\n", "<p>| a | b |\n| - |</p>\n"},
       {"a dash line alone is a setext underline", "a\n-\n", "<h2 id=\"a\">a</h2>\n"},
+      {"a list item before a delimiter row", "a | b\n- | -\n", "<p>a | b</p>\n<ul>\n<li>| -</li>\n</ul>\n"},
       {"a delimiter row needs no pipe", "a\n:-:\nb\n",
        "<table>\n<thead>\n<tr>\n<th style=\"text-align:center\">a</th>\n</tr>\n</thead>\n<tbody>\n<tr>\n"
        "<td style=\"text-align:center\">b</td>\n</tr>\n</tbody>\n</table>\n"},
@@ -139,6 +140,8 @@ TEST(Converter, Tables) {
        "<table>\n<thead>\n<tr>\n<th>a</th>\n</tr>\n</thead>\n</table>\n<ol start=\"2\">\n<li>b</li>\n</ol>\n"},
       {"a tag alone ends the table", "| a |\n| - |\n<span>\n",
        "<table>\n<thead>\n<tr>\n<th>a</th>\n</tr>\n</thead>\n</table>\n<span>\n"},
+      {"a lone pipe is no row", "| a |\n| - |\n|\n",
+       "<table>\n<thead>\n<tr>\n<th>a</th>\n</tr>\n</thead>\n</table>\n<p>|</p>\n"},
       {"an indented row is a row", "| a |\n| - |\n   b\n",
        "<table>\n<thead>\n<tr>\n<th>a</th>\n</tr>\n</thead>\n<tbody>\n<tr>\n<td>b</td>\n</tr>\n</tbody>\n</table>\n"},
       {"table in a list item", "- | a |\n  | - |\n  | 1 |\n",
