@@ -18,13 +18,12 @@ namespace render {
 struct NavValues {
   tmpl::Value List;                        // the list of SidebarSection records
   const SectionList* Sections = nullptr;   // what the tree was built from
-  std::vector<std::string> SectionURLs;    // "/" + slug + "/" per section
+  std::string Text;                        // every title and URL of the tree, in reading order
   std::vector<tmpl::Value> SectionRecords;
   std::vector<tmpl::Value> SectionFields;  // kSectionFieldCount per section
   std::vector<tmpl::Value> PageRecords;    // every SidebarPage, section after section
   std::vector<tmpl::Value> PageFields;     // kNavPageFieldCount per page entry
-  std::vector<const Page*> EntryPages;     // the page behind each entry
-  std::vector<uint32_t> ByURL;             // entry numbers sorted by their page's URL
+  std::vector<uint32_t> ByURL;             // entry numbers sorted by their URL
   std::vector<uint32_t> Marked;            // entries now marked Active
 
   NavValues() = default;
