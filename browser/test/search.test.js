@@ -48,17 +48,17 @@ describe('search', { timeout: FILE_TIMEOUT }, () => {
     const last = articles[articles.length - 1];
     const middle = articles[Math.floor(articles.length / 2)];
     // Searched from pages at each depth, since the script finds search.json through the
-    // page's own relative root.
+    // page's own relative root, and once on a phone-sized screen.
     const cases = [
-      { from: home, target: first },
-      { from: sections[sections.length - 1].path, target: middle },
-      { from: first.path, target: last },
+      { from: home, target: first, width: 1280 },
+      { from: sections[sections.length - 1].path, target: middle, width: 1280 },
+      { from: first.path, target: last, width: 375 },
     ];
-    for (const { from, target } of cases) {
+    for (const { from, target, width } of cases) {
       assert.ok(target.record, `search.json has a record for ${target.path}`);
       const word = distinctiveWord(target.record.title, search);
-      await t.test(`"${word}" typed on ${from} finds ${target.path}`, async () => {
-        const { page, problems } = await env.open(from);
+      await t.test(`"${word}" typed on ${from} at ${width}px finds ${target.path}`, async () => {
+        const { page, problems } = await env.open(from, { width });
         try {
           const { input, results } = await searchBox(page);
           assert.ok(await results.isHidden(), 'the result list is hidden while the box is empty');
@@ -74,6 +74,13 @@ describe('search', { timeout: FILE_TIMEOUT }, () => {
           assert.ok(await results.isVisible(), 'the result list is shown');
           const link = page.locator(RESULT_LINKS).nth(hits.indexOf(mine));
           assert.ok(await link.isVisible(), 'the hit can be seen');
+          // Measured against the page, not the scrolled view: the hit must sit on the screen
+          // without scrolling sideways.
+          const span = await link.evaluate((a) => {
+            const r = a.getBoundingClientRect();
+            return { left: r.left + window.scrollX, right: r.right + window.scrollX, screen: document.documentElement.clientWidth };
+          });
+          assert.ok(span.left >= 0 && span.right <= span.screen + 0.5, `the hit lies within the ${width}px screen: ${JSON.stringify(span)}`);
           await Promise.all([page.waitForURL(env.url(target.path)), link.click()]);
           assert.ok((await page.title()).startsWith(target.record.title), 'the article opened');
           assert.deepEqual(problems, []);
