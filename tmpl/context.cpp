@@ -581,7 +581,7 @@ bool scanText(Ctx& c, std::string_view s, size_t& errAt, std::string& err) {
           c.SE = ScriptEsc::Normal;
         }
         c.Tail += lower(ch);
-        if (c.Tail.size() > 9) c.Tail.erase(0, c.Tail.size() - 9);
+        if (c.Tail.size() > 12) c.Tail.erase(0, c.Tail.size() - 12);  // "</noframes" and the like fit
         if (script) {
           bool ok = true;
           size_t used = jsFeedRaw(c, s, i, ok, err);

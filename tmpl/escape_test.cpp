@@ -292,6 +292,10 @@ TEST(Escape, ContextsThatWork) {
       {"<title>a</b>{{.X}}</title>{{.X}}", "<", "<title>a</b>&lt;</title>&lt;"},
       {"<textarea><p title=\"{{.X}}</textarea>", "\"", "<textarea><p title=\"&#34;</textarea>"},
       {"<xmp>{{.X}}</xmp>", "<", "<xmp>&lt;</xmp>"},
+      // The longest end tags of raw text elements end them too.
+      {"<textarea>a</textarea><a href=\"{{.X}}\">", "javascript:x", "<textarea>a</textarea><a href=\"#unsafe\">"},
+      {"<noframes>a</noframes><a href=\"{{.X}}\">", "javascript:x", "<noframes>a</noframes><a href=\"#unsafe\">"},
+      {"<noscript>a</NOSCRIPT ><a href=\"{{.X}}\">", "javascript:x", "<noscript>a</NOSCRIPT ><a href=\"#unsafe\">"},
       // "<" right before a JavaScript value cannot join it into a marker.
       {"<script>for (i=0;i<{{.N}};i++) {} x = a<{{.X}}</script><p>{{.X}}</p>", "/script",
        "<script>for (i=0;i< -5;i++) {} x = a<\"\\u002fscript\"</script><p>/script</p>"},

@@ -258,3 +258,52 @@ TEST(Security, TemplateLiteralActionIsALoadError) {
 }
 
 }  // namespace
+
+namespace {
+
+// Random templates of markup, script and action pieces: whatever loads must keep the page
+// structure of a benign value when run with hostile ones.
+TEST(Security, RandomTemplatesKeepTheirStructureUnderHostileValues) {
+  const char* pieces[] = {
+      "{{.X}}", "{{.X}}", "{{.X}}", "{{if .X}}", "{{else}}", "{{end}}", "{{range .L}}", "{{.}}", " ", "\n",
+      "<a href=\"", "\"", "'", "<script>", "</script>", "<title>", "</title>", "<p title=", ">", "<", "</",
+      "<!--", "-->", "/", "`", "${", "}", "=", "&amp;", "onclick=\"", " srcset=", "/*", "*/", "a", "<b ",
+      " id=", "x", "<textarea>", "</textarea>", "(", ")", "//", "#!", "<!", "?", "&#34;", "&quot;", ";", "+",
+      "-", "!", "<script", "script", "<i>", "\r", "\t", "{", "[", "]", "\\", "<noframes>", "</noframes>",
+  };
+  const size_t count = sizeof pieces / sizeof pieces[0];
+  const char* hostile[] = {"\"'><script>alert(1)</script>", "</script><b>", "' onx=y '", "\" onx=\"y", " onx=y",
+                           "--><b>", "<!--", "a/;b//", "`${b}`", "</title><b>", "javascript:x", "\\", "\n",
+                           "</textarea><b>", "*/b/*", ""};
+  uint64_t state = 0x2545F4914F6CDD1Dull;
+  auto next = [&state]() {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  size_t checked = 0;
+  for (int round = 0; round < 8000; ++round) {
+    std::string t;
+    size_t n = 1 + next() % 25;
+    for (size_t k = 0; k < n; ++k) t += pieces[next() % count];
+    t += "<i id=end>z</i>";
+    auto r = tmpl::loadTemplate("page.html", t);
+    if (!r) continue;
+    Values v;
+    const tmpl::Shape& s = v.shape("D", {"X", "L"});
+    Sink benign = memorySink();
+    if (tmpl::execute(*r.Value, v.record(s, {v.text("x"), v.list({v.text("y")})}), benign)) continue;
+    std::vector<std::string> want = html_tokens::structure(benign.Buffer);
+    for (const char* h : hostile) {
+      if (*h == '\0') continue;  // an empty value may take a branch of its own
+      Sink out = memorySink();
+      ASSERT_FALSE(tmpl::execute(*r.Value, v.record(s, {v.text(h), v.list({v.text(h)})}), out));
+      ASSERT_EQ(html_tokens::structure(out.Buffer), want) << "template: " << t << "\nvalue: " << h;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 1000u);
+}
+
+}  // namespace

@@ -149,3 +149,49 @@ TEST(Load, NamesAreOnlyTemplateNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// Random soups of template and markup pieces: loading and running them must end in a
+// result or an error, never a crash (the sanitizers watch).
+TEST(Load, RandomTemplatesEndInAResultOrAnError) {
+  const char* pieces[] = {
+      "{{", "}}", "{{- ", " -}}", "if ", "else", "end", "range ", "with ", "define \"d\"", "template \"d\" .",
+      "break", "continue", ".X", ".Y.Z", "$", "$v := ", "$v", "(", ")", "|", " len", " not", " eq ", "\"s\"",
+      "`r`", "-3", "true", " ", "\n", "<a href=\"", "\"", "'", "<script>", "</script>", "<title>", "</title>",
+      "<p title=", ">", "<", "</", "<!--", "-->", "/", "`", "${", "}", "=", "&amp;", "onclick=\"", "srcset=",
+      "/*", "*/", "{{/* c */}}", "{{.X}}", "{{end}}", "{{if .X}}", "{{range .L}}", "{{else}}", "a", "<style>",
+  };
+  const size_t count = sizeof pieces / sizeof pieces[0];
+  tmpl::Shape shape{"D", {"X", "Y", "L"}};
+  tmpl::Value items[2] = {tmpl::textValue("i<1>"), tmpl::textValue("")};
+  tmpl::Value fields[3] = {tmpl::textValue("x\"<"), tmpl::nullValue(), tmpl::listValue(items, 2)};
+  tmpl::Value data = tmpl::recordValue(shape, fields);
+  uint64_t state = 0x9E3779B97F4A7C15ull;
+  auto next = [&state]() {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  size_t loaded = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string t;
+    size_t n = 1 + next() % 30;
+    for (size_t k = 0; k < n; ++k) t += pieces[next() % count];
+    auto r = tmpl::loadTemplate("page.html", t);
+    if (!r) {
+      EXPECT_EQ(r.Err.Text.rfind("page.html:", 0), 0u) << t;
+      continue;
+    }
+    ++loaded;
+    Sink s = memorySink();
+    Error e = tmpl::execute(*r.Value, data, s);
+    if (e) {
+      EXPECT_EQ(e.Text.rfind("page.html:", 0), 0u) << t;
+    }
+  }
+  EXPECT_GT(loaded, 0u);
+}
+
+}  // namespace
