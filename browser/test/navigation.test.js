@@ -78,6 +78,30 @@ describe('navigation', { timeout: FILE_TIMEOUT }, () => {
     assert.deepEqual(wrong, []);
   });
 
+  test('each section page lists its articles, and the home page all of them, in reading order', async () => {
+    const wrong = [];
+    const expect = [
+      ...env.site.sections.map((s) => ({ path: s.path, want: s.articles.map((a) => a.path) })),
+      { path: env.site.home, want: env.site.articles.map((a) => a.path) },
+    ];
+    const articles = new Set(env.site.articles.map((a) => a.path));
+    for (const { path, want } of expect) {
+      const { page } = await env.open(path);
+      try {
+        // The page's own content: links in main, outside the breadcrumb trail.
+        const hrefs = await page
+          .locator('main a[href]')
+          .evaluateAll((as) => as.filter((a) => !a.closest('nav')).map((a) => a.href));
+        const got = hrefs.map((h) => env.localPath(h)).filter((p) => articles.has(p));
+        const listed = got.filter((p, i) => p !== got[i - 1]);
+        if (JSON.stringify(listed) !== JSON.stringify(want)) wrong.push({ path, listed, want });
+      } finally {
+        await page.close();
+      }
+    }
+    assert.deepEqual(wrong, []);
+  });
+
   test('the site name in the header links home from every page', async () => {
     const wrong = [];
     for (const { path } of env.site.entries) {
