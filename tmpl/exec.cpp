@@ -355,6 +355,39 @@ struct Exec {
         S.Stack.pop_back();
         continue;
       }
+      {
+        // Text and print actions run in this tight loop; control nodes go to the switch.
+        uint32_t pos = f.Pos;
+        const uint32_t end = f.End;
+        const Node* flat = T.Flat.data();
+        const bool toFile = Out.Fd >= 0;
+        while (pos < end) {
+          const Node& n = flat[pos];
+          if (n.K == NodeKind::Text) {
+            Out.Buffer.append(n.Text);
+          } else if (n.K == NodeKind::Print) {
+            Value v;
+            if (!eval(n.Pipe, f, v) || !print(n, f, v)) return false;
+          } else if (n.TextBranches) {
+            Value v;
+            if (!eval(n.Pipe, f, v)) return false;
+            const NodeList& l = truth(v) ? n.Body : n.Else;
+            if (l.Count != 0) Out.Buffer.append(flat[l.Begin].Text);
+          } else {
+            break;
+          }
+          ++pos;
+          if (toFile && Out.Buffer.size() >= kSinkChunk) {
+            sinkPoll(Out);
+            if (Out.Err) {
+              Err = Out.Err;
+              return false;
+            }
+          }
+        }
+        f.Pos = pos;
+        if (pos == end) continue;
+      }
       const Node& n = T.Flat[f.Pos++];
       switch (n.K) {
         case NodeKind::Text:

@@ -625,6 +625,12 @@ struct Parser {
     }
     T.Flat.reserve(T.Lists.size());
     for (uint32_t idx : T.Lists) T.Flat.push_back(T.Nodes[idx]);
+    auto textOnly = [this](NodeList l) {
+      return l.Count == 0 || (l.Count == 1 && T.Flat[l.Begin].K == NodeKind::Text);
+    };
+    for (Node& n : T.Flat) {
+      n.TextBranches = n.K == NodeKind::If && n.Slot < 0 && textOnly(n.Body) && textOnly(n.Else);
+    }
     return true;
   }
 };

@@ -73,6 +73,7 @@ struct Node {
   int32_t Def = -1;        // Call: the sub-template
   uint32_t SourceOffset = 0;  // Text: where it starts in the source, for positions in errors
   std::string_view Action;    // Print: the action as written, for messages
+  bool TextBranches = false;  // If: each branch is empty or one text, run without a frame
 };
 
 // How a printed value is escaped; chosen at load for the value's place in the page.
