@@ -60,7 +60,9 @@ Result<TemplatePtr> loadTemplate(std::string_view name, std::string_view text);
 
 // Executes the template with data as dot, appending to out.Buffer and polling the sink;
 // an error carries the template's position ("page.html:12:9: executing \"page.html\": ...").
-// It does not flush: the caller flushes and checks the sink.
+// What was written before an error stays in the sink. A write failure of the sink stops the
+// execution and is returned. It does not flush: the caller flushes and checks the sink.
+// One execution at a time per template: field lookups cache their result in the template.
 Error execute(const Template& t, const Value& data, Sink& out);
 
 }  // namespace tmpl
