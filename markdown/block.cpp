@@ -60,7 +60,14 @@ struct Parser {
   char peek(size_t pos) const { return pos < LineEnd ? In[pos] : '\n'; }
   std::string_view restFrom(size_t pos) const { return In.substr(pos, LineEnd - pos); }
 
+  // The first non-blank character at or after Offset, its column, and the indentation
+  // up to it. Its position is kept while Offset stays before it: containers nested in
+  // deep indentation would otherwise rescan the same white space at every level.
   void findFirstNonspace() {
+    if (FirstNonspace > Offset) {
+      Indent = FirstNonspaceColumn - Column;
+      return;
+    }
     size_t i = Offset;
     size_t col = Column;
     size_t toTab = 4 - (col % 4);
@@ -553,17 +560,26 @@ struct Parser {
   void processLine() {
     LineNumber++;
     // A blank line after a blank line continues every open block the first one left
-    // open, and adds nothing unless a code or HTML block is open: skip the walk, which
-    // would cost the nesting depth per line.
+    // open: skip the walk, which would cost the nesting depth per line. It adds nothing
+    // unless a code or HTML block is open, and to those an empty line adds an empty line.
     bool rawBlank = isBlankText(restFrom(LineStart));
-    bool skip = rawBlank && PrevBlank && at(Tip).Kind != BlockKind::CodeBlock &&
-                at(Tip).Kind != BlockKind::HtmlBlock;
+    bool afterBlank = PrevBlank;
     PrevBlank = rawBlank;
-    if (skip) return;
+    if (rawBlank && afterBlank) {
+      Block& tip = at(Tip);
+      if (tip.Kind != BlockKind::CodeBlock && tip.Kind != BlockKind::HtmlBlock) return;
+      if (LineStart == LineEnd) {
+        T.Lines.push_back(BlockLine{LineStart, LineStart, 0});
+        tip.LineCount++;
+        if (tip.Kind == BlockKind::HtmlBlock || tip.Fenced) tip.EndLine = uint32_t(LineNumber);
+        return;
+      }
+    }
     Offset = LineStart;
     Column = 0;
     PartialTab = false;
     Blank = false;
+    FirstNonspace = LineStart;
     BreakScannedTo = 0;
     uint32_t container;
     bool allMatched;

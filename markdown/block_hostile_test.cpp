@@ -33,7 +33,7 @@ struct HostileCase {
   std::function<void(const std::string& html)> Check;
 };
 
-constexpr size_t n = 50000;
+constexpr size_t n = 100000;
 
 TEST(BlockHostile, ConvertsInLinearTime) {
   const HostileCase cases[] = {
@@ -92,8 +92,14 @@ TEST(BlockHostile, ConvertsInLinearTime) {
       {"many unclosed comments", [] { return "<!--\n" + repeat("<!-- a\n", n); },
        [](const std::string& h) { EXPECT_EQ(occurrences(h, "<!--"), n + 1); }},
       {"deep list then blank lines and indented code",
-       [] { return repeat("- ", 1000) + "a\n\n" + repeat(" ", 2004) + "code\n" + repeat("\n", n) + "b\n"; },
+       [] { return repeat("- ", n) + "a\n\n" + repeat(" ", 2 * n + 4) + "code\n" + repeat("\n", n) + "b\n"; },
        [](const std::string& h) { EXPECT_NE(h.find("<pre><code>code\n</code></pre>\n"), std::string::npos); }},
+      {"deep list then blank lines in a fence",
+       [] {
+         std::string pad(2 * n, ' ');
+         return repeat("- ", n) + "```\n" + pad + "x\n" + repeat("\n", n) + pad + "y\n" + pad + "```\n";
+       },
+       [](const std::string& h) { EXPECT_NE(h.find("<pre><code>x\n" + repeat("\n", n) + "y\n</code></pre>\n"), std::string::npos); }},
       {"many setext headings", [] { return repeat("a\n=\n", n); },
        [](const std::string& h) { EXPECT_EQ(occurrences(h, "</h1>"), n); }},
       {"deep list then blank lines", [] { return repeat("- ", n) + "a\n" + repeat("\n", n) + "b\n"; },
@@ -107,7 +113,7 @@ TEST(BlockHostile, ConvertsInLinearTime) {
     Error err = convert(md, body, html);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_FALSE(err) << c.Name;
-    EXPECT_LT(seconds, 20.0) << c.Name;
+    EXPECT_LT(seconds, 10.0) << c.Name;
     if (std::getenv("DOCS_HOSTILE_TIMES")) std::fprintf(stderr, "%-40s %8.3f s\n", c.Name, seconds);
     c.Check(html);
     if (::testing::Test::HasFailure()) {
