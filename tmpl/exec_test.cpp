@@ -1,6 +1,7 @@
 // The language at execution: values, pipelines, functions, control, sub-templates, printing
 // and the messages of execution errors.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -262,6 +263,27 @@ TEST(Exec, WritesThroughAFileSinkAndPolls) {
   ASSERT_EQ(got.size(), line.size() * 20000);
   EXPECT_EQ(got.substr(0, line.size()), line);
   EXPECT_EQ(got.substr(got.size() - line.size()), line);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Exec, AWriteFailureStopsTheRun) {
+  int fd = ::open("/dev/full", O_WRONLY);
+  if (fd < 0) GTEST_SKIP() << "no /dev/full";
+  Values v;
+  std::vector<tmpl::Value> many;
+  for (int i = 0; i < 50000; ++i) many.push_back(v.text("a line of the page"));
+  const tmpl::Shape& top = v.shape("Top", {"Items"});
+  tmpl::Value data = v.record(top, {v.list(std::move(many))});
+  auto t = tmpl::loadTemplate("page.html", "{{range .Items}}<p>{{.}}</p>\n{{end}}");
+  ASSERT_TRUE(t);
+  Sink s = fileSink(fd, "/dev/full");
+  Error e = tmpl::execute(*t.Value, data, s);
+  ::close(fd);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e.Text, "write /dev/full: no space left on device");
 }
 
 }  // namespace
