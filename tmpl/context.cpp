@@ -597,6 +597,18 @@ bool scanText(Ctx& c, std::string_view s, size_t& errAt, std::string& err) {
     }
   }
   errAt = s.size();
+  if (c.State == St::Attr) {
+    // Does the text end inside "&name" or "&#digits", which a value could finish?
+    size_t k = s.size();
+    while (k > 0 && (isAlpha(static_cast<unsigned char>(s[k - 1])) || isDigit(static_cast<unsigned char>(s[k - 1])) ||
+                     s[k - 1] == '#')) {
+      --k;
+    }
+    if (k > 0 && s[k - 1] == '&') c.AmpTail = true;
+    else if (k > 0) c.AmpTail = false;  // text of name characters only continues a reference
+  } else {
+    c.AmpTail = false;
+  }
   if (c.State == St::TagName) {
     // The name ends here: what follows must not continue it.
     Ctx t;
@@ -678,6 +690,10 @@ bool escapeFor(Ctx& c, bool nextIsValueText, EscMode& m, std::string& err) {
   }
   bool inAttr = c.State == St::Attr;
   AttrKind kind = inAttr ? c.AK : AttrKind::Js;
+  if (inAttr && c.AmpTail && kind != AttrKind::Plain) {
+    err = "right after an unfinished character reference (\"&...\") is not supported";
+    return false;
+  }
   switch (kind) {
     case AttrKind::Plain:
       m.Base = EscBase::Html;

@@ -52,6 +52,7 @@ struct Ctx {
   bool UrlStart = false;    // URL attributes: nothing but white space and scheme
                             // characters so far
   bool AfterGuard = false;  // an action filled the whole unquoted value
+  bool AmpTail = false;     // attribute text ends in an unfinished character reference
   uint8_t Sub = 0, Sub2 = 0;
   bool Bang = false;
   // JavaScript (script text and event handler attributes).

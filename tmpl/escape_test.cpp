@@ -221,6 +221,15 @@ TEST(Escape, UnsupportedPlacesAreLoadErrors) {
        "page.html:1:23: {{.X}} right after \"<!-\" in a script is not supported (<script> text)"},
       {"<title></tit{{.X}}</title>", "page.html:1:15: {{.X}} right after \"</tit\" in <title> is not supported (<title> text)"},
       {"<script>x = a\n/{{.X}}/</script>", ""},
+      // A value could finish a character reference that the text begins.
+      {"<a href=\"&{{.X}}\">",
+       "page.html:1:13: {{.X}} right after an unfinished character reference (\"&...\") is not supported (a quoted URL attribute value)"},
+      {"<a href=\"x&#{{.X}}\">",
+       "page.html:1:15: {{.X}} right after an unfinished character reference (\"&...\") is not supported (a quoted URL attribute value)"},
+      {"<b onclick=\"f('&{{.X}}')\">",
+       "page.html:1:19: {{.X}} right after an unfinished character reference (\"&...\") is not supported (a quoted event handler attribute (JavaScript))"},
+      {"<a href=\"?a=1&b=2&amp;{{.X}}&c={{.X}}\">", ""},
+      {"<p title=\"&{{.X}}\">", ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(loadError(c.Template), c.Want) << "template: " << c.Template;
