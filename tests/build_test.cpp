@@ -267,6 +267,21 @@ TEST(Build, FatalStepsStopWithTheirLine) {
        },
        "error: render home: page.html:1:", true, {"dist/migrate/index.html", "dist/index.html"},
        {"dist/style.css", "dist/search.json"}},
+      {"page whose directory is a page written before it",
+       [](const Project& p) {
+         tool_testing::minimalProject(p);
+         p.page("migrate/.md", "title: A\norder: 1\n", "x\n");
+         p.page("migrate/index.html.md", "title: B\norder: 2\n", "x\n");
+       },
+       "error: mkdir dist/migrate/index.html: mkdir dist/migrate/index.html: not a directory\n", false,
+       {"dist/migrate/index.html"}, {"dist/index.html"}},
+      {"section index whose file is a page's directory",
+       [](const Project& p) {
+         tool_testing::minimalProject(p);
+         p.page("migrate/index.html.md", "title: B\n", "x\n");
+       },
+       "error: create dist/migrate/index.html: open dist/migrate/index.html: is a directory\n", false,
+       {"dist/migrate/index.html/index.html"}, {"dist/index.html"}},
       {"search.json that is a directory",
        [](const Project& p) {
          tool_testing::minimalProject(p);
