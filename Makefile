@@ -49,3 +49,14 @@ fuzz:
 .PHONY: browser-test
 browser-test: run
 	sh browser/run.sh
+
+# The fault and hostile-input tests with the tool under valgrind's memcheck, on a build
+# without sanitizers: any invalid access or leak fails the run. The slowest cases skip.
+.PHONY: memcheck
+MEMCHECK_DIR ?= build/memcheck
+MEMCHECK := valgrind -q --error-exitcode=99 --leak-check=full --show-leak-kinds=definite,indirect,possible --errors-for-leak-kinds=definite,indirect,possible
+memcheck:
+	cmake -S . -B $(MEMCHECK_DIR) -DCMAKE_BUILD_TYPE=Debug $(WERROR)
+	cmake --build $(MEMCHECK_DIR) -j $(JOBS) --target docs-build fault_test
+	cd tests && DOCS_SOURCE_DIR=$(CURDIR) \
+	  DOCS_TOOL_WRAPPER="$(MEMCHECK)" $(CURDIR)/$(MEMCHECK_DIR)/tests/fault_test

@@ -14,7 +14,8 @@
 namespace {
 
 TEST(FaultInterrupt, NextRunAfterAKillEqualsACleanRun) {
-  constexpr int kKills = 50;
+  // Under a wrapper such as valgrind every run is slow: a few kills show the same.
+  const int kKills = fault::wrapped() ? 5 : 50;
   fault::Project p(fault::kNavTemplate);
   for (int i = 0; i < 120; ++i) {
     std::string section = i % 3 == 0 ? "migrate" : "getting-started";

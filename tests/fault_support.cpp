@@ -34,8 +34,13 @@ const std::string_view kNavTemplate =
     "<main>\n{{.Content}}</main>\n";
 
 std::string toolPath() {
+  if (const char* tool = std::getenv("DOCS_TOOL"); tool != nullptr && *tool != '\0') return tool;
+#ifdef DOCS_FAULT_TOOL
+  return DOCS_FAULT_TOOL;
+#else
   const char* bin = std::getenv("DOCS_BINARY_DIR");
   return std::string(bin != nullptr ? bin : "..") + "/cmd/build/docs-build";
+#endif
 }
 
 bool wrapped() {

@@ -27,7 +27,7 @@ struct RunOptions {
   unsigned TimeoutSeconds = 600;  // a run still going after this long is a hang: SIGALRM
 };
 
-// The docs-build of this build tree (DOCS_BINARY_DIR/cmd/build/docs-build).
+// The docs-build of this build tree, or $DOCS_TOOL when set.
 std::string toolPath();
 // Set when the tool runs under a wrapper (DOCS_TOOL_WRAPPER, e.g. valgrind): slow cases skip.
 bool wrapped();

@@ -6,4 +6,6 @@ if(TARGET docs-build)
     SOURCES ${fault_sources} ${CMAKE_CURRENT_LIST_DIR}/fault_support.cpp
     LIBS base)
   add_dependencies(fault_test docs-build)
+  # The tool of this build tree, fixed at build time (DOCS_TOOL overrides it at run time).
+  target_compile_definitions(fault_test PRIVATE DOCS_FAULT_TOOL="$<TARGET_FILE:docs-build>")
 endif()
