@@ -1,5 +1,7 @@
 #include "markdown/table.h"
 
+#include <cstring>
+
 #include "markdown/block_scan.h"
 
 namespace markdown {
@@ -17,13 +19,16 @@ bool nextCell(std::string_view body, size_t& pos, size_t& start, size_t& end, bo
   size_t i = pos;
   escapes = false;
   // A pipe right after a backslash is content, whatever stands before that backslash.
-  while (i < body.size() && body[i] != '|') {
-    if (body[i] == '\\' && i + 1 < body.size() && body[i + 1] == '|') {
-      escapes = true;
-      i += 2;
-    } else {
-      i++;
+  for (;;) {
+    const void* hit = std::memchr(body.data() + i, '|', body.size() - i);
+    if (hit == nullptr) {
+      i = body.size();
+      break;
     }
+    i = size_t(static_cast<const char*>(hit) - body.data());
+    if (i == pos || body[i - 1] != '\\') break;
+    escapes = true;
+    i++;
   }
   size_t s = pos, e = i < body.size() ? i : body.size();
   while (s < e && isSpaceOrTab(body[s])) s++;
