@@ -21,7 +21,13 @@ RunResult runTool(const std::string& dir, const RunOptions& opt) {
   testing_support::TempDir logs;
   const std::string outPath = logs / "stdout";
   const std::string errPath = logs / "stderr";
-  const std::string tool = toolPath();
+  std::string tool = toolPath();
+  if (opt.Unprivileged && ::geteuid() == 0) {
+    // The build tree may lie where the unprivileged identity cannot reach (below /root):
+    // that identity runs a copy in the temporary directory instead.
+    logs.write("docs-build", testing_support::readAll(tool), 0755);
+    tool = logs / "docs-build";
+  }
 
   pid_t pid = ::fork();
   if (pid < 0) return r;
