@@ -2,8 +2,10 @@
 // A small HTML tokenizer of the tests' own, after the tokenization states of browsers: it
 // turns a page into its structure (start tags with their attribute names, end tags,
 // comments, declarations) so that tests can check that no printed value changed it.
+#include <cctype>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace html_tokens {
@@ -12,8 +14,14 @@ inline char low(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 
 inline bool space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 inline bool alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-// "<name attr1 attr2>", "</name>", "<!--comment-->", "<!decl>" in page order.
-inline std::vector<std::string> structure(std::string_view s) {
+struct Attr {
+  std::string Name;
+  std::string Value;  // as written, references not decoded
+};
+
+// "<name attr1 attr2>", "</name>", "<!--comment-->", "<!decl>" in page order; the attributes
+// of start tags with their values go to attrs when it is given.
+inline std::vector<std::string> structure(std::string_view s, std::vector<Attr>* attrs = nullptr) {
   std::vector<std::string> out;
   size_t i = 0, n = s.size();
   std::string rawEnd;  // the element whose text we are in ("" = normal data)
@@ -123,17 +131,23 @@ inline std::vector<std::string> structure(std::string_view s) {
       while (j < n && !space(s[j]) && s[j] != '/' && s[j] != '>' && s[j] != '=') attr += low(s[j++]);
       tok += " " + attr;
       while (j < n && space(s[j])) ++j;
+      std::string value;
       if (j < n && s[j] == '=') {
         ++j;
         while (j < n && space(s[j])) ++j;
         if (j < n && (s[j] == '"' || s[j] == '\'')) {
           char q = s[j++];
+          size_t v0 = j;
           while (j < n && s[j] != q) ++j;
+          value = std::string(s.substr(v0, j - v0));
           if (j < n) ++j;
         } else {
+          size_t v0 = j;
           while (j < n && !space(s[j]) && s[j] != '>') ++j;
+          value = std::string(s.substr(v0, j - v0));
         }
       }
+      if (attrs != nullptr && !end) attrs->push_back(Attr{attr, value});
     }
     tok += ">";
     out.push_back(tok);
@@ -147,6 +161,70 @@ inline std::vector<std::string> structure(std::string_view s) {
     }
   }
   return out;
+}
+
+}  // namespace html_tokens
+
+namespace html_tokens {
+
+// Decodes numeric character references and the few named ones that matter for URLs.
+inline std::string decodeReferences(std::string_view v) {
+  std::string out;
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (v[i] != '&') {
+      out += v[i];
+      continue;
+    }
+    size_t j = i + 1;
+    if (j < v.size() && v[j] == '#') {
+      ++j;
+      bool hex = j < v.size() && (v[j] == 'x' || v[j] == 'X');
+      if (hex) ++j;
+      unsigned long cp = 0;
+      size_t d0 = j;
+      while (j < v.size() && (hex ? std::isxdigit(static_cast<unsigned char>(v[j])) : std::isdigit(static_cast<unsigned char>(v[j])))) {
+        cp = cp * (hex ? 16 : 10) + static_cast<unsigned long>(std::isdigit(static_cast<unsigned char>(v[j])) ? v[j] - '0' : (v[j] | 32) - 'a' + 10);
+        if (cp > 0x10FFFF) cp = 0x10FFFF + 1;
+        ++j;
+      }
+      if (j == d0) {
+        out += '&';
+        continue;
+      }
+      if (j < v.size() && v[j] == ';') ++j;
+      out += cp < 0x80 ? static_cast<char>(cp) : '?';
+      i = j - 1;
+      continue;
+    }
+    static const std::pair<const char*, char> named[] = {{"amp;", '&'}, {"lt;", '<'}, {"gt;", '>'},
+                                                         {"quot;", '"'}, {"apos;", '\''}, {"colon;", ':'},
+                                                         {"Tab;", '\t'}, {"NewLine;", '\n'}};
+    bool done = false;
+    for (const auto& [name, c] : named) {
+      std::string_view nm(name);
+      if (v.substr(j, nm.size()) == nm) {
+        out += c;
+        i = j + nm.size() - 1;
+        done = true;
+        break;
+      }
+    }
+    if (!done) out += '&';
+  }
+  return out;
+}
+
+// Whether a URL, as a browser reads it, names the javascript, vbscript or data scheme.
+inline bool dangerousUrl(std::string_view url) {
+  std::string u;
+  size_t i = 0;
+  while (i < url.size() && static_cast<unsigned char>(url[i]) <= 0x20) ++i;
+  for (; i < url.size(); ++i) {
+    char c = url[i];
+    if (c == '\t' || c == '\n' || c == '\r') continue;
+    u += low(c);
+  }
+  return u.rfind("javascript:", 0) == 0 || u.rfind("vbscript:", 0) == 0 || u.rfind("data:", 0) == 0;
 }
 
 }  // namespace html_tokens

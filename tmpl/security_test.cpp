@@ -270,11 +270,12 @@ TEST(Security, RandomTemplatesKeepTheirStructureUnderHostileValues) {
       "<!--", "-->", "/", "`", "${", "}", "=", "&amp;", "onclick=\"", " srcset=", "/*", "*/", "a", "<b ",
       " id=", "x", "<textarea>", "</textarea>", "(", ")", "//", "#!", "<!", "?", "&#34;", "&quot;", ";", "+",
       "-", "!", "<script", "script", "<i>", "\r", "\t", "{", "[", "]", "\\", "<noframes>", "</noframes>",
+      "&", "&#", "#", "java", "<a href=", " src=\"", "&#106;", ":", "&colon;", "<a href=\"&", "<a href=&#",
   };
   const size_t count = sizeof pieces / sizeof pieces[0];
   const char* hostile[] = {"\"'><script>alert(1)</script>", "</script><b>", "' onx=y '", "\" onx=\"y", " onx=y",
                            "--><b>", "<!--", "a/;b//", "`${b}`", "</title><b>", "javascript:x", "\\", "\n",
-                           "</textarea><b>", "*/b/*", ""};
+                           "</textarea><b>", "*/b/*", "#106;avascript:x", "script:x", "vascript:x", "&colon;x", ":x", ""};
   uint64_t state = 0x2545F4914F6CDD1Dull;
   auto next = [&state]() {
     state ^= state << 13;
@@ -299,7 +300,13 @@ TEST(Security, RandomTemplatesKeepTheirStructureUnderHostileValues) {
       if (*h == '\0') continue;  // an empty value may take a branch of its own
       Sink out = memorySink();
       ASSERT_FALSE(tmpl::execute(*r.Value, v.record(s, {v.text(h), v.list({v.text(h)})}), out));
-      ASSERT_EQ(html_tokens::structure(out.Buffer), want) << "template: " << t << "\nvalue: " << h;
+      std::vector<html_tokens::Attr> attrs;
+      ASSERT_EQ(html_tokens::structure(out.Buffer, &attrs), want) << "template: " << t << "\nvalue: " << h;
+      for (const html_tokens::Attr& a : attrs) {
+        bool url = a.Name == "href" || a.Name == "src" || a.Name == "xlink:href" || a.Name == "action";
+        ASSERT_FALSE(url && html_tokens::dangerousUrl(html_tokens::decodeReferences(a.Value)))
+            << "template: " << t << "\nvalue: " << h << "\nout: " << out.Buffer;
+      }
       ++checked;
     }
   }
