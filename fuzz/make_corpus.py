@@ -170,12 +170,27 @@ JSON_SEEDS = [
 ]
 
 
-def exec_seed(texts, ints):
-    """An input for the executor target: the structure bytes, then length-prefixed texts."""
-    out = bytes(ints)
-    for t in texts:
-        b = t.encode('utf-8', 'surrogateescape') if isinstance(t, str) else t
-        out += bytes([min(len(b), 255)]) + b[:255]
+def exec_seed(texts, flags=3, year=2026, sections=2, pages=2, crumbs=2):
+    """An input for the executor target, laid out as its reader takes it: flags, year,
+    section and crumb counts, the five page texts, per section its title, URL, page count
+    and per page an active byte, title and URL; per crumb label and URL; prev and next title
+    and URL. Texts are length-prefixed and taken from texts in turn."""
+    pool = iter(texts * 20)
+
+    def text():
+        b = next(pool)
+        b = b.encode('utf-8', 'surrogateescape') if isinstance(b, str) else b
+        return bytes([min(len(b), 255)]) + b[:255]
+
+    out = bytes([flags, (year >> 8) & 255, year & 255, sections, crumbs])
+    out += b''.join(text() for _ in range(5))
+    for s in range(sections):
+        out += text() + text() + bytes([pages])
+        for p in range(pages):
+            out += bytes([p == 0]) + text() + text()
+    for c in range(crumbs):
+        out += text() + text()
+    out += text() + text() + text() + text()
     return out
 
 
@@ -228,11 +243,11 @@ def main():
                '\u2028\u2029</script><!--', 'a b?c=d&e=f#g%41%zz\xff\xc3', 'https://x.example/a b',
                'mailto:me@x.example', '../../', '']
     put(d, 'seed-00', exec_seed(['Title', 'Desc', '<p>c</p>', '../../', 'https://docs.pelmora.com/a/b/',
-                                 'S', '/s/', 'P', '/s/p/', 'Q', '/s/q/', 'Prev', '/s/a/', 'Next', '/s/c/'],
-                                [1, 1, 2, 1, 1, 3, 2, 0x1f]))
-    for i in range(0, len(hostile)):
-        texts = [hostile[(i + k) % len(hostile)] for k in range(20)]
-        put(d, 'seed-%02d' % (i + 1), exec_seed(texts, [i % 3, i % 2, 3, 2, 1, 2, i, 0xff]))
+                                 'S', '/s/', 'P', '/s/p/', 'Q', '/s/q/', 'Prev', '/s/a/', 'Next', '/s/c/']))
+    put(d, 'seed-01', exec_seed([''], flags=0, sections=0, crumbs=0))
+    for i in range(len(hostile)):
+        texts = [hostile[(i + k) % len(hostile)] for k in range(len(hostile))]
+        put(d, 'seed-%02d' % (i + 2), exec_seed(texts, flags=i % 4, sections=1 + i % 3, pages=i % 4, crumbs=i % 3))
 
     for t in sorted(os.listdir(os.path.join(HERE, 'corpus'))):
         print('%-12s %4d files' % (t, len(os.listdir(os.path.join(HERE, 'corpus', t)))))

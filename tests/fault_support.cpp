@@ -91,7 +91,7 @@ Run runTool(const std::string& dir, const RunOptions& opt) {
       }
     }
     ::alarm(opt.TimeoutSeconds);
-    ::execv(argv[0], argv.data());
+    ::execvp(argv[0], argv.data());  // the wrapper is looked up in PATH
     ::_exit(124);
   }
   if (opt.KillAfterMicros >= 0) {
