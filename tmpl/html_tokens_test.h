@@ -21,7 +21,8 @@ struct Attr {
 
 // "<name attr1 attr2>", "</name>", "<!--comment-->", "<!decl>" in page order; the attributes
 // of start tags with their values go to attrs when it is given.
-inline std::vector<std::string> structure(std::string_view s, std::vector<Attr>* attrs = nullptr) {
+inline std::vector<std::string> structure(std::string_view s, std::vector<Attr>* attrs = nullptr,
+                                          std::vector<std::string>* scripts = nullptr) {
   std::vector<std::string> out;
   size_t i = 0, n = s.size();
   std::string rawEnd;  // the element whose text we are in ("" = normal data)
@@ -54,6 +55,7 @@ inline std::vector<std::string> structure(std::string_view s, std::vector<Attr>*
             j += endTag.size() - 1;
             continue;
           }
+          if (script && scripts != nullptr) scripts->push_back(std::string(s.substr(i, j - i)));
           i = j;
           rawEnd.clear();
           break;
@@ -225,6 +227,56 @@ inline bool dangerousUrl(std::string_view url) {
     u += low(c);
   }
   return u.rfind("javascript:", 0) == 0 || u.rfind("vbscript:", 0) == 0 || u.rfind("data:", 0) == 0;
+}
+
+}  // namespace html_tokens
+
+namespace html_tokens {
+
+// The shape of JavaScript text: one letter per token (s string, t template literal, r regular
+// expression, w word or number, or the punctuation itself), comments dropped. A value that
+// stayed inside its string literal leaves the shape as it was.
+inline std::string jsShape(std::string_view js) {
+  std::string shape;
+  char prev = 0;  // the last token's letter
+  size_t i = 0, n = js.size();
+  auto isWord = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || static_cast<unsigned char>(c) >= 0x80;
+  };
+  while (i < n) {
+    char c = js[i];
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      ++i;
+    } else if (js.substr(i, 2) == "//" || js.substr(i, 4) == "<!--") {
+      while (i < n && js[i] != '\n' && js[i] != '\r') ++i;
+    } else if (js.substr(i, 2) == "/*") {
+      size_t e = js.find("*/", i + 2);
+      i = e == std::string_view::npos ? n : e + 2;
+    } else if (c == '"' || c == '\'' || c == '`') {
+      ++i;
+      while (i < n && js[i] != c) i += js[i] == '\\' ? 2 : 1;
+      ++i;
+      shape += prev = (c == '`' ? 't' : 's');
+    } else if (c == '/' && !(prev == 'w' || prev == ')' || prev == ']' || prev == 's' || prev == 't')) {
+      ++i;
+      bool cls = false;
+      while (i < n && (cls || js[i] != '/') && js[i] != '\n') {
+        if (js[i] == '\\') ++i;
+        else if (js[i] == '[') cls = true;
+        else if (js[i] == ']') cls = false;
+        ++i;
+      }
+      ++i;
+      shape += prev = 'r';
+    } else if (isWord(c)) {
+      while (i < n && isWord(js[i])) ++i;
+      shape += prev = 'w';
+    } else {
+      shape += prev = c;
+      ++i;
+    }
+  }
+  return shape;
 }
 
 }  // namespace html_tokens

@@ -295,13 +295,26 @@ TEST(Security, RandomTemplatesKeepTheirStructureUnderHostileValues) {
     const tmpl::Shape& s = v.shape("D", {"X", "L"});
     Sink benign = memorySink();
     if (tmpl::execute(*r.Value, v.record(s, {v.text("x"), v.list({v.text("y")})}), benign)) continue;
-    std::vector<std::string> want = html_tokens::structure(benign.Buffer);
+    std::vector<html_tokens::Attr> benignAttrs;
+    std::vector<std::string> benignScripts;
+    std::vector<std::string> want = html_tokens::structure(benign.Buffer, &benignAttrs, &benignScripts);
+    auto jsShapes = [](const std::vector<html_tokens::Attr>& attrs, const std::vector<std::string>& scripts) {
+      std::vector<std::string> shapes;
+      for (const std::string& sc : scripts) shapes.push_back(html_tokens::jsShape(sc));
+      for (const html_tokens::Attr& a : attrs) {
+        if (a.Name.rfind("on", 0) == 0) shapes.push_back(html_tokens::jsShape(html_tokens::decodeReferences(a.Value)));
+      }
+      return shapes;
+    };
+    std::vector<std::string> wantJs = jsShapes(benignAttrs, benignScripts);
     for (const char* h : hostile) {
       if (*h == '\0') continue;  // an empty value may take a branch of its own
       Sink out = memorySink();
       ASSERT_FALSE(tmpl::execute(*r.Value, v.record(s, {v.text(h), v.list({v.text(h)})}), out));
       std::vector<html_tokens::Attr> attrs;
-      ASSERT_EQ(html_tokens::structure(out.Buffer, &attrs), want) << "template: " << t << "\nvalue: " << h;
+      std::vector<std::string> scripts;
+      ASSERT_EQ(html_tokens::structure(out.Buffer, &attrs, &scripts), want) << "template: " << t << "\nvalue: " << h;
+      ASSERT_EQ(jsShapes(attrs, scripts), wantJs) << "template: " << t << "\nvalue: " << h << "\nout: " << out.Buffer;
       for (const html_tokens::Attr& a : attrs) {
         bool url = a.Name == "href" || a.Name == "src" || a.Name == "xlink:href" || a.Name == "action";
         ASSERT_FALSE(url && html_tokens::dangerousUrl(html_tokens::decodeReferences(a.Value)))
