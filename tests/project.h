@@ -2,8 +2,10 @@
 // A documentation project in a temporary directory, for running docs-build on it.
 // Layout: BASE/proj is the project root; BASE/website/static/public/fonts is where the
 // tool looks for the sibling project's fonts.
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/fs.h"
 #include "base/testing.h"
