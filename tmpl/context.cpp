@@ -218,7 +218,8 @@ bool jsStep(Ctx& c, uint32_t ch, bool lineTerm, std::string& err) {
     case Js::SqStr: {
       if (c.JsEsc) { c.JsEsc = false; return true; }
       if (ch == '\\') { c.JsEsc = true; return true; }
-      if ((ch == '"' && c.J == Js::DqStr) || (ch == '\'' && c.J == Js::SqStr) || lineTerm) {
+      // U+2028 and U+2029 may stand in a string literal; LF and CR end it (as an error).
+      if ((ch == '"' && c.J == Js::DqStr) || (ch == '\'' && c.J == Js::SqStr) || (lineTerm && ch < 0x80)) {
         c.J = Js::Code;
         c.SL = Slash::Div;
       }

@@ -131,6 +131,9 @@ TEST(Escape, JavaScript) {
       // value holds no "/" that could end one.
       {"<script>if (ok) /{{.X}}/.test(s)</script>", "a/;alert(1)//",
        "<script>if (ok) /\"a\\u002f;alert(1)\\u002f\\u002f\"/.test(s)</script>"},
+      // U+2028 and U+2029 do not end a string literal: the value is still inside it.
+      {"<script>var s = \"a\xE2\x80\xA8{{.X}}\xE2\x80\xA9{{.X}}\";</script>", "\"",
+       "<script>var s = \"a\xE2\x80\xA8\\u0022\xE2\x80\xA9\\u0022\";</script>"},
       // Event handlers: a JavaScript value, escaped again for the attribute.
       {"<button onclick=\"f({{.X}})\">", "a\"b'c", "<button onclick=\"f(&#34;a\\u0022b\\u0027c&#34;)\">"},
       {"<button onclick='f(\"{{.X}}\")'>", "a\"b", "<button onclick='f(\"a\\u0022b\")'>"},

@@ -254,7 +254,8 @@ inline std::string jsShape(std::string_view js) {
       i = e == std::string_view::npos ? n : e + 2;
     } else if (c == '"' || c == '\'' || c == '`') {
       ++i;
-      while (i < n && js[i] != c) i += js[i] == '\\' ? 2 : 1;
+      // A line feed or carriage return ends a broken string (the script does not compile).
+      while (i < n && js[i] != c && (c == '`' || (js[i] != '\n' && js[i] != '\r'))) i += js[i] == '\\' ? 2 : 1;
       ++i;
       shape += prev = (c == '`' ? 't' : 's');
     } else if (c == '/' && !(prev == 'w' || prev == ')' || prev == ']' || prev == 's' || prev == 't')) {

@@ -270,7 +270,7 @@ TEST(Security, RandomTemplatesKeepTheirStructureUnderHostileValues) {
       "<!--", "-->", "/", "`", "${", "}", "=", "&amp;", "onclick=\"", " srcset=", "/*", "*/", "a", "<b ",
       " id=", "x", "<textarea>", "</textarea>", "(", ")", "//", "#!", "<!", "?", "&#34;", "&quot;", ";", "+",
       "-", "!", "<script", "script", "<i>", "\r", "\t", "{", "[", "]", "\\", "<noframes>", "</noframes>",
-      "&", "&#", "#", "java", "<a href=", " src=\"", "&#106;", ":", "&colon;", "<a href=\"&", "<a href=&#",
+      "\xE2\x80\xA8", "&", "&#", "#", "java", "<a href=", " src=\"", "&#106;", ":", "&colon;", "<a href=\"&", "<a href=&#",
   };
   const size_t count = sizeof pieces / sizeof pieces[0];
   const char* hostile[] = {"\"'><script>alert(1)</script>", "</script><b>", "' onx=y '", "\" onx=\"y", " onx=y",
