@@ -73,7 +73,7 @@ TEST(FaultPermissions, EachFailureGivesItsFatalLine) {
     EXPECT_EQ(r.Status, 1);
     EXPECT_EQ(r.Err, c.Line);
     EXPECT_EQ(r.Out, "");
-    ::chmod(p.Dir.c_str(), 0755);  // so that the temporary tree can be removed
+    fault::unlock(p.Root.path());  // so that the temporary tree can be removed
   }
 }
 
@@ -86,7 +86,7 @@ TEST(FaultPermissions, PageFileThatMayNotBeCreated) {
   EXPECT_EQ(r.Status, 1);
   EXPECT_EQ(r.Err, "error: create dist/index.html: open dist/index.html: permission denied\n");
   EXPECT_EQ(r.Out, "");
-  ::chmod(p.path("dist").c_str(), 0755);
+  fault::unlock(p.Root.path());
 }
 
 // A stale dist that cannot be emptied stops the run before anything is read.
@@ -102,7 +102,7 @@ TEST(FaultPermissions, StaleDistThatCannotBeRemoved) {
   EXPECT_NE(r.Err.find("dist/old/stale.html: permission denied\n"), std::string::npos) << r.Err;
   EXPECT_EQ(r.Out, "");
   EXPECT_EQ(testing_support::readAll(p.path("dist/old/stale.html")), "stale");
-  ::chmod(p.path("dist/old").c_str(), 0755);
+  fault::unlock(p.Root.path());
 }
 
 }  // namespace

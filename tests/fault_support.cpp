@@ -138,6 +138,15 @@ void Project::symlink(std::string_view target, std::string_view rel) const {
   if (::symlink(std::string(target).c_str(), link.c_str()) != 0) std::abort();
 }
 
+void unlock(const std::string& path) {
+  ::chmod(path.c_str(), 0755);
+  // Pre-order: each directory is opened up before its entries are read.
+  walkTree(path, [](const std::string& p, EntryKind kind, const Error&) {
+    if (kind == EntryKind::Directory) ::chmod(p.c_str(), 0755);
+    return noError();
+  });
+}
+
 void giveAway(const std::string& path) {
   if (::geteuid() != 0) return;
   walkTree(path, [](const std::string& p, EntryKind, const Error&) {

@@ -56,6 +56,10 @@ struct Project {
   void symlink(std::string_view target, std::string_view rel) const;
 };
 
+// Makes every directory below path (path included) 0755 again, so that a tree whose modes a
+// test took away can be removed by an unprivileged test run.
+void unlock(const std::string& path);
+
 // Makes uid/gid 65534 the owner of everything below path (when running as root).
 void giveAway(const std::string& path);
 

@@ -157,22 +157,20 @@ TEST(HostileTrees, PathLongerThanTheSystemAllows) {
   EXPECT_EQ(r.Out, "");
   EXPECT_EQ(r.Err.rfind("error: collect pages: ", 0), 0u) << r.Err.substr(0, 200);
   EXPECT_NE(r.Err.find(": file name too long\n"), std::string::npos) << r.Err.substr(r.Err.size() - 200);
-  // The tree is deeper than the cleanup of TempDir can reach with whole paths: remove the
-  // bottom levels by relative steps first.
-  int fd = ::open(p.path("content/migrate").c_str(), O_RDONLY | O_DIRECTORY);
-  std::vector<int> fds;
-  for (int i = 0; i < 2100 && fd >= 0; ++i) {
-    fds.push_back(fd);
-    fd = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
+  // The tree is deeper than the cleanup of TempDir can reach with whole paths: remove it
+  // by relative steps, holding no descriptor per level (there are more levels than a
+  // process may hold descriptors).
+  int home = ::open(".", O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(::chdir(p.path("content/migrate").c_str()), 0);
+  int depth = 0;
+  while (::chdir("d") == 0) ++depth;
+  ::unlink("deep.md");
+  for (; depth > 0; --depth) {
+    if (::chdir("..") != 0 || ::rmdir("d") != 0) break;
   }
-  if (fd >= 0) {
-    ::unlinkat(fd, "deep.md", 0);
-    ::close(fd);
-  }
-  for (size_t i = fds.size(); i-- > 0;) {
-    ::unlinkat(fds[i], "d", AT_REMOVEDIR);
-    ::close(fds[i]);
-  }
+  ASSERT_EQ(::fchdir(home), 0);
+  ::close(home);
+  EXPECT_EQ(depth, 0);
 }
 
 }  // namespace
