@@ -99,6 +99,25 @@ TEST(HostileNames, ClimbingAndEmptySlugsStayInsideDist) {
   EXPECT_NE(testing_support::readAll(p.path("dist/index.html")).find("<title>Pelmora Docs"), std::string::npos);
 }
 
+// Hostile directory names: between the section and the file they play no part; as a
+// section they are collected, left unpublished and named in the warning as they are.
+TEST(HostileNames, DirectoryNames) {
+  Project p;
+  p.page("migrate/a <b> & 'c' \"d\"/\xff\xfe/x.md", "X");
+  p.page("we<i>rd & \"co\"/y.md", "Y");
+  p.page("we<i>rd & \"co\"/z.md", "Z");
+  const fault::Snapshot before = fault::snapshot(p.Root.path(), {"proj/dist"});
+  fault::Run r = fault::runTool(p.Dir);
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Err, "warn: section we<i>rd & \"co\" is not published: 2 pages left out\n");
+  EXPECT_EQ(r.Out.rfind("Built 1 pages in ", 0), 0u);
+  EXPECT_EQ(fault::filesBelow(p.path("dist")),
+            (std::vector<std::string>{"index.html", "migrate/index.html", "migrate/x/index.html", "search.json",
+                                      "sitemap.xml"}));
+  EXPECT_EQ(fault::diff(before, fault::snapshot(p.Root.path(), {"proj/dist"})), "");
+  EXPECT_EQ(testing_support::readAll(p.path("dist/search.json")).find("we"), std::string::npos);
+}
+
 // Entries that are no regular file must not hang or exhaust the run: a named pipe or a link
 // to a device, named like a page or as the template, fails with its path.
 TEST(HostileNames, PipesAndDevicesFailInsteadOfHanging) {
