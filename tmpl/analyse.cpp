@@ -88,7 +88,7 @@ struct Analyser {
           break;
         }
         case NodeKind::Range:
-          if (!range(n, c, variant)) return false;
+          if (!range(n, c, variant, loopCtxs)) return false;
           break;
         case NodeKind::Call: {
           if (!enter(n.P)) return false;
@@ -109,7 +109,8 @@ struct Analyser {
 
   // A range body runs any number of times: it must end where it starts, and so must every
   // break and continue.
-  bool range(const Node& n, Ctx& c, int32_t variant) {
+  // outerLoop: the jumps of an enclosing range, which a break in the else branch belongs to.
+  bool range(const Node& n, Ctx& c, int32_t variant, std::vector<Ctx>* outerLoop) {
     if (!enter(n.P)) return false;
     Ctx start = c;
     for (int pass = 0; pass < 3; ++pass) {
@@ -140,7 +141,7 @@ struct Analyser {
       start = joined;  // analyse again from the context that covers every iteration
     }
     Ctx e = start;
-    if (!list(n.Else, e, variant, nullptr)) return false;
+    if (!list(n.Else, e, variant, outerLoop)) return false;
     --Depth;
     if (!joinCtx(start, e, c)) {
       return fail(n.P, "{{range}} and its {{else}} end in different contexts: " + describeCtx(start) +

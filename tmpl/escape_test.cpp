@@ -255,6 +255,8 @@ TEST(Escape, BranchesLoopsAndEndsMustAgree) {
        "page.html:1:15: {{if}} branches end in different contexts: a quoted attribute value and HTML text"},
       {"{{range .X}}<p title=\"{{if .Y}}{{continue}}{{end}}\">{{end}}",
        "page.html:1:3: {{range}} body ends in a different context than it starts: HTML text and a quoted attribute value"},
+      {"{{range .X}}{{range .Y}}{{else}}<p title=\"{{break}}\">{{end}}{{end}}",
+       "page.html:1:3: {{range}} body ends in a different context than it starts: HTML text and a quoted attribute value"},
       {"{{range .X}}x{{else}}<p title=\"{{end}}\">",
        "page.html:1:3: {{range}} and its {{else}} end in different contexts: HTML text and a quoted attribute value"},
       {"<a href=\"x", "page.html:1:11: template ends inside a quoted URL attribute value"},
