@@ -249,6 +249,20 @@ def main():
         texts = [hostile[(i + k) % len(hostile)] for k in range(len(hostile))]
         put(d, 'seed-%02d' % (i + 2), exec_seed(texts, flags=i % 4, sections=1 + i % 3, pages=i % 4, crumbs=i % 3))
 
+    d = reset('site')
+    # count, then per page: section byte, order byte, title, slug and excerpt (length-prefixed).
+    def site_page(section, order, title, slug, excerpt):
+        out = bytes([section, order & 255])
+        for t in (title, slug, excerpt):
+            b = t.encode('utf-8', 'surrogateescape')
+            out += bytes([len(b)]) + b
+        return out
+    put(d, 'seed-00', bytes([0]))
+    put(d, 'seed-01', bytes([4]) + site_page(0, 16, 'Banana', 'b', 'x') + site_page(0, 16, 'Apple', 'a', 'y') +
+        site_page(1, 0, 'apple', 'c', 'z') + site_page(2, 0, 'Draft', 'd', 'w'))
+    put(d, 'seed-02', bytes([3]) + site_page(1, 240, '<T> & "q"', "a'b", '\u2028 \xff') +
+        site_page(1, 240, '', '', '') + site_page(0, 127, 'Z', '<>&', '\x00\x1f'))
+
     for t in sorted(os.listdir(os.path.join(HERE, 'corpus'))):
         print('%-12s %4d files' % (t, len(os.listdir(os.path.join(HERE, 'corpus', t)))))
 
