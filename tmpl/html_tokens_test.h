@@ -238,30 +238,41 @@ namespace html_tokens {
 // stayed inside its string literal leaves the shape as it was.
 inline std::string jsShape(std::string_view js) {
   std::string shape;
-  char prev = 0;  // the last token's letter
+  char prev = 0;          // the last token's letter
+  bool lineStart = true;  // only white space and comments since the last line break
   size_t i = 0, n = js.size();
   auto isWord = [](char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || static_cast<unsigned char>(c) >= 0x80;
   };
+  // LF, CR, U+2028, U+2029: the length of the line terminator at k, or 0.
+  auto lineEnd = [&](size_t k) -> size_t {
+    if (js[k] == '\n' || js[k] == '\r') return 1;
+    if (js.substr(k, 3) == "\xE2\x80\xA8" || js.substr(k, 3) == "\xE2\x80\xA9") return 3;
+    return 0;
+  };
   while (i < n) {
     char c = js[i];
-    if (std::isspace(static_cast<unsigned char>(c))) {
+    if (size_t le = lineEnd(i)) {
+      i += le;
+      lineStart = true;
+    } else if (std::isspace(static_cast<unsigned char>(c))) {
       ++i;
-    } else if (js.substr(i, 2) == "//" || js.substr(i, 4) == "<!--") {
-      while (i < n && js[i] != '\n' && js[i] != '\r') ++i;
+    } else if (js.substr(i, 2) == "//" || js.substr(i, 4) == "<!--" || (lineStart && js.substr(i, 3) == "-->")) {
+      while (i < n && lineEnd(i) == 0) ++i;
     } else if (js.substr(i, 2) == "/*") {
       size_t e = js.find("*/", i + 2);
       i = e == std::string_view::npos ? n : e + 2;
     } else if (c == '"' || c == '\'' || c == '`') {
-      ++i;
       // A line feed or carriage return ends a broken string (the script does not compile).
+      ++i;
       while (i < n && js[i] != c && (c == '`' || (js[i] != '\n' && js[i] != '\r'))) i += js[i] == '\\' ? 2 : 1;
       ++i;
       shape += prev = (c == '`' ? 't' : 's');
+      lineStart = false;
     } else if (c == '/' && !(prev == 'w' || prev == ')' || prev == ']' || prev == 's' || prev == 't')) {
       ++i;
       bool cls = false;
-      while (i < n && (cls || js[i] != '/') && js[i] != '\n') {
+      while (i < n && (cls || js[i] != '/') && lineEnd(i) == 0) {
         if (js[i] == '\\') ++i;
         else if (js[i] == '[') cls = true;
         else if (js[i] == ']') cls = false;
@@ -269,12 +280,15 @@ inline std::string jsShape(std::string_view js) {
       }
       ++i;
       shape += prev = 'r';
+      lineStart = false;
     } else if (isWord(c)) {
-      while (i < n && isWord(js[i])) ++i;
+      while (i < n && isWord(js[i]) && lineEnd(i) == 0) ++i;
       shape += prev = 'w';
+      lineStart = false;
     } else {
       shape += prev = c;
       ++i;
+      lineStart = false;
     }
   }
   return shape;

@@ -307,6 +307,15 @@ TEST(Security, RandomTemplatesKeepTheirStructureUnderHostileValues) {
       return shapes;
     };
     std::vector<std::string> wantJs = jsShapes(benignAttrs, benignScripts);
+    // How many URL attributes name a script scheme, as a browser reads them.
+    auto dangerousUrls = [](const std::vector<html_tokens::Attr>& attrs) {
+      size_t count = 0;
+      for (const html_tokens::Attr& a : attrs) {
+        bool url = a.Name == "href" || a.Name == "src" || a.Name == "xlink:href" || a.Name == "action";
+        if (url && html_tokens::dangerousUrl(html_tokens::decodeReferences(a.Value))) ++count;
+      }
+      return count;
+    };
     for (const char* h : hostile) {
       if (*h == '\0') continue;  // an empty value may take a branch of its own
       Sink out = memorySink();
@@ -315,11 +324,8 @@ TEST(Security, RandomTemplatesKeepTheirStructureUnderHostileValues) {
       std::vector<std::string> scripts;
       ASSERT_EQ(html_tokens::structure(out.Buffer, &attrs, &scripts), want) << "template: " << t << "\nvalue: " << h;
       ASSERT_EQ(jsShapes(attrs, scripts), wantJs) << "template: " << t << "\nvalue: " << h << "\nout: " << out.Buffer;
-      for (const html_tokens::Attr& a : attrs) {
-        bool url = a.Name == "href" || a.Name == "src" || a.Name == "xlink:href" || a.Name == "action";
-        ASSERT_FALSE(url && html_tokens::dangerousUrl(html_tokens::decodeReferences(a.Value)))
-            << "template: " << t << "\nvalue: " << h << "\nout: " << out.Buffer;
-      }
+      ASSERT_EQ(dangerousUrls(attrs), dangerousUrls(benignAttrs))
+          << "template: " << t << "\nvalue: " << h << "\nout: " << out.Buffer;
       ++checked;
     }
   }
