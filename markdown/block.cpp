@@ -51,6 +51,8 @@ struct Parser {
   // (nested list markers would otherwise rescan the rest of the line at every level).
   size_t BreakScannedTo = 0;
   bool PrevBlank = false;  // the previous line held only spaces and tabs
+  static constexpr size_t noColumns = SIZE_MAX;
+  size_t BlankRunColumns = noColumns;  // containerColumns() during a run of blank lines
 
   uint32_t Tip = 0;          // the deepest open block
   uint32_t LastMatched = 0;  // the deepest block the current line continues
@@ -557,28 +559,55 @@ struct Parser {
     }
   }
 
-  void processLine() {
-    LineNumber++;
-    // A blank line after a blank line continues every open block the first one left
-    // open: skip the walk, which would cost the nesting depth per line. It adds nothing
-    // unless a code or HTML block is open, and to those an empty line adds an empty line.
-    bool rawBlank = isBlankText(restFrom(LineStart));
-    bool afterBlank = PrevBlank;
-    PrevBlank = rawBlank;
-    if (rawBlank && afterBlank) {
-      Block& tip = at(Tip);
-      if (tip.Kind != BlockKind::CodeBlock && tip.Kind != BlockKind::HtmlBlock) return;
-      if (LineStart == LineEnd) {
-        T.Lines.push_back(BlockLine{LineStart, LineStart, 0});
-        tip.LineCount++;
-        if (tip.Kind == BlockKind::HtmlBlock || tip.Fenced) tip.EndLine = uint32_t(LineNumber);
-        return;
+  // The columns that the open blocks take from a blank line that continues them all.
+  size_t containerColumns() {
+    size_t sum = 0;
+    for (uint32_t b = at(0).LastChild; b != noBlock && at(b).Open; b = at(b).LastChild) {
+      const Block& x = at(b);
+      if (x.Kind == BlockKind::Item) {
+        sum += x.MarkerOffset + x.Padding;
+      } else if (x.Kind == BlockKind::CodeBlock) {
+        sum += x.Fenced ? x.FenceOffset : 4;
       }
     }
+    return sum;
+  }
+
+  void processLine() {
+    LineNumber++;
     Offset = LineStart;
     Column = 0;
     PartialTab = false;
     Blank = false;
+    // A blank line after a blank line continues every open block the first one left
+    // open, but an item still without content, which it continues only when indented
+    // past the widths of all the containers: skip the walk, which would cost the
+    // nesting depth per line. It adds nothing unless a code or HTML block is open; to
+    // those it adds what is left of it once the containers have taken their
+    // indentation, which for white space comes to the sum of their widths.
+    bool rawBlank = isBlankText(restFrom(LineStart));
+    bool afterBlank = PrevBlank;
+    PrevBlank = rawBlank;
+    if (!rawBlank) BlankRunColumns = noColumns;
+    if (rawBlank && afterBlank) {
+      Block& tip = at(Tip);
+      if (tip.Kind == BlockKind::Item && tip.FirstChild == noBlock) {
+        // Only the deepest open block can be an item without content.
+        if (BlankRunColumns == noColumns) BlankRunColumns = containerColumns();
+        findFirstNonspace();
+        if (FirstNonspaceColumn < BlankRunColumns) {
+          finalize(Tip, LineNumber);
+          BlankRunColumns = noColumns;
+        }
+        return;
+      }
+      if (tip.Kind != BlockKind::CodeBlock && tip.Kind != BlockKind::HtmlBlock) return;
+      if (BlankRunColumns == noColumns) BlankRunColumns = containerColumns();
+      advance(BlankRunColumns, true);
+      addLine(Tip);
+      if (tip.Kind == BlockKind::HtmlBlock || tip.Fenced) tip.EndLine = uint32_t(LineNumber);
+      return;
+    }
     FirstNonspace = LineStart;
     BreakScannedTo = 0;
     uint32_t container;

@@ -94,6 +94,12 @@ TEST(BlockHostile, ConvertsInLinearTime) {
       {"deep list then blank lines and indented code",
        [] { return repeat("- ", n) + "a\n\n" + repeat(" ", 2 * n + 4) + "code\n" + repeat("\n", n) + "b\n"; },
        [](const std::string& h) { EXPECT_NE(h.find("<pre><code>code\n</code></pre>\n"), std::string::npos); }},
+      {"deep list then white space lines in code",
+       [] {
+         std::string pad(2 * n + 4, ' ');
+         return repeat("- ", n) + "a\n\n" + pad + "x\n" + repeat("  \t\n", n) + pad + "y\n";
+       },
+       [](const std::string& h) { EXPECT_NE(h.find("<pre><code>x\n" + repeat("\n", n) + "y\n</code></pre>\n"), std::string::npos); }},
       {"deep list then blank lines in a fence",
        [] {
          std::string pad(2 * n, ' ');

@@ -201,6 +201,10 @@ TEST(Converter, BlockStructure) {
       {"blank lines at the end keep the list tight", "- a\n- b\n\n\n", "<ul>\n<li>a</li>\n<li>b</li>\n</ul>\n"},
       {"a blank line in a nested list loosens the outer one", "- a\n  - b\n\n- c\n",
        "<ul>\n<li>\n<p>a</p>\n<ul>\n<li>b</li>\n</ul>\n</li>\n<li>\n<p>c</p>\n</li>\n</ul>\n"},
+      {"an empty item ends at a blank line not indented past it", "-\n\t\n \n  x\n",
+       "<ul>\n<li></li>\n</ul>\n<p>x</p>\n"},
+      {"white space lines in code keep what the containers leave", "- a\n\n      x\n\n        \n\t\t \n      y\n",
+       "<ul>\n<li>\n<p>a</p>\n<pre><code>x\n\n  \n   \ny\n</code></pre>\n</li>\n</ul>\n"},
       {"a tab after a lazy line's indentation is stripped", "1.    [x]: /u\n\t===\n",
        "<ol>\n<li>===</li>\n</ol>\n"},
   };
