@@ -14,7 +14,6 @@
 // Input: structure bytes and length-prefixed texts, read in order (see Reader).
 #include <cctype>
 #include <cstdint>
-#include <cstdio>
 #include <deque>
 #include <string>
 #include <string_view>

@@ -1,7 +1,6 @@
 #include "fuzz/html_check.h"
 
 #include <algorithm>
-#include <cstring>
 #include <unordered_map>
 
 namespace htmlcheck {
