@@ -184,8 +184,11 @@ bool jsStep(Ctx& c, uint32_t ch, bool lineTerm, std::string& err) {
       }
       bool lineStart = c.LineStart;
       c.LineStart = false;
+      // "<!--" anywhere and "-->" at the start of a line open a comment to the line's end.
+      if (ch == '-' && p == Pend::LtBangDash) { c.J = Js::LineComment; return true; }
       if (ch == '-') {
-        if (lineStart) { c.P = Pend::Dash1; c.LineStart = false; }
+        if (p == Pend::LtBang) c.P = Pend::LtBangDash;
+        else if (lineStart) c.P = Pend::Dash1;
         else if (p == Pend::Dash1) c.P = Pend::Dash2;
         c.Word.clear();
         c.SL = Slash::Regexp;
@@ -210,6 +213,8 @@ bool jsStep(Ctx& c, uint32_t ch, bool lineTerm, std::string& err) {
         case '`': c.J = Js::Template; break;
         case '/': c.P = Pend::Slash; break;
         case ')': case ']': c.SL = Slash::Div; break;
+        case '<': c.P = Pend::Lt; c.SL = Slash::Regexp; break;
+        case '!': c.P = p == Pend::Lt ? Pend::LtBang : Pend::None; c.SL = Slash::Regexp; break;
         default: c.SL = Slash::Regexp; break;
       }
       return true;
@@ -554,7 +559,6 @@ bool scanText(Ctx& c, std::string_view s, size_t& errAt, std::string& err) {
         break;
       }
       case St::Raw: {
-        bool commentStart = false;  // "<!--" in code: a comment to the end of the line
         if (c.El == Elem::Plaintext) {
           i = s.size();
           break;
@@ -575,9 +579,8 @@ bool scanText(Ctx& c, std::string_view s, size_t& errAt, std::string& err) {
         } else if (script && (isHtmlSpace(ch) || ch == '/' || ch == '>') &&
                    c.SE == ScriptEsc::Escaped && endsWith(c.Tail, "<script")) {
           c.SE = ScriptEsc::Double;
-        } else if (script && ch == '-' && endsWith(c.Tail, "<!-")) {
-          if (c.SE == ScriptEsc::Normal) c.SE = ScriptEsc::Escaped;
-          commentStart = c.J == Js::Code;
+        } else if (script && ch == '-' && c.SE == ScriptEsc::Normal && endsWith(c.Tail, "<!-")) {
+          c.SE = ScriptEsc::Escaped;
         } else if (script && ch == '>' && c.SE != ScriptEsc::Normal && endsWith(c.Tail, "--")) {
           c.SE = ScriptEsc::Normal;
         }
@@ -588,7 +591,6 @@ bool scanText(Ctx& c, std::string_view s, size_t& errAt, std::string& err) {
           size_t used = jsFeedRaw(c, s, i, ok, err);
           if (!ok) return false;
           for (size_t k = 1; k < used; ++k) c.Tail += s[i + k];
-          if (commentStart) c.J = Js::LineComment;
           i += used;
         } else {
           ++i;

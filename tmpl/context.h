@@ -38,7 +38,7 @@ enum class Js : uint8_t {
 enum class Slash : uint8_t { Regexp, Div, Unknown };  // what a "/" in code would start
 enum class ScriptEsc : uint8_t { Normal, Escaped, Double };  // "<!--" states of script text
 // A character whose meaning waits on the next one.
-enum class Pend : uint8_t { None, Slash, Hash, Dollar, Star, Dash1, Dash2 };
+enum class Pend : uint8_t { None, Slash, Hash, Dollar, Star, Dash1, Dash2, Lt, LtBang, LtBangDash };
 
 struct Ctx {
   St State = St::Text;

@@ -134,6 +134,8 @@ TEST(Escape, JavaScript) {
       // U+2028 and U+2029 do not end a string literal: the value is still inside it.
       {"<script>var s = \"a\xE2\x80\xA8{{.X}}\xE2\x80\xA9{{.X}}\";</script>", "\"",
        "<script>var s = \"a\xE2\x80\xA8\\u0022\xE2\x80\xA9\\u0022\";</script>"},
+      // An HTML-like comment in a handler ends at U+2028: the value after it is in code.
+      {"<b onclick=\"a<!-- '\xE2\x80\xA8{{.X}}\">", "q", "<b onclick=\"a<!-- '\xE2\x80\xA8&#34;q&#34;\">"},
       // Event handlers: a JavaScript value, escaped again for the attribute.
       {"<button onclick=\"f({{.X}})\">", "a\"b'c", "<button onclick=\"f(&#34;a\\u0022b\\u0027c&#34;)\">"},
       {"<button onclick='f(\"{{.X}}\")'>", "a\"b", "<button onclick='f(\"a\\u0022b\")'>"},
@@ -212,6 +214,8 @@ TEST(Escape, UnsupportedPlacesAreLoadErrors) {
       {"<script>/* {{.X}} */</script>", "page.html:1:14: {{.X}} inside a JavaScript comment is not supported (<script> text)"},
       {"<script>\n--> {{.X}}\n</script>", "page.html:2:7: {{.X}} inside a JavaScript comment is not supported (<script> text)"},
       {"<script><!-- {{.X}}\n</script>", "page.html:1:16: {{.X}} inside a JavaScript comment is not supported (<script> text)"},
+      {"<b onclick=\"a&lt;!-- {{.X}}\">",
+       "page.html:1:24: {{.X}} inside a JavaScript comment is not supported (a quoted event handler attribute (JavaScript))"},
       {"<script>#!/usr/bin/env {{.X}}\n</script>",
        "page.html:1:26: {{.X}} inside a JavaScript comment is not supported (<script> text)"},
       {"<script>var s = \"\\{{.X}}\";</script>",

@@ -269,7 +269,7 @@ inline std::string jsShape(std::string_view js) {
       ++i;
       shape += prev = (c == '`' ? 't' : 's');
       lineStart = false;
-    } else if (c == '/' && !(prev == 'w' || prev == ')' || prev == ']' || prev == 's' || prev == 't')) {
+    } else if (c == '/' && !(prev == 'w' || prev == ')' || prev == ']' || prev == 's' || prev == 't' || prev == 'r')) {
       ++i;
       bool cls = false;
       while (i < n && (cls || js[i] != '/') && lineEnd(i) == 0) {
