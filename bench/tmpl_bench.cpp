@@ -65,7 +65,7 @@ struct PageFixture {
     for (int s = 0; s < 2; ++s) {
       for (size_t i = 0; i < counts[s]; ++i) {
         std::string n = std::to_string(i);
-        NavPageFields.push_back(text("Move your email & calendars to Pelmora, part " + n));
+        NavPageFields.push_back(text("Move your email & calendars to Pelmora, volume " + n));
         NavPageFields.push_back(text(std::string("/") + slugs[s] + "/move-email-and-calendars-" + n + "/"));
         NavPageFields.push_back(tmpl::boolValue(s == 1 && i == 7));
       }
@@ -85,11 +85,11 @@ struct PageFixture {
       first += counts[s];
     }
     for (int s = 0; s < 2; ++s) Sections.push_back(tmpl::recordValue(sectionShape, &SectionFields[s * 3]));
-    CrumbFields = {text("Migration Guides"), text("/migrate/"), text("Move your email & calendars to Pelmora, part 7"),
+    CrumbFields = {text("Migration Guides"), text("/migrate/"), text("Move your email & calendars to Pelmora, volume 7"),
                    text("")};
     Crumbs = {tmpl::recordValue(crumbShape, &CrumbFields[0]), tmpl::recordValue(crumbShape, &CrumbFields[2])};
-    LinkFields = {text("Move your email & calendars to Pelmora, part 6"), text("/migrate/move-email-and-calendars-6/"),
-                  text("Move your email & calendars to Pelmora, part 8"), text("/migrate/move-email-and-calendars-8/")};
+    LinkFields = {text("Move your email & calendars to Pelmora, volume 6"), text("/migrate/move-email-and-calendars-6/"),
+                  text("Move your email & calendars to Pelmora, volume 8"), text("/migrate/move-email-and-calendars-8/")};
     std::string content;
     for (int i = 0; i < 12; ++i) {
       content += "<h2 id=\"step-" + std::to_string(i) + "\">Step " + std::to_string(i) +
@@ -97,7 +97,7 @@ struct PageFixture {
                  "<a href=\"/migrate/dns/\">DNS records</a> of your domain.</p>\n";
     }
     Texts.push_back(content);
-    Fields = {text("Move your email & calendars to Pelmora, part 7 \xE2\x80\x94 Pelmora Docs"),
+    Fields = {text("Move your email & calendars to Pelmora, volume 7 \xE2\x80\x94 Pelmora Docs"),
               text("Keep every message when you switch hosts."),
               tmpl::markupValue(Texts.back()),
               text("../../"),
