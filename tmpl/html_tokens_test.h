@@ -282,8 +282,17 @@ inline std::string jsShape(std::string_view js) {
       shape += prev = 'r';
       lineStart = false;
     } else if (isWord(c)) {
+      size_t w0 = i;
       while (i < n && isWord(js[i]) && lineEnd(i) == 0) ++i;
-      shape += prev = 'w';
+      // After these words a "/" starts a regular expression, as after an operator.
+      std::string_view word = js.substr(w0, i - w0);
+      bool op = false;
+      for (const char* k : {"return", "typeof", "instanceof", "in", "of", "new", "delete", "void", "throw",
+                            "case", "do", "else", "yield", "await"}) {
+        op = op || word == k;
+      }
+      shape += 'w';
+      prev = op ? 'k' : 'w';
       lineStart = false;
     } else {
       shape += prev = c;
