@@ -140,6 +140,7 @@ TEST(FaultDisk, IndexFilesThatDoNotFit) {
     }
     fault::Run clean = fault::runTool(p.Dir);
     ASSERT_EQ(clean.Status, 0) << clean.Err;
+    ASSERT_EQ(clean.Err, "");
     const uint64_t search = testing_support::readAll(p.Dir + "/dist/search.json").size();
     const uint64_t sitemap = testing_support::readAll(p.Dir + "/dist/sitemap.xml").size();
     ASSERT_GT(search, 3 * 4096u);

@@ -48,6 +48,7 @@ TEST(FaultInterrupt, NextRunAfterAKillEqualsACleanRun) {
     if (killed.Signal == SIGKILL) ++landed;
     fault::Run next = fault::runTool(p.Dir);
     ASSERT_EQ(next.Status, 0) << "after a kill at " << after << " us: " << next.Err;
+    ASSERT_EQ(next.Err, clean.Err) << "after a kill at " << after << " us";
     ASSERT_EQ(fault::diff(want, fault::snapshot(p.path("dist"))), "") << "after a kill at " << after << " us";
   }
   // The kills must have cut runs short, not only hit finished ones.

@@ -106,6 +106,7 @@ TEST(HostileTrees, ContentThatIsALink) {
   p.symlink("../outside/content", "content");
   fault::Run r = fault::runTool(p.Dir);
   EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Err, "");
   EXPECT_EQ(r.Out.rfind("Built 0 pages in ", 0), 0u) << r.Out;
   EXPECT_EQ(testing_support::readAll(p.path("dist/search.json")), "[]");
 }
