@@ -182,7 +182,14 @@ Error removeTree(const std::string& path) {
     }
     top.Expanded = true;
     std::string dir = top.Path;
-    if (Error err = readDirSorted(dir, entries)) return err;
+    if (Error err = readDirSorted(dir, entries)) {
+      // A directory that may not be listed can still be removed when it is empty.
+      if (::rmdir(dir.c_str()) == 0) {
+        stack.pop_back();
+        continue;
+      }
+      return err;
+    }
     for (const DirEntry& e : entries) {
       std::string child = dir + "/" + e.Name;
       if (e.Kind == EntryKind::Directory) {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "base/testing.h"
 
 using testing_support::TempDir;
@@ -117,6 +120,48 @@ TEST(Fs, RemoveTreeRemovesLinksNotTargets) {
   EXPECT_TRUE(lstatKind(t / "distlink").Err.Failed);
   EXPECT_EQ(testing_support::readAll(t / "keep/file"), "kept");
   EXPECT_FALSE(removeTree(t / "never-there"));
+}
+
+TEST(Fs, RemoveTreeTakesEmptyDirectoriesItMayNotList) {
+  // An empty directory without read permission cannot be listed but can be removed.
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Files;   // below the tree
+    std::vector<std::string> Locked;  // directories of the tree given mode 0000 ("" = the tree)
+    std::string Err;                  // the failure, "" for none; TREE stands for the tree
+  };
+  const Case cases[] = {
+      {"the tree itself", {}, {""}, ""},
+      {"directories below it", {"f", "a/", "b/c/", "b/g"}, {"a", "b/c"}, ""},
+      {"one that is not empty", {"locked/x"}, {"locked"}, "open TREE/locked: permission denied"},
+  };
+  for (const Case& c : cases) {
+    TempDir t;
+    const std::string tree = t / "w/dist";
+    t.mkdir("w/dist");
+    for (const std::string& f : c.Files) {
+      if (f.back() == '/') {
+        t.mkdir("w/dist/" + f);
+      } else {
+        t.write("w/dist/" + f, "x");
+      }
+    }
+    // Every directory writable by the unprivileged identity: only the locked ones are in the way.
+    ::chmod((t / "w").c_str(), 0777);
+    ASSERT_FALSE(walkTree(tree, [](const std::string& p, EntryKind k, const Error&) {
+      if (k == EntryKind::Directory) ::chmod(p.c_str(), 0777);
+      return noError();
+    })) << c.Name;
+    auto locked = [&](const std::string& d) { return d.empty() ? tree : tree + "/" + d; };
+    for (const std::string& d : c.Locked) ::chmod(locked(d).c_str(), 0000);
+    std::string want = c.Err;
+    if (size_t at = want.find("TREE"); at != std::string::npos) want.replace(at, 4, tree);
+
+    int status = testing_support::runUnprivileged([&] { return removeTree(tree).Text == want; });
+    EXPECT_EQ(status, 0) << c.Name;
+    EXPECT_EQ(lstatKind(tree).Err.Failed, want.empty()) << c.Name;
+    for (const std::string& d : c.Locked) ::chmod(locked(d).c_str(), 0755);
+  }
 }
 
 TEST(Fs, MakeDirs) {
