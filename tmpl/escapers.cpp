@@ -2,6 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tmpl {
 namespace {
@@ -65,30 +70,118 @@ constexpr std::array<uint8_t, 256> makeJsTable() {
 }
 constexpr auto kJsTable = makeJsTable();
 
-void appendHtmlChar(std::string& out, unsigned char c) {
+using Table = std::array<uint8_t, 256>;
+
+// Writes the reference for one byte that the HTML tables do not pass; at most 5 bytes.
+inline char* putHtmlChar(char* d, unsigned char c) {
   switch (c) {
-    case '\0': out.append("\xEF\xBF\xBD"); break;
-    case '"': out.append("&#34;"); break;
-    case '&': out.append("&amp;"); break;
-    case '\'': out.append("&#39;"); break;
-    case '+': out.append("&#43;"); break;
-    case '<': out.append("&lt;"); break;
-    case '>': out.append("&gt;"); break;
+    case '\0': std::memcpy(d, "\xEF\xBF\xBD", 3); return d + 3;
+    case '"': std::memcpy(d, "&#34;", 5); return d + 5;
+    case '&': std::memcpy(d, "&amp;", 5); return d + 5;
+    case '\'': std::memcpy(d, "&#39;", 5); return d + 5;
+    case '+': std::memcpy(d, "&#43;", 5); return d + 5;
+    case '<': std::memcpy(d, "&lt;", 4); return d + 4;
+    case '>': std::memcpy(d, "&gt;", 4); return d + 4;
     default: {
       // A numeric reference for the extra characters of unquoted values.
-      char buf[8] = {'&', '#'};
-      int n = 2;
-      if (c >= 10) buf[n++] = static_cast<char>('0' + c / 10);
-      buf[n++] = static_cast<char>('0' + c % 10);
-      buf[n++] = ';';
-      out.append(buf, static_cast<size_t>(n));
+      *d++ = '&';
+      *d++ = '#';
+      if (c >= 10) *d++ = static_cast<char>('0' + c / 10);
+      *d++ = static_cast<char>('0' + c % 10);
+      *d++ = ';';
+      return d;
     }
   }
 }
+constexpr size_t kMaxHtmlRef = 5;
+
+// Copies the clean run [start, i) and makes room for `extra` more bytes after it.
+inline void putRun(Writer& w, const char* p, size_t start, size_t i, size_t extra) {
+  size_t run = i - start;
+  reserveRoom(w, run + extra);
+  std::memcpy(w.P, p + start, run);
+  w.P += run;
+}
+
+#if defined(__SSE2__)
+// Sixteen bytes at a time: a mask of the bytes that may need work (a superset of what the
+// table does not pass; the table has the last word).
+inline __m128i eqByte(__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); }
+inline __m128i inRange(__m128i v, uint8_t lo, uint8_t hi) {
+  __m128i d = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(lo)));
+  return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(static_cast<char>(hi - lo))), d);
+}
+inline unsigned bitsOf(__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); }
+
+struct HtmlMaybe {
+  unsigned operator()(__m128i v) const {
+    __m128i m = _mm_or_si128(_mm_or_si128(eqByte(v, '\0'), eqByte(v, '"')), _mm_or_si128(eqByte(v, '&'), eqByte(v, '\'')));
+    m = _mm_or_si128(m, _mm_or_si128(eqByte(v, '+'), _mm_or_si128(eqByte(v, '<'), eqByte(v, '>'))));
+    return bitsOf(m);
+  }
+};
+struct UnquotedMaybe {
+  unsigned operator()(__m128i v) const {
+    __m128i m = _mm_or_si128(inRange(v, '\t', '\r'), _mm_or_si128(eqByte(v, ' '), _mm_or_si128(eqByte(v, '='), eqByte(v, '`'))));
+    return bitsOf(m) | HtmlMaybe()(v);
+  }
+};
+// Letters, digits and "-./" pass every URL table; anything else is looked up.
+struct UrlMaybe {
+  unsigned operator()(__m128i v) const {
+    __m128i ok = _mm_or_si128(inRange(v, '-', '9'), _mm_or_si128(inRange(v, 'A', 'Z'), inRange(v, 'a', 'z')));
+    return ~bitsOf(ok) & 0xFFFFu;
+  }
+};
+struct JsMaybe {
+  unsigned operator()(__m128i v) const {
+    __m128i m = _mm_or_si128(inRange(v, 0, 0x1f), _mm_or_si128(eqByte(v, '<'), eqByte(v, '>')));
+    m = _mm_or_si128(m, _mm_or_si128(_mm_or_si128(eqByte(v, '&'), eqByte(v, '"')), _mm_or_si128(eqByte(v, '\''), eqByte(v, '`'))));
+    m = _mm_or_si128(m, _mm_or_si128(_mm_or_si128(eqByte(v, '\\'), eqByte(v, '/')),
+                                     _mm_or_si128(eqByte(v, '\x7f'), eqByte(v, '\xE2'))));
+    return bitsOf(m);
+  }
+};
+
+// The position of the first byte at or after i that the table does not pass (n if none).
+template <class Maybe>
+inline size_t skipPass(const char* p, size_t i, size_t n, const Table& t, Maybe maybe) {
+  const auto* u = reinterpret_cast<const uint8_t*>(p);
+  if (n < 16) {
+    while (i < n && t[u[i]] == kPass) ++i;
+    return i;
+  }
+  while (i < n) {
+    size_t at = i;
+    unsigned bits;
+    if (i + 16 <= n) {
+      bits = maybe(_mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i)));
+      if (bits == 0) {
+        i += 16;
+        continue;
+      }
+    } else {
+      // The last sixteen bytes, less those already looked at.
+      at = n - 16;
+      bits = maybe(_mm_loadu_si128(reinterpret_cast<const __m128i*>(u + at))) & (0xFFFFu << (i - at));
+      if (bits == 0) return n;
+    }
+    size_t j = at + static_cast<size_t>(__builtin_ctz(bits));
+    if (t[u[j]] != kPass) return j;
+    i = j + 1;
+  }
+  return n;
+}
+#else
+struct HtmlMaybe {};
+struct UnquotedMaybe {};
+struct UrlMaybe {};
+struct JsMaybe {};
 
 // The position of the first byte at or after i that the table does not pass (n if none),
 // looking at eight bytes per step.
-inline size_t skipPass(const char* p, size_t i, size_t n, const std::array<uint8_t, 256>& t) {
+template <class Maybe>
+inline size_t skipPass(const char* p, size_t i, size_t n, const Table& t, Maybe) {
   const auto* u = reinterpret_cast<const uint8_t*>(p);
   while (i + 8 <= n) {
     if ((t[u[i]] | t[u[i + 1]] | t[u[i + 2]] | t[u[i + 3]] | t[u[i + 4]] | t[u[i + 5]] | t[u[i + 6]] |
@@ -100,51 +193,56 @@ inline size_t skipPass(const char* p, size_t i, size_t n, const std::array<uint8
   while (i < n && t[u[i]] == kPass) ++i;
   return i;
 }
+#endif
 
-void appendWithTable(std::string& out, std::string_view s, const std::array<uint8_t, 256>& table) {
+template <class Maybe>
+void writeWithTable(Writer& w, std::string_view s, const Table& table, Maybe maybe) {
   const char* p = s.data();
   size_t n = s.size();
   size_t start = 0;
-  for (size_t i = 0; i < n; ++i) {
-    i = skipPass(p, i, n, table);
+  for (size_t i = 0;;) {
+    i = skipPass(p, i, n, table, maybe);
     if (i == n) break;
-    out.append(p + start, i - start);
-    appendHtmlChar(out, static_cast<uint8_t>(p[i]));
-    start = i + 1;
+    putRun(w, p, start, i, kMaxHtmlRef);
+    w.P = putHtmlChar(w.P, static_cast<uint8_t>(p[i]));
+    start = ++i;
   }
-  out.append(p + start, n - start);
+  put(w, p + start, n - start);
 }
 
 }  // namespace
 
-void appendHtmlEscaped(std::string& out, std::string_view s) { appendWithTable(out, s, kHtmlTable); }
+void writeHtmlEscaped(Writer& w, std::string_view s) { writeWithTable(w, s, kHtmlTable, HtmlMaybe{}); }
 
-void appendUnquotedEscaped(std::string& out, std::string_view s) { appendWithTable(out, s, kUnqTable); }
+void writeUnquotedEscaped(Writer& w, std::string_view s) { writeWithTable(w, s, kUnqTable, UnquotedMaybe{}); }
 
-void appendUrlEscaped(std::string& out, std::string_view s, bool srcset, bool unquoted) {
-  const auto& table = kUrlTables[(srcset ? 1 : 0) + (unquoted ? 2 : 0)];
+void writeUrlEscaped(Writer& w, std::string_view s, bool srcset, bool unquoted) {
+  const Table& table = kUrlTables[(srcset ? 1 : 0) + (unquoted ? 2 : 0)];
   const char* p = s.data();
   size_t n = s.size();
   size_t start = 0;
-  for (size_t i = 0; i < n; ++i) {
-    i = skipPass(p, i, n, table);
+  for (size_t i = 0;;) {
+    i = skipPass(p, i, n, table, UrlMaybe{});
     if (i == n) break;
     uint8_t k = table[static_cast<uint8_t>(p[i])];
     if (k == kPercent && i + 2 < n && isHexDigit(static_cast<uint8_t>(p[i + 1])) &&
         isHexDigit(static_cast<uint8_t>(p[i + 2]))) {
-      continue;  // an escape that is already there
+      ++i;  // an escape that is already there
+      continue;
     }
-    out.append(p + start, i - start);
+    putRun(w, p, start, i, kMaxHtmlRef);
+    unsigned char c = static_cast<uint8_t>(p[i]);
     if (k == kHtml || k == kUnq) {
-      appendHtmlChar(out, static_cast<uint8_t>(p[i]));
+      w.P = putHtmlChar(w.P, c);
     } else {
-      unsigned char c = static_cast<uint8_t>(p[i]);
-      char buf[3] = {'%', kHex[c >> 4], kHex[c & 15]};
-      out.append(buf, 3);
+      w.P[0] = '%';
+      w.P[1] = kHex[c >> 4];
+      w.P[2] = kHex[c & 15];
+      w.P += 3;
     }
-    start = i + 1;
+    start = ++i;
   }
-  out.append(p + start, n - start);
+  put(w, p + start, n - start);
 }
 
 bool hasUnsafeScheme(std::string_view s) {
@@ -172,12 +270,12 @@ bool hasUnsafeScheme(std::string_view s) {
   return false;
 }
 
-void appendJsStringEscaped(std::string& out, std::string_view s) {
+void writeJsStringEscaped(Writer& w, std::string_view s) {
   const char* p = s.data();
   size_t n = s.size();
   size_t start = 0;
-  for (size_t i = 0; i < n; ++i) {
-    i = skipPass(p, i, n, kJsTable);
+  for (size_t i = 0;;) {
+    i = skipPass(p, i, n, kJsTable, JsMaybe{});
     if (i == n) break;
     uint8_t k = kJsTable[static_cast<uint8_t>(p[i])];
     uint32_t cp = static_cast<uint8_t>(p[i]);
@@ -188,17 +286,23 @@ void appendJsStringEscaped(std::string& out, std::string_view s) {
         cp = static_cast<uint8_t>(p[i + 2]) == 0xA8 ? 0x2028 : 0x2029;
         len = 3;
       } else {
+        ++i;
         continue;
       }
     }
-    out.append(p + start, i - start);
-    char buf[6] = {'\\', 'u', kHex[(cp >> 12) & 15], kHex[(cp >> 8) & 15], kHex[(cp >> 4) & 15],
-                   kHex[cp & 15]};
-    out.append(buf, 6);
-    i += len - 1;
-    start = i + 1;
+    putRun(w, p, start, i, 6);
+    char* d = w.P;
+    d[0] = '\\';
+    d[1] = 'u';
+    d[2] = kHex[(cp >> 12) & 15];
+    d[3] = kHex[(cp >> 8) & 15];
+    d[4] = kHex[(cp >> 4) & 15];
+    d[5] = kHex[cp & 15];
+    w.P = d + 6;
+    i += len;
+    start = i;
   }
-  out.append(p + start, n - start);
+  put(w, p + start, n - start);
 }
 
 }  // namespace tmpl

@@ -1,22 +1,23 @@
 #pragma once
-// The escaping functions behind each escaping mode. Each appends to out.
-#include <string>
+// The escaping functions behind each escaping mode. Each writes at the writer's cursor.
 #include <string_view>
+
+#include "tmpl/writer.h"
 
 namespace tmpl {
 
 // HTML text and quoted attributes: NUL, '"', '&', '\'', '+', '<', '>' replaced, nothing else.
-void appendHtmlEscaped(std::string& out, std::string_view s);
+void writeHtmlEscaped(Writer& w, std::string_view s);
 // Unquoted attribute values: the above plus white space, '=' and '`' as references.
-void appendUnquotedEscaped(std::string& out, std::string_view s);
+void writeUnquotedEscaped(Writer& w, std::string_view s);
 // A URL normalised (bytes outside the unreserved and allowed reserved set become %xx),
 // then escaped for a quoted (or unquoted) attribute. srcset also encodes commas.
-void appendUrlEscaped(std::string& out, std::string_view s, bool srcset, bool unquoted);
+void writeUrlEscaped(Writer& w, std::string_view s, bool srcset, bool unquoted);
 // Whether a value at the start of a URL names a scheme other than http, https or mailto
 // (as a browser reads it: leading controls and spaces skipped, tabs and line breaks dropped).
 bool hasUnsafeScheme(std::string_view s);
 // The body of a JavaScript string literal (no quotes): quotes, back quote, backslash, '<',
 // '>', '&', '/', controls, U+2028 and U+2029 as \uXXXX.
-void appendJsStringEscaped(std::string& out, std::string_view s);
+void writeJsStringEscaped(Writer& w, std::string_view s);
 
 }  // namespace tmpl

@@ -6,6 +6,7 @@
 
 #include "tmpl/escapers.h"
 #include "tmpl/tree.h"
+#include "tmpl/writer.h"
 
 namespace tmpl {
 namespace {
@@ -16,6 +17,7 @@ struct Frame {
   uint32_t Pos = 0, End = 0;  // the node list being run, as positions in Template::Lists
   Value Dot;
   int32_t Variant = 0;
+  const EscMode* Modes = nullptr;  // the variant's escaping, per print action
   uint32_t VarBase = 0;
   FrameKind K = FrameKind::Block;
   const Node* Loop = nullptr;   // Range
@@ -64,10 +66,12 @@ struct Exec {
   Scratch& S;
   Error Err;
   int CallDepth = 0;
+  Writer W;   // the cursor into Out.Buffer, open for the whole run
+  Value Tmp;  // a computed value of the node being run
 
   Exec(const Template& t, Sink& out, Scratch& s) : T(t), Out(out), S(s) {}
 
-  bool fail(Pos p, int32_t variant, const std::string& text) {
+  [[gnu::cold, gnu::noinline]] bool fail(Pos p, int32_t variant, const std::string& text) {
     const Def& d = T.Defs[static_cast<size_t>(T.Variants[static_cast<size_t>(variant)].Def)];
     Err = makeError(positionPrefix(T.Name, p) + "executing \"" + d.Name + "\": " + text);
     return false;
@@ -127,63 +131,77 @@ struct Exec {
     return s;
   }
 
-  bool eval(int32_t idx, const Frame& f, Value& out) {
+  // The field of record v named by fr when fr's cache does not hold v's shape: looked up
+  // by name and cached, or an error (nullptr).
+  [[gnu::noinline]] const Value* fieldSlow(const Expr& e, const Frame& f, uint32_t k, const Value& v) {
+    const FieldRef& fr = T.Fields[e.FieldBegin + k];
+    if (v.K != Kind::Record) {
+      if (v.K == Kind::Null) return fail(e.P, f.Variant, "nil reference evaluating " + chainPrefix(e, k)), nullptr;
+      return fail(e.P, f.Variant, "can't evaluate field " + fr.Name + " in type " + typeName(v)), nullptr;
+    }
+    const Shape* shape = v.RecordShape;
+    uint32_t at = UINT32_MAX;
+    if (shape != nullptr) {
+      for (size_t n = 0; n < shape->Fields.size(); ++n) {
+        if (shape->Fields[n] == fr.Name) {
+          at = static_cast<uint32_t>(n);
+          break;
+        }
+      }
+    }
+    if (at == UINT32_MAX) {
+      return fail(e.P, f.Variant, "can't evaluate field " + fr.Name + " in type " + typeName(v)), nullptr;
+    }
+    fr.CachedShape = shape;
+    fr.CachedIndex = at;
+    if (at >= v.Count) {
+      return fail(e.P, f.Variant, "can't evaluate field " + fr.Name + " in type " + typeName(v)), nullptr;
+    }
+    return &v.Items[at];
+  }
+
+  // The field k of the chain e in v: one compare when the cache holds v's shape.
+  const Value* field(const Expr& e, const Frame& f, uint32_t k, const Value& v) {
+    const FieldRef& fr = T.Fields[e.FieldBegin + k];
+    if (v.K == Kind::Record && fr.CachedShape == v.RecordShape && v.RecordShape != nullptr &&
+        fr.CachedIndex < v.Count) {
+      return &v.Items[fr.CachedIndex];
+    }
+    return fieldSlow(e, f, k, v);
+  }
+
+  // The value of expression idx without copying it: a pointer into the data, the variables
+  // or the template where it names one, else tmp holding the computed value. nullptr after
+  // an error. The pointer is good until the next variable is set or frame is pushed.
+  const Value* ref(int32_t idx, const Frame& f, Value& tmp) {
     const Expr& e = expr(idx);
     switch (e.K) {
       case ExprKind::Literal:
-        out = e.Lit;
-        return true;
+        return &e.Lit;
       case ExprKind::Dot:
-        out = f.Dot;
-        return true;
+        return &f.Dot;
       case ExprKind::Var:
-        out = S.Vars[f.VarBase + static_cast<uint32_t>(e.Slot)];
-        return true;
+        return &S.Vars[f.VarBase + static_cast<uint32_t>(e.Slot)];
       case ExprKind::Chain: {
-        Value base;
         const Value* v = &f.Dot;
         if (e.Base >= 0) {
-          if (!eval(e.Base, f, base)) return false;
-          v = &base;
+          v = ref(e.Base, f, tmp);
+          if (v == nullptr) return nullptr;
         }
-        for (uint32_t k = 0; k < e.FieldCount; ++k) {
-          const FieldRef& fr = T.Fields[e.FieldBegin + k];
-          const Shape* shape = v->RecordShape;
-          uint32_t at;
-          if (v->K == Kind::Record && fr.CachedShape == shape && shape != nullptr) {
-            at = fr.CachedIndex;
-          } else {
-            if (v->K != Kind::Record) {
-              if (v->K == Kind::Null) return fail(e.P, f.Variant, "nil reference evaluating " + chainPrefix(e, k));
-              return fail(e.P, f.Variant, "can't evaluate field " + fr.Name + " in type " + typeName(*v));
-            }
-            at = UINT32_MAX;
-            if (shape != nullptr) {
-              for (size_t n = 0; n < shape->Fields.size(); ++n) {
-                if (shape->Fields[n] == fr.Name) {
-                  at = static_cast<uint32_t>(n);
-                  break;
-                }
-              }
-            }
-            if (at == UINT32_MAX) {
-              return fail(e.P, f.Variant, "can't evaluate field " + fr.Name + " in type " + typeName(*v));
-            }
-            fr.CachedShape = shape;
-            fr.CachedIndex = at;
-          }
-          if (at >= v->Count) {
-            return fail(e.P, f.Variant, "can't evaluate field " + fr.Name + " in type " + typeName(*v));
-          }
-          v = &v->Items[at];
-        }
-        out = *v;
-        return true;
+        for (uint32_t k = 0; k < e.FieldCount && v != nullptr; ++k) v = field(e, f, k, *v);
+        return v;
       }
       case ExprKind::Call:
-        return call(e, f, out);
+        return call(e, f, tmp) ? &tmp : nullptr;
     }
-    return false;
+    return nullptr;
+  }
+
+  bool eval(int32_t idx, const Frame& f, Value& out) {
+    const Value* v = ref(idx, f, out);
+    if (v == nullptr) return false;
+    if (v != &out) out = *v;
+    return true;
   }
 
   bool call(const Expr& e, const Frame& f, Value& out) {
@@ -245,9 +263,33 @@ struct Exec {
     return false;
   }
 
+  [[gnu::cold, gnu::noinline]] bool failPrint(const Node& n, const Frame& f, const Value& v) {
+    return fail(n.P, f.Variant, "can't print value of type " + typeName(v));
+  }
+
+  // Escapes for the modes that wrap a script value in an attribute: the script form is built
+  // in S.Buf first, then escaped for the attribute.
+  [[gnu::noinline]] void printScript(const EscMode& m, const Value& v, std::string_view text) {
+    bool quote = m.Base == EscBase::JsValue && (v.K == Kind::Text || v.K == Kind::Markup);
+    bool wrapped = m.Wrap != EscWrap::None;
+    Writer inner;
+    if (wrapped) {
+      S.Buf.clear();
+      openWriter(inner, S.Buf);
+    }
+    Writer& dst = wrapped ? inner : W;
+    if (quote) putChar(dst, '"');
+    if (v.K == Kind::Text || v.K == Kind::Markup) writeJsStringEscaped(dst, text);
+    else put(dst, text);
+    if (quote) putChar(dst, '"');
+    if (!wrapped) return;
+    closeWriter(inner);
+    if (m.Wrap == EscWrap::Quoted) writeHtmlEscaped(W, S.Buf);
+    else writeUnquotedEscaped(W, S.Buf);
+  }
+
   bool print(const Node& n, const Frame& f, const Value& v) {
-    const EscMode& m = T.Variants[static_cast<size_t>(f.Variant)].Modes[n.Local];
-    std::string& out = Out.Buffer;
+    const EscMode& m = f.Modes[n.Local];
     std::string_view text;
     char num[24];
     switch (v.K) {
@@ -256,7 +298,7 @@ struct Exec {
         break;
       case Kind::Markup:
         if (m.Base == EscBase::Text) {
-          out.append(v.Text);
+          put(W, v.Text);
           return true;
         }
         text = v.Text;
@@ -283,46 +325,61 @@ struct Exec {
         break;
       case Kind::List:
       case Kind::Record:
-        return fail(n.P, f.Variant, "can't print value of type " + typeName(v));
+        return failPrint(n, f, v);
     }
     if (m.EmptyGuard && text.empty()) {
-      out.append("\"\"");  // an empty unquoted value would take in the text after it
+      put(W, "\"\"", 2);  // an empty unquoted value would take in the text after it
       return true;
     }
     switch (m.Base) {
       case EscBase::Text:
       case EscBase::Html:
-        if (m.Wrap == EscWrap::Unquoted) appendUnquotedEscaped(out, text);
-        else appendHtmlEscaped(out, text);
+        if (m.Wrap == EscWrap::Unquoted) writeUnquotedEscaped(W, text);
+        else writeHtmlEscaped(W, text);
         return true;
       case EscBase::Url:
       case EscBase::Srcset:
         if (m.UrlStart && hasUnsafeScheme(text)) text = "#unsafe";
-        appendUrlEscaped(out, text, m.Base == EscBase::Srcset, m.Wrap == EscWrap::Unquoted);
+        writeUrlEscaped(W, text, m.Base == EscBase::Srcset, m.Wrap == EscWrap::Unquoted);
         return true;
       case EscBase::JsValue:
-      case EscBase::JsString: {
-        bool quote = m.Base == EscBase::JsValue && (v.K == Kind::Text || v.K == Kind::Markup);
-        std::string& dst = m.Wrap == EscWrap::None ? out : S.Buf;
-        if (m.Wrap != EscWrap::None) S.Buf.clear();
-        if (quote) dst += '"';
-        if (v.K == Kind::Text || v.K == Kind::Markup) appendJsStringEscaped(dst, text);
-        else dst.append(text);
-        if (quote) dst += '"';
-        if (m.Wrap == EscWrap::Quoted) appendHtmlEscaped(out, S.Buf);
-        else if (m.Wrap == EscWrap::Unquoted) appendUnquotedEscaped(out, S.Buf);
+      case EscBase::JsString:
+        printScript(m, v, text);
         return true;
-      }
     }
     return true;
   }
 
-  void pushList(NodeList l, const Frame& parent, Value dot, FrameKind k) {
+  // Hands a full buffer of a file sink to the system; false after a write failure.
+  [[gnu::noinline]] bool flushChunk() {
+    closeWriter(W);
+    sinkPoll(Out);
+    openWriter(W, Out.Buffer);
+    if (Out.Err) {
+      Err = Out.Err;
+      return false;
+    }
+    return true;
+  }
+
+  bool pollDue() const { return Out.Fd >= 0 && writtenSize(W) >= kSinkChunk; }
+
+  [[gnu::cold, gnu::noinline]] bool failRange(const Node& n, const Frame& f, const Value& v) {
+    return fail(n.P, f.Variant, "range can't iterate over " + typeName(v));
+  }
+
+  [[gnu::cold, gnu::noinline]] bool failCallDepth(const Node& n, const Frame& f) {
+    return fail(n.P, f.Variant, "template calls nested deeper than " + std::to_string(kMaxCallDepth));
+  }
+
+  // Everything is read from parent before the push, which may move the stack.
+  void pushList(NodeList l, const Frame& parent, const Value& dot, FrameKind k) {
     Frame f;
     f.Pos = l.Begin;
     f.End = l.Begin + l.Count;
     f.Dot = dot;
     f.Variant = parent.Variant;
+    f.Modes = parent.Modes;
     f.VarBase = parent.VarBase;
     f.K = k;
     S.Stack.push_back(f);
@@ -339,8 +396,11 @@ struct Exec {
     top.End = main.Body.Begin + main.Body.Count;
     top.Dot = data;
     top.Variant = 0;
+    top.Modes = T.Variants[0].Modes.data();
     top.K = FrameKind::Call;
     S.Stack.push_back(top);
+    const Node* flat = T.Flat.data();
+    const bool toFile = Out.Fd >= 0;
     while (!S.Stack.empty()) {
       Frame& f = S.Stack.back();
       if (f.Pos == f.End) {
@@ -359,43 +419,38 @@ struct Exec {
         // Text and print actions run in this tight loop; control nodes go to the switch.
         uint32_t pos = f.Pos;
         const uint32_t end = f.End;
-        const Node* flat = T.Flat.data();
-        const bool toFile = Out.Fd >= 0;
         while (pos < end) {
           const Node& n = flat[pos];
           if (n.K == NodeKind::Text) {
-            Out.Buffer.append(n.Text);
+            put(W, n.Text);
           } else if (n.K == NodeKind::Print) {
-            Value v;
-            if (!eval(n.Pipe, f, v) || !print(n, f, v)) return false;
+            const Value* v = ref(n.Pipe, f, Tmp);
+            if (v == nullptr || !print(n, f, *v)) return false;
           } else if (n.TextBranches) {
-            Value v;
-            if (!eval(n.Pipe, f, v)) return false;
-            const NodeList& l = truth(v) ? n.Body : n.Else;
-            if (l.Count != 0) Out.Buffer.append(flat[l.Begin].Text);
+            const Value* v = ref(n.Pipe, f, Tmp);
+            if (v == nullptr) return false;
+            const NodeList& l = truth(*v) ? n.Body : n.Else;
+            if (l.Count != 0) put(W, flat[l.Begin].Text);
           } else {
             break;
           }
           ++pos;
-          if (toFile && Out.Buffer.size() >= kSinkChunk) {
-            sinkPoll(Out);
-            if (Out.Err) {
-              Err = Out.Err;
-              return false;
-            }
+          if (toFile && writtenSize(W) >= kSinkChunk) {
+            f.Pos = pos;
+            if (!flushChunk()) return false;
           }
         }
         f.Pos = pos;
         if (pos == end) continue;
       }
-      const Node& n = T.Flat[f.Pos++];
+      const Node& n = flat[f.Pos++];
       switch (n.K) {
         case NodeKind::Text:
-          Out.Buffer.append(n.Text);
+          put(W, n.Text);
           break;
         case NodeKind::Print: {
-          Value v;
-          if (!eval(n.Pipe, f, v) || !print(n, f, v)) return false;
+          const Value* v = ref(n.Pipe, f, Tmp);
+          if (v == nullptr || !print(n, f, *v)) return false;
           break;
         }
         case NodeKind::Set: {
@@ -410,21 +465,18 @@ struct Exec {
           if (!eval(n.Pipe, f, v)) return false;
           if (n.Slot >= 0) S.Vars[f.VarBase + static_cast<uint32_t>(n.Slot)] = v;
           bool t = truth(v);
-          Value dot = (n.K == NodeKind::With && t) ? v : f.Dot;
           const NodeList& l = t ? n.Body : n.Else;
-          if (l.Count == 1 && T.Flat[l.Begin].K == NodeKind::Text) {
-            Out.Buffer.append(T.Flat[l.Begin].Text);  // no frame for a branch of plain text
+          if (l.Count == 1 && flat[l.Begin].K == NodeKind::Text) {
+            put(W, flat[l.Begin].Text);  // no frame for a branch of plain text
           } else if (l.Count != 0) {
-            pushList(l, f, dot, FrameKind::Block);
+            pushList(l, f, (n.K == NodeKind::With && t) ? v : f.Dot, FrameKind::Block);
           }
           break;
         }
         case NodeKind::Range: {
           Value v;
           if (!eval(n.Pipe, f, v)) return false;
-          if (v.K != Kind::List && v.K != Kind::Null) {
-            return fail(n.P, f.Variant, "range can't iterate over " + typeName(v));
-          }
+          if (v.K != Kind::List && v.K != Kind::Null) return failRange(n, f, v);
           if (v.K == Kind::Null || v.Count == 0) {
             if (n.Else.Count != 0) pushList(n.Else, f, f.Dot, FrameKind::Block);
             break;
@@ -432,6 +484,7 @@ struct Exec {
           Frame loop;
           loop.Dot = f.Dot;
           loop.Variant = f.Variant;
+          loop.Modes = f.Modes;
           loop.VarBase = f.VarBase;
           loop.K = FrameKind::Range;
           loop.Loop = &n;
@@ -443,9 +496,7 @@ struct Exec {
           break;
         }
         case NodeKind::Call: {
-          if (CallDepth >= kMaxCallDepth) {
-            return fail(n.P, f.Variant, "template calls nested deeper than " + std::to_string(kMaxCallDepth));
-          }
+          if (CallDepth >= kMaxCallDepth) return failCallDepth(n, f);
           Value dot;
           if (n.Pipe >= 0 && !eval(n.Pipe, f, dot)) return false;
           int32_t callee = T.Variants[static_cast<size_t>(f.Variant)].Callees[n.Local];
@@ -455,6 +506,7 @@ struct Exec {
           c.End = d.Body.Begin + d.Body.Count;
           c.Dot = dot;
           c.Variant = callee;
+          c.Modes = T.Variants[static_cast<size_t>(callee)].Modes.data();
           c.VarBase = static_cast<uint32_t>(S.Vars.size());
           c.K = FrameKind::Call;
           S.Vars.resize(S.Vars.size() + d.SlotCount);
@@ -471,13 +523,7 @@ struct Exec {
           break;
         }
       }
-      if (Out.Fd >= 0 && Out.Buffer.size() >= kSinkChunk) {
-        sinkPoll(Out);
-        if (Out.Err) {
-          Err = Out.Err;
-          return false;
-        }
-      }
+      if (pollDue() && !flushChunk()) return false;
     }
     return true;
   }
@@ -498,7 +544,10 @@ struct Exec {
 Error execute(const Template& t, const Value& data, Sink& out) {
   thread_local Scratch scratch;
   Exec x(t, out, scratch);
-  if (!x.run(data)) return x.Err;
+  openWriter(x.W, out.Buffer);
+  bool ok = x.run(data);
+  closeWriter(x.W);  // what was written before an error stays
+  if (!ok) return x.Err;
   return noError();
 }
 

@@ -1,0 +1,34 @@
+#include "tmpl/writer.h"
+
+#include <algorithm>
+
+namespace tmpl {
+namespace {
+
+// Room is opened in steps that grow with the buffer: small pages zero little they do not
+// use, large ones resize rarely.
+constexpr size_t kMinStep = 4 * 1024;
+constexpr size_t kMaxStep = 64 * 1024;
+
+void openRoom(Writer& w, size_t used, size_t n) {
+  size_t step = std::clamp(used / 2, kMinStep, kMaxStep);
+  w.Buf->resize(used + std::max(n, step));
+  w.P = w.Buf->data() + used;
+  w.End = w.Buf->data() + w.Buf->size();
+}
+
+}  // namespace
+
+void openWriter(Writer& w, std::string& buf) {
+  w.Buf = &buf;
+  openRoom(w, buf.size(), 0);
+}
+
+void closeWriter(Writer& w) {
+  w.Buf->resize(writtenSize(w));
+  w.P = w.End = nullptr;
+}
+
+void growWriter(Writer& w, size_t n) { openRoom(w, writtenSize(w), n); }
+
+}  // namespace tmpl
