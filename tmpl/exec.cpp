@@ -38,17 +38,13 @@ std::string typeName(const Value& v) {
   return "value";
 }
 
+// Tests in the order of how often a page asks them, rather than through a jump table.
 bool truth(const Value& v) {
-  switch (v.K) {
-    case Kind::Null: return false;
-    case Kind::Bool: return v.Bool;
-    case Kind::Int: return v.Int != 0;
-    case Kind::Text:
-    case Kind::Markup: return !v.Text.empty();
-    case Kind::List: return v.Count != 0;
-    case Kind::Record: return true;
-  }
-  return false;
+  if (v.K == Kind::Bool) return v.Bool;
+  if (v.K == Kind::Text || v.K == Kind::Markup) return !v.Text.empty();
+  if (v.K == Kind::List) return v.Count != 0;
+  if (v.K == Kind::Int) return v.Int != 0;
+  return v.K == Kind::Record;  // Null is false
 }
 
 bool isTextual(const Value& v) { return v.K == Kind::Text || v.K == Kind::Markup; }
@@ -197,6 +193,13 @@ struct Exec {
     return nullptr;
   }
 
+  // ref() with the common case in line: one field of dot, as in {{.Title}}.
+  const Value* refFast(int32_t idx, const Frame& f) {
+    const Expr& e = expr(idx);
+    if (e.K == ExprKind::Chain && e.Base < 0 && e.FieldCount == 1) return field(e, f, 0, f.Dot);
+    return ref(idx, f, Tmp);
+  }
+
   bool eval(int32_t idx, const Frame& f, Value& out) {
     const Value* v = ref(idx, f, out);
     if (v == nullptr) return false;
@@ -290,6 +293,24 @@ struct Exec {
 
   bool print(const Node& n, const Frame& f, const Value& v) {
     const EscMode& m = f.Modes[n.Local];
+    if (v.K == Kind::Text && !m.EmptyGuard) {
+      // Plain text in HTML or a URL: most prints of a page.
+      if (m.Base == EscBase::Html || m.Base == EscBase::Text) {
+        if (m.Wrap == EscWrap::Unquoted) writeUnquotedEscaped(W, v.Text);
+        else writeHtmlEscaped(W, v.Text);
+        return true;
+      }
+      if (m.Base == EscBase::Url || m.Base == EscBase::Srcset) {
+        std::string_view text = v.Text;
+        if (m.UrlStart && hasUnsafeScheme(text)) text = "#unsafe";
+        writeUrlEscaped(W, text, m.Base == EscBase::Srcset, m.Wrap == EscWrap::Unquoted);
+        return true;
+      }
+    }
+    return printAny(n, f, v, m);
+  }
+
+  [[gnu::noinline]] bool printAny(const Node& n, const Frame& f, const Value& v, const EscMode& m) {
     std::string_view text;
     char num[24];
     switch (v.K) {
@@ -424,10 +445,10 @@ struct Exec {
           if (n.K == NodeKind::Text) {
             put(W, n.Text);
           } else if (n.K == NodeKind::Print) {
-            const Value* v = ref(n.Pipe, f, Tmp);
+            const Value* v = refFast(n.Pipe, f);
             if (v == nullptr || !print(n, f, *v)) return false;
           } else if (n.TextBranches) {
-            const Value* v = ref(n.Pipe, f, Tmp);
+            const Value* v = refFast(n.Pipe, f);
             if (v == nullptr) return false;
             const NodeList& l = truth(*v) ? n.Body : n.Else;
             if (l.Count != 0) put(W, flat[l.Begin].Text);
