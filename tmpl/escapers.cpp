@@ -99,7 +99,7 @@ constexpr size_t kMaxHtmlRef = 5;
 inline void putRun(Writer& w, const char* p, size_t start, size_t i, size_t extra) {
   size_t run = i - start;
   reserveRoom(w, run + extra);
-  std::memcpy(w.P, p + start, run);
+  copyBytes(w.P, p + start, run);
   w.P += run;
 }
 
