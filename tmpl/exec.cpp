@@ -193,11 +193,19 @@ struct Exec {
     return nullptr;
   }
 
-  // ref() with the common case in line: one field of dot, as in {{.Title}}.
-  const Value* refFast(int32_t idx, const Frame& f) {
-    const Expr& e = expr(idx);
-    if (e.K == ExprKind::Chain && e.Base < 0 && e.FieldCount == 1) return field(e, f, 0, f.Dot);
-    return ref(idx, f, Tmp);
+  // The pipe of a print or condition, with the common case in line: one field of dot, as in
+  // {{.Title}}, marked on the node at load.
+  const Value* refPipe(const Node& n, const Frame& f) {
+    if (n.DotField >= 0) {
+      const FieldRef& fr = T.Fields[static_cast<size_t>(n.DotField)];
+      const Value& v = f.Dot;
+      if (v.K == Kind::Record && fr.CachedShape == v.RecordShape && v.RecordShape != nullptr &&
+          fr.CachedIndex < v.Count) {
+        return &v.Items[fr.CachedIndex];
+      }
+      return fieldSlow(expr(n.Pipe), f, 0, v);
+    }
+    return ref(n.Pipe, f, Tmp);
   }
 
   bool eval(int32_t idx, const Frame& f, Value& out) {
@@ -445,10 +453,10 @@ struct Exec {
           if (n.K == NodeKind::Text) {
             put(W, n.Text);
           } else if (n.K == NodeKind::Print) {
-            const Value* v = refFast(n.Pipe, f);
+            const Value* v = refPipe(n, f);
             if (v == nullptr || !print(n, f, *v)) return false;
           } else if (n.TextBranches) {
-            const Value* v = refFast(n.Pipe, f);
+            const Value* v = refPipe(n, f);
             if (v == nullptr) return false;
             const NodeList& l = truth(*v) ? n.Body : n.Else;
             if (l.Count != 0) put(W, flat[l.Begin].Text);

@@ -630,6 +630,10 @@ struct Parser {
     };
     for (Node& n : T.Flat) {
       n.TextBranches = n.K == NodeKind::If && n.Slot < 0 && textOnly(n.Body) && textOnly(n.Else);
+      if ((n.K == NodeKind::Print || n.K == NodeKind::If) && n.Pipe >= 0) {
+        const Expr& e = T.Exprs[static_cast<size_t>(n.Pipe)];
+        if (e.K == ExprKind::Chain && e.Base < 0 && e.FieldCount == 1) n.DotField = static_cast<int32_t>(e.FieldBegin);
+      }
     }
     return true;
   }

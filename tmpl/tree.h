@@ -74,6 +74,7 @@ struct Node {
   uint32_t SourceOffset = 0;  // Text: where it starts in the source, for positions in errors
   std::string_view Action;    // Print: the action as written, for messages
   bool TextBranches = false;  // If: each branch is empty or one text, run without a frame
+  int32_t DotField = -1;      // Print, If: the pipe is one field of dot, this index in Fields
 };
 
 // How a printed value is escaped; chosen at load for the value's place in the page.
