@@ -447,27 +447,35 @@ struct Exec {
       {
         // Text and print actions run in this tight loop; control nodes go to the switch.
         uint32_t pos = f.Pos;
-        const uint32_t end = f.End;
-        while (pos < end) {
-          const Node& n = flat[pos];
-          if (n.K == NodeKind::Text) {
-            put(W, n.Text);
-          } else if (n.K == NodeKind::Print) {
-            const Value* v = refPipe(n, f);
-            if (v == nullptr || !print(n, f, *v)) return false;
-          } else if (n.TextBranches) {
-            const Value* v = refPipe(n, f);
-            if (v == nullptr) return false;
-            const NodeList& l = truth(*v) ? n.Body : n.Else;
-            if (l.Count != 0) put(W, flat[l.Begin].Text);
-          } else {
-            break;
+        uint32_t end = f.End;
+        for (;;) {
+          while (pos < end) {
+            const Node& n = flat[pos];
+            if (n.K == NodeKind::Text) {
+              put(W, n.Text);
+            } else if (n.K == NodeKind::Print) {
+              const Value* v = refPipe(n, f);
+              if (v == nullptr || !print(n, f, *v)) return false;
+            } else if (n.TextBranches) {
+              const Value* v = refPipe(n, f);
+              if (v == nullptr) return false;
+              const NodeList& l = truth(*v) ? n.Body : n.Else;
+              if (l.Count != 0) put(W, flat[l.Begin].Text);
+            } else {
+              break;
+            }
+            ++pos;
+            if (toFile && writtenSize(W) >= kSinkChunk) {
+              f.Pos = pos;
+              if (!flushChunk()) return false;
+            }
           }
-          ++pos;
-          if (toFile && writtenSize(W) >= kSinkChunk) {
-            f.Pos = pos;
-            if (!flushChunk()) return false;
-          }
+          // The next element of a loop starts here, without a round through the stack.
+          if (pos != end || f.K != FrameKind::Range || f.Index + 1 >= f.Count) break;
+          ++f.Index;
+          startIteration(f);
+          pos = f.Pos;
+          end = f.End;
         }
         f.Pos = pos;
         if (pos == end) continue;
