@@ -66,7 +66,14 @@ Run runTool(const std::string& dir, const RunOptions& opt) {
       i = sp + 1;
     }
   }
-  words.push_back(toolPath());
+  std::string tool = toolPath();
+  if (opt.Unprivileged && ::geteuid() == 0) {
+    // The build tree may lie where the unprivileged identity cannot reach (below /root):
+    // that identity runs a copy in the temporary directory instead.
+    logs.write("docs-build", testing_support::readAll(tool), 0755);
+    tool = logs / "docs-build";
+  }
+  words.push_back(tool);
   std::vector<char*> argv;
   for (auto& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
