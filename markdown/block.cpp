@@ -425,8 +425,10 @@ struct Parser {
         while (i < LineEnd && isSpaceOrTab(In[i])) i++;
         size_t e = LineEnd;
         while (e > i && isSpaceOrTab(In[e - 1])) e--;
-        b.InfoStart = i;
-        b.InfoEnd = e;
+        if (e > i) {
+          b.InfoIndex = uint32_t(T.Infos.size());
+          T.Infos.push_back(InfoRange{i, e});
+        }
         toLineEnd();
         break;
       } else if (!indented && c == '<' &&
@@ -625,6 +627,7 @@ void parseBlocks(std::string_view input, BlockTree& tree, BlockScratch& scratch)
   tree.Blocks.clear();
   tree.Lines.clear();
   tree.Aligns.clear();
+  tree.Infos.clear();
   tree.Refs.clear();
   tree.Blocks.emplace_back();
   // Room for a typical document's blocks and lines up front: reserving address space

@@ -26,6 +26,7 @@ enum class BlockKind : uint8_t {
 };
 
 constexpr uint32_t noBlock = UINT32_MAX;
+constexpr uint32_t noInfo = UINT32_MAX;
 
 // One source line of a leaf: input bytes [Start, End) without the line ending, preceded by
 // Spaces columns of a tab that a container prefix consumed only in part.
@@ -36,6 +37,12 @@ struct BlockLine {
 };
 
 enum class Align : uint8_t { None, Left, Right, Center };
+
+// A fenced code block's info string: input bytes [Start, End), never empty.
+struct InfoRange {
+  size_t Start = 0;
+  size_t End = 0;
+};
 
 // Line numbers and line indices are 32-bit: a body has far fewer than 2^32 lines (the
 // Lines array alone would not fit in memory), and the node stays small.
@@ -74,18 +81,23 @@ struct Block {
 
   uint32_t FenceLength = 0;
   uint32_t FenceOffset = 0;
-  size_t InfoStart = 0;
-  size_t InfoEnd = 0;
+  // A fenced block's info string, BlockTree::Infos[InfoIndex], when it has one: few
+  // blocks do, and two byte offsets in every node would make the arena a fifth larger.
+  uint32_t InfoIndex = noInfo;
 
   // Tables: Columns alignments starting at BlockTree::Aligns[AlignFirst].
   uint32_t AlignFirst = 0;
   uint32_t Columns = 0;
 };
 
+// The arena holds a node for every few bytes of a dense body; keep it from widening unseen.
+static_assert(sizeof(Block) <= 80);
+
 struct BlockTree {
   std::vector<Block> Blocks;  // Blocks[0] is the document
   std::vector<BlockLine> Lines;
   std::vector<Align> Aligns;
+  std::vector<InfoRange> Infos;
   RefMap Refs;
 };
 

@@ -37,7 +37,9 @@ Error convert(Converter& md, std::string_view body, std::string& out) {
       }
       input = st.Clean;
     }
-    out.reserve(out.size() + input.size() + input.size() / 2);
+    // Room for twice the body, which covers typical pages: a string that has to grow
+    // holds its old and new buffer at once, next to the whole block tree.
+    out.reserve(out.size() + 2 * input.size());
     parseBlocks(input, st.Tree, st.Blocks);
     writeHtml(input, st.Tree, st.Html, out);
     return noError();

@@ -82,9 +82,10 @@ struct Writer {
 
   void writeCode(const Block& b) {
     Out += "<pre><code"sv;
-    if (b.Fenced && b.InfoEnd > b.InfoStart) {
+    if (b.Fenced && b.InfoIndex != noInfo) {
+      const InfoRange& info = T.Infos[b.InfoIndex];
       S.Info.clear();
-      appendUnescapedHtml(S.Info, In.substr(b.InfoStart, b.InfoEnd - b.InfoStart));
+      appendUnescapedHtml(S.Info, In.substr(info.Start, info.End - info.Start));
       size_t word = 0;
       while (word < S.Info.size() && !(S.Info[word] == ' ' || (S.Info[word] >= '\t' && S.Info[word] <= '\r'))) {
         word++;
