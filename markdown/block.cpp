@@ -425,6 +425,7 @@ struct Parser {
         while (i < LineEnd && isSpaceOrTab(In[i])) i++;
         size_t e = LineEnd;
         while (e > i && isSpaceOrTab(In[e - 1])) e--;
+        b.InfoIndex = noInfo;
         if (e > i) {
           b.InfoIndex = uint32_t(T.Infos.size());
           T.Infos.push_back(InfoRange{i, e});

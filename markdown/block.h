@@ -75,23 +75,29 @@ struct Block {
   uint32_t FirstLine = 0;
   uint32_t LineCount = 0;
 
-  int32_t Start = 1;  // an ordered list's first number (at most nine digits)
-  uint32_t MarkerOffset = 0;
-  uint32_t Padding = 0;
-
-  uint32_t FenceLength = 0;
-  uint32_t FenceOffset = 0;
-  // A fenced block's info string, BlockTree::Infos[InfoIndex], when it has one: few
-  // blocks do, and two byte offsets in every node would make the arena a fifth larger.
-  uint32_t InfoIndex = noInfo;
-
-  // Tables: Columns alignments starting at BlockTree::Aligns[AlignFirst].
-  uint32_t AlignFirst = 0;
-  uint32_t Columns = 0;
+  // Fields of one kind each, sharing three slots: Start is a list's, MarkerOffset and
+  // Padding an item's, the Fence fields and InfoIndex a code block's, AlignFirst and
+  // Columns a table's. Each is read only on a block of its kind, set when it is made.
+  union {
+    int32_t Start = 1;  // an ordered list's first number (at most nine digits)
+    uint32_t FenceLength;
+    uint32_t AlignFirst;  // a table's Columns alignments start at BlockTree::Aligns[AlignFirst]
+  };
+  union {
+    uint32_t MarkerOffset = 0;
+    uint32_t FenceOffset;
+    uint32_t Columns;
+  };
+  union {
+    uint32_t Padding = 0;
+    // A fenced block's info string, BlockTree::Infos[InfoIndex], or noInfo: few blocks
+    // have one, and two byte offsets in every node would widen the arena.
+    uint32_t InfoIndex;
+  };
 };
 
 // The arena holds a node for every few bytes of a dense body; keep it from widening unseen.
-static_assert(sizeof(Block) <= 80);
+static_assert(sizeof(Block) <= 60);
 
 struct BlockTree {
   std::vector<Block> Blocks;  // Blocks[0] is the document
