@@ -137,6 +137,15 @@ struct Parser {
     T.Nodes.push_back(std::move(n));
     return static_cast<int32_t>(T.Nodes.size() - 1);
   }
+  // A literal token as an expression; the token is consumed.
+  int32_t literal(const Token& t, Value v) {
+    Expr e;
+    e.K = ExprKind::Literal;
+    e.P = posAt(t.Offset);
+    e.Lit = v;
+    ++I;
+    return addExpr(std::move(e));
+  }
   // Returns -1 (with the error set) when the expression nests too deeply to evaluate.
   int32_t addExpr(Expr e) {
     uint32_t depth = 1;
@@ -273,31 +282,13 @@ struct Parser {
         int32_t var = addExpr(std::move(e));
         return var < 0 ? -1 : parseFields(var, t);
       }
-      case Tok::String: {
+      case Tok::String:
         T.Strings.push_back(t.Str);
-        Expr e;
-        e.K = ExprKind::Literal;
-        e.P = posAt(t.Offset);
-        e.Lit = textValue(T.Strings.back());
-        ++I;
-        return addExpr(std::move(e));
-      }
-      case Tok::Number: {
-        Expr e;
-        e.K = ExprKind::Literal;
-        e.P = posAt(t.Offset);
-        e.Lit = intValue(t.Int);
-        ++I;
-        return addExpr(std::move(e));
-      }
-      case Tok::Bool: {
-        Expr e;
-        e.K = ExprKind::Literal;
-        e.P = posAt(t.Offset);
-        e.Lit = boolValue(t.B);
-        ++I;
-        return addExpr(std::move(e));
-      }
+        return literal(t, textValue(T.Strings.back()));
+      case Tok::Number:
+        return literal(t, intValue(t.Int));
+      case Tok::Bool:
+        return literal(t, boolValue(t.B));
       case Tok::LParen: {
         const Token& open = t;
         if (++ExprDepth > kMaxExprDepth) return failAt(t, "parentheses nested too deeply"), -1;
