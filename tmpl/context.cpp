@@ -1,6 +1,9 @@
 #include "tmpl/context.h"
 
-#include <array>
+#include <initializer_list>
+
+#include "base/utf8.h"
+#include "tmpl/charref.h"
 
 namespace tmpl {
 namespace {
@@ -13,11 +16,17 @@ bool isSchemeChar(uint32_t c) {
   return (c < 0x80 && (isAlpha(static_cast<unsigned char>(c)) || isDigit(static_cast<unsigned char>(c)))) ||
          c == '+' || c == '-' || c == '.';
 }
-bool isJsIdentByte(unsigned char c) {
-  return isAlpha(c) || isDigit(c) || c == '_' || c == '$' || c >= 0x80;
-}
 
 bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+bool endsWith(std::string_view s, std::string_view p) {
+  return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
+}
+bool isAny(std::string_view w, std::initializer_list<std::string_view> words) {
+  for (std::string_view k : words) {
+    if (w == k) return true;
+  }
+  return false;
+}
 
 Elem elemOf(std::string_view name) {
   struct Row { const char* N; Elem E; };
@@ -50,235 +59,524 @@ const char* elemName(Elem e) {
   return "";
 }
 
-// Keywords after which a "/" starts a regular expression rather than a division.
-bool regexpAfterWord(std::string_view w) {
-  static constexpr const char* kw[] = {"return", "typeof", "instanceof", "in", "of", "new",
-                                       "delete", "void", "throw", "case", "do", "else",
-                                       "yield", "await"};
-  for (const char* k : kw) {
-    if (w == k) return true;
+// ---- SVG and MathML ----
+
+// Start tags that end foreign content and go back to HTML.
+bool isBreakoutTag(std::string_view n) {
+  return isAny(n, {"b", "big", "blockquote", "body", "br", "center", "code", "dd", "div", "dl", "dt",
+                   "em", "embed", "h1", "h2", "h3", "h4", "h5", "h6", "head", "hr", "i", "img", "li",
+                   "listing", "menu", "meta", "nobr", "ol", "p", "pre", "ruby", "s", "small", "span",
+                   "strong", "strike", "sub", "sup", "table", "tt", "u", "ul", "var", "font"});
+}
+
+// Elements whose content HTML parses as HTML again.
+bool isIntegrationPoint(std::string_view n) {
+  return isAny(n, {"foreignobject", "desc", "title", "mi", "mo", "mn", "ms", "mtext", "annotation-xml"});
+}
+
+bool isAnimation(std::string_view n) {
+  return isAny(n, {"set", "animate", "animatetransform", "animatemotion", "animatecolor"});
+}
+
+std::string_view lastWord(std::string_view s) {
+  size_t sp = s.rfind(' ');
+  return sp == std::string_view::npos ? s : s.substr(sp + 1);
+}
+
+bool hasWord(std::string_view s, std::string_view w) {
+  for (size_t i = 0; i <= s.size();) {
+    size_t sp = s.find(' ', i);
+    if (sp == std::string_view::npos) sp = s.size();
+    if (s.substr(i, sp - i) == w) return true;
+    i = sp + 1;
   }
   return false;
 }
 
-Ctx textCtx() { return Ctx{}; }
+// The root of foreign content: "svg" or "math".
+std::string_view foreignRoot(const Ctx& c) { return std::string_view(c.Foreign).substr(0, c.Foreign.find(' ')); }
 
-Ctx tagCtx(const Ctx& from) {
+// ---- Contexts made from others ----
+
+// A context in HTML text, keeping the foreign elements open.
+Ctx textCtx(const Ctx& from) {
   Ctx c;
-  c.State = St::Tag;
-  c.El = from.El;
-  c.EndTag = from.EndTag;
+  c.Foreign = from.Foreign;
   return c;
 }
 
-// The content state after the ">" of a tag.
-Ctx afterTag(const Ctx& tag) {
-  if (tag.EndTag || tag.El == Elem::None) return textCtx();
-  Ctx c;
-  c.State = St::Raw;
-  c.El = tag.El;
-  if (tag.El == Elem::Script) c.ScriptStart = true;
+Ctx tagCtx(const Ctx& from) {
+  Ctx c = textCtx(from);
+  c.State = St::Tag;
+  c.TagName = from.TagName;
+  c.El = from.El;
+  c.EndTag = from.EndTag;
+  c.Anim = from.Anim;
   return c;
 }
 
 Ctx attrCtx(const Ctx& from, Delim d) {
-  Ctx c;
+  Ctx c = tagCtx(from);
   c.State = St::Attr;
-  c.El = from.El;
-  c.EndTag = from.EndTag;
+  c.AttrName = from.AttrName;
   c.AK = from.AK;
   c.D = d;
   c.UrlStart = c.AK == AttrKind::Url || c.AK == AttrKind::Srcset;
   return c;
 }
 
-// A character reference at s[i] == '&': the code point, or -1 when it is not one we know
-// (then only the "&" is consumed).
-struct Decoded {
-  int32_t Cp;
-  size_t Len;
-};
-Decoded decodeEntity(std::string_view s, size_t i) {
-  size_t j = i + 1;
-  if (j < s.size() && s[j] == '#') {
-    ++j;
-    bool hex = j < s.size() && (s[j] == 'x' || s[j] == 'X');
-    if (hex) ++j;
-    uint32_t v = 0;
-    size_t digits = 0;
-    while (j < s.size()) {
-      unsigned char c = static_cast<unsigned char>(s[j]);
-      int d = -1;
-      if (isDigit(c)) d = c - '0';
-      else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-      else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-      if (d < 0) break;
-      if (v < 0x110000) v = v * (hex ? 16 : 10) + static_cast<uint32_t>(d);
-      ++digits;
-      ++j;
-    }
-    if (digits == 0) return {-1, 1};
-    if (j < s.size() && s[j] == ';') ++j;
-    if (v == 0 || v >= 0x110000) v = 0xFFFD;
-    return {static_cast<int32_t>(v), j - i};
+// The kind of the attribute named in c on its element.
+AttrKind attrKindIn(const Ctx& c) {
+  const std::string& n = c.AttrName;
+  if (c.Anim != AnimTarget::None && c.Anim != AnimTarget::Other) {
+    if (isAny(n, {"to", "from", "by"})) return AttrKind::Url;
+    if (n == "values") return AttrKind::AnimValues;
   }
-  struct Named { const char* N; int32_t Cp; };
-  static constexpr Named named[] = {
-      {"amp;", '&'},  {"lt;", '<'},    {"gt;", '>'},      {"quot;", '"'},     {"apos;", '\''},
-      {"colon;", ':'}, {"Tab;", '\t'}, {"NewLine;", '\n'}, {"sol;", '/'},      {"lpar;", '('},
-      {"rpar;", ')'}, {"period;", '.'}, {"comma;", ','},  {"num;", '#'},      {"quest;", '?'},
-      {"bsol;", '\\'}, {"grave;", '`'}, {"semi;", ';'},   {"equals;", '='},   {"plus;", '+'},
-      {"nbsp;", 0xA0}, {"excl;", '!'},
-  };
-  std::string_view rest = s.substr(j);
-  for (const Named& n : named) {
-    if (startsWith(rest, n.N)) return {n.Cp, 1 + std::string_view(n.N).size()};
-  }
-  return {-1, 1};
+  if (n == "srcdoc") return c.TagName == "iframe" ? AttrKind::Srcdoc : AttrKind::Plain;
+  return classifyAttr(n);
 }
 
-// One step of the JavaScript lexer. ch is a byte (or a decoded character below 0x80);
-// lineTerm marks LF, CR, U+2028 and U+2029.
-bool jsStep(Ctx& c, uint32_t ch, bool lineTerm, std::string& err) {
-  // Resolve a character that waited for this one.
-  Pend p = c.P;
-  c.P = Pend::None;
-  switch (c.J) {
-    case Js::Code: {
-      if (p == Pend::Slash) {
-        if (ch == '/') { c.J = Js::LineComment; return true; }
-        if (ch == '*') { c.J = Js::BlockComment; return true; }
-        if (c.SL == Slash::Unknown) {
-          err = "'/' could start a division or a regular expression";
-          return false;
-        }
-        if (c.SL == Slash::Regexp) {
-          c.J = Js::Regexp;
-          return jsStep(c, ch, lineTerm, err);
-        }
-        c.SL = Slash::Regexp;  // a division operator
-      }
-      if (p == Pend::Hash && ch == '!') { c.J = Js::LineComment; return true; }
-      bool wasStart = c.ScriptStart;
-      c.ScriptStart = false;
-      if (!c.TmplStack.empty()) {
-        char& depth = c.TmplStack.back();
-        if (ch == '{') ++depth;
-        if (ch == '}') {
-          if (depth == 0) {
-            c.TmplStack.pop_back();
-            c.J = Js::Template;
-            return true;
-          }
-          --depth;
-        }
-      }
-      if (lineTerm) {
-        c.LineStart = true;
-        c.Word.clear();
-        return true;
-      }
-      if (ch == ' ' || ch == '\t' || ch == '\f' || ch == '\v' || ch == 0xA0) {
-        c.Word.clear();
-        return true;
-      }
-      bool lineStart = c.LineStart;
-      c.LineStart = false;
-      // "<!--" anywhere and "-->" at the start of a line open a comment to the line's end.
-      if (ch == '-' && p == Pend::LtBangDash) { c.J = Js::LineComment; return true; }
-      if (ch == '-') {
-        if (p == Pend::LtBang) c.P = Pend::LtBangDash;
-        else if (lineStart) c.P = Pend::Dash1;
-        else if (p == Pend::Dash1) c.P = Pend::Dash2;
-        c.Word.clear();
-        c.SL = Slash::Regexp;
-        return true;
-      }
-      if (ch == '>' && p == Pend::Dash2) { c.J = Js::LineComment; return true; }
-      if (ch == '#' && wasStart) { c.P = Pend::Hash; return true; }
-      if (ch < 0x80 && isJsIdentByte(static_cast<unsigned char>(ch))) {
-        c.Word += static_cast<char>(ch);
-        c.SL = regexpAfterWord(c.Word) ? Slash::Regexp : Slash::Div;
-        return true;
-      }
-      if (ch >= 0x80) {
-        c.Word += 'x';
-        c.SL = Slash::Div;
-        return true;
-      }
-      c.Word.clear();
-      switch (ch) {
-        case '"': c.J = Js::DqStr; break;
-        case '\'': c.J = Js::SqStr; break;
-        case '`': c.J = Js::Template; break;
-        case '/': c.P = Pend::Slash; break;
-        case ')': case ']': c.SL = Slash::Div; break;
-        case '<': c.P = Pend::Lt; c.SL = Slash::Regexp; break;
-        case '!': c.P = p == Pend::Lt ? Pend::LtBang : Pend::None; c.SL = Slash::Regexp; break;
-        default: c.SL = Slash::Regexp; break;
-      }
+// ---- Tags ----
+
+bool fail(std::string& err, std::string msg) {
+  err = std::move(msg);
+  return false;
+}
+
+// An end tag inside SVG or MathML closes the innermost open element of its name, and
+// all inside it. A name that is not open there could close HTML elements around it.
+bool foreignEndTag(Ctx& c, std::string& err) {
+  std::string& f = c.Foreign;
+  for (size_t end = f.size(); end > 0;) {
+    size_t sp = f.rfind(' ', end - 1);
+    size_t begin = sp == std::string::npos ? 0 : sp + 1;
+    if (std::string_view(f).substr(begin, end - begin) == c.TagName) {
+      f.erase(begin == 0 ? 0 : begin - 1);
       return true;
     }
-    case Js::DqStr:
-    case Js::SqStr: {
-      if (c.JsEsc) { c.JsEsc = false; return true; }
-      if (ch == '\\') { c.JsEsc = true; return true; }
-      // U+2028 and U+2029 may stand in a string literal; LF and CR end it (as an error).
-      if ((ch == '"' && c.J == Js::DqStr) || (ch == '\'' && c.J == Js::SqStr) || (lineTerm && ch < 0x80)) {
-        c.J = Js::Code;
-        c.SL = Slash::Div;
-      }
-      return true;
-    }
-    case Js::Template: {
-      if (c.JsEsc) { c.JsEsc = false; return true; }
-      if (p == Pend::Dollar && ch == '{') {
-        c.TmplStack.push_back(0);
-        c.J = Js::Code;
-        c.SL = Slash::Regexp;
-        return true;
-      }
-      if (ch == '\\') c.JsEsc = true;
-      else if (ch == '`') { c.J = Js::Code; c.SL = Slash::Div; }
-      else if (ch == '$') c.P = Pend::Dollar;
-      return true;
-    }
-    case Js::Regexp:
-    case Js::RegexpClass: {
-      if (c.JsEsc) { c.JsEsc = false; return true; }
-      if (ch == '\\') { c.JsEsc = true; return true; }
-      if (lineTerm) { c.J = Js::Code; c.SL = Slash::Regexp; return true; }
-      if (c.J == Js::RegexpClass) {
-        if (ch == ']') c.J = Js::Regexp;
-        return true;
-      }
-      if (ch == '[') c.J = Js::RegexpClass;
-      else if (ch == '/') { c.J = Js::Code; c.SL = Slash::Div; }
-      return true;
-    }
-    case Js::LineComment:
-      if (lineTerm) { c.J = Js::Code; c.LineStart = true; }
-      return true;
-    case Js::BlockComment:
-      if (p == Pend::Star && ch == '/') { c.J = Js::Code; return true; }
-      if (ch == '*') c.P = Pend::Star;
-      if (lineTerm) c.LineStart = true;
-      return true;
+    if (sp == std::string::npos) break;
+    end = sp;
+  }
+  return fail(err, "</" + c.TagName + "> inside <" + std::string(foreignRoot(c)) +
+                       "> closes no element opened there; it could end HTML elements around it");
+}
+
+bool foreignStartTag(Ctx& c, std::string& err) {
+  std::string root(foreignRoot(c));
+  std::string_view top = lastWord(c.Foreign);
+  if (isIntegrationPoint(top)) {
+    return fail(err, "<" + c.TagName + "> inside <" + std::string(top) + "> of <" + root +
+                         "> is not supported: that content is read as HTML");
+  }
+  if (isBreakoutTag(c.TagName)) {
+    return fail(err, "<" + c.TagName + "> inside <" + root + "> ends the " + root +
+                         " content; close the <" + root + "> first");
+  }
+  if (!c.SelfClosing) c.Foreign += " " + c.TagName;
+  return true;
+}
+
+// The content state after the ">" of a tag.
+bool afterTag(Ctx& c, std::string& err) {
+  Ctx t = c;
+  if (c.EndTag) {
+    if (!c.Foreign.empty() && !foreignEndTag(t, err)) return false;
+    c = textCtx(t);
+    return true;
+  }
+  if (!c.Foreign.empty()) {
+    if (!foreignStartTag(t, err)) return false;
+    c = textCtx(t);
+    return true;
+  }
+  if (c.TagName == "svg" || c.TagName == "math") {
+    if (!c.SelfClosing) t.Foreign = c.TagName;
+    c = textCtx(t);
+    return true;
+  }
+  c = textCtx(t);
+  if (t.El != Elem::None) {
+    c.State = St::Raw;
+    c.El = t.El;
+    if (t.El == Elem::Script) c.Js = scriptStart();
   }
   return true;
 }
 
-// Feeds text[i] (and, for U+2028/9, the following bytes) to the JS lexer; returns the
-// number of bytes consumed.
-size_t jsFeedRaw(Ctx& c, std::string_view s, size_t i, bool& ok, std::string& err) {
-  unsigned char ch = static_cast<unsigned char>(s[i]);
-  if (ch == 0xE2 && i + 2 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x80 &&
-      (static_cast<unsigned char>(s[i + 2]) == 0xA8 || static_cast<unsigned char>(s[i + 2]) == 0xA9)) {
-    ok = jsStep(c, 0x2028, true, err);
-    return 3;
+void startTag(Ctx& c, unsigned char ch, bool end) {
+  Ctx t = textCtx(c);
+  t.State = St::TagName;
+  t.EndTag = end;
+  t.TagName = lower(ch);
+  c = t;
+}
+
+void endTagName(Ctx& c) {
+  c.State = St::Tag;
+  c.El = c.EndTag ? Elem::None : elemOf(c.TagName);
+  if (!c.EndTag && !c.Foreign.empty() && isAnimation(c.TagName)) c.Anim = AnimTarget::Unknown;
+}
+
+// ---- Attribute values ----
+
+// An animation's attributeName, once its value is read.
+void finishAttr(Ctx& c) {
+  if (c.Anim != AnimTarget::None && c.AttrName == "attributename") {
+    bool url = c.AttrText.find('\x01') != std::string::npos || classifyAttr(c.AttrText) == AttrKind::Url;
+    c.Anim = url ? AnimTarget::Url : AnimTarget::Other;
   }
-  ok = jsStep(c, ch, ch == '\n' || ch == '\r', err);
-  return 1;
+}
+
+// A URL's characters: while they may still form its scheme, collect it.
+bool urlChar(Ctx& c, uint32_t cp, std::string& err) {
+  if (c.AK == AttrKind::Srcset && cp == ',') {
+    c.UrlStart = true;
+    c.UrlScheme.clear();
+    c.ValueInScheme = false;
+    return true;
+  }
+  if (!c.UrlStart || cp <= 0x20) return true;  // the URL parser drops white space and controls
+  if (isSchemeChar(cp)) {
+    if (c.UrlScheme.size() < 32) c.UrlScheme += lower(static_cast<unsigned char>(cp));
+    return true;
+  }
+  c.UrlStart = false;
+  if (cp != ':') {
+    c.ValueInScheme = false;
+    return true;
+  }
+  if (c.ValueInScheme) {
+    return fail(err, "':' right after a value at the start of a URL could complete a scheme with it");
+  }
+  c.UrlRunsContent = c.UrlScheme.find('\x01') != std::string::npos ||
+                     isAny(c.UrlScheme, {"javascript", "data", "vbscript"});
+  return true;
+}
+
+// A srcdoc value is a page of its own: follow it far enough to know whether a point is in
+// its text.
+void innerChar(InnerPage& p, uint32_t cp) {
+  if (p.Unsure) return;
+  unsigned char ch = cp < 0x80 ? static_cast<unsigned char>(cp) : 'x';
+  switch (p.At) {
+    case 0:
+      if (ch == '<') p.At = 1;
+      return;
+    case 1:
+      if (ch == '/') p.At = 2;
+      else if (ch == '!' || ch == '?') p.Unsure = true;
+      else if (isAlpha(ch)) { p.At = 3; p.Name = lower(ch); }
+      else p.At = 0;
+      return;
+    case 3:
+      if (isAlpha(ch) || isDigit(ch) || ch == '-') {
+        if (p.Name.size() < 16) p.Name += lower(ch);
+        return;
+      }
+      if (elemOf(p.Name) != Elem::None || isAny(p.Name, {"svg", "math", "template"})) p.Unsure = true;
+      p.At = 2;
+      [[fallthrough]];
+    default:
+      if (ch == '>') p.At = 0;
+      else if (ch == '"' || ch == '\'') p.Unsure = true;
+      return;
+  }
+}
+
+// One character of an attribute value, references decoded.
+bool attrChar(Ctx& c, uint32_t cp, std::string& err) {
+  switch (c.AK) {
+    case AttrKind::Url:
+    case AttrKind::Srcset: return urlChar(c, cp, err);
+    case AttrKind::Js: jsStep(c.Js, cp); return true;
+    case AttrKind::Srcdoc: innerChar(c.Inner, cp); return true;
+    case AttrKind::Plain:
+      if (c.Anim != AnimTarget::None && c.AttrName == "attributename" && c.AttrText.size() < 64) {
+        c.AttrText += lower(cp < 0x80 ? static_cast<unsigned char>(cp) : 'x');
+      }
+      return true;
+    case AttrKind::Css:
+    case AttrKind::AnimValues: return true;
+  }
+  return true;
+}
+
+// ---- One function per state: each reads s[i] (ch, a CR already read as LF) and moves i
+// past what it takes; a state that hands the byte to another leaves i. ----
+
+struct Scan {
+  Ctx& C;
+  std::string_view S;
+  size_t I = 0;
+  std::string& Err;
+};
+
+bool stText(Scan& k, unsigned char ch) {
+  if (ch == '<') k.C.State = St::TagOpen;
+  ++k.I;
+  return true;
+}
+
+bool stTagOpen(Scan& k, unsigned char ch) {
+  Ctx& c = k.C;
+  if (isAlpha(ch)) {
+    startTag(c, ch, false);
+  } else if (ch == '/') {
+    c.State = St::EndTagOpen;
+  } else if (ch == '!') {
+    c.State = St::MarkupDecl;
+    c.Decl.clear();
+  } else if (ch == '?') {
+    c.State = St::Bogus;
+  } else {
+    c = textCtx(c);  // a "<" that opens nothing; look at this byte again as text
+    return true;
+  }
+  ++k.I;
+  return true;
+}
+
+bool stEndTagOpen(Scan& k, unsigned char ch) {
+  Ctx& c = k.C;
+  if (isAlpha(ch)) {
+    startTag(c, ch, true);
+  } else {
+    c = textCtx(c);
+    if (ch != '>') c.State = St::Bogus;
+  }
+  ++k.I;
+  return true;
+}
+
+bool stMarkupDecl(Scan& k, unsigned char ch) {
+  Ctx& c = k.C;
+  c.Decl += static_cast<char>(ch);
+  if (c.Decl == "--") {
+    c = textCtx(c);
+    c.State = St::Comment;
+  } else if (!c.Foreign.empty() && c.Decl == "[CDATA[") {
+    c = textCtx(c);
+    c.State = St::Cdata;
+  } else if (!startsWith("--", c.Decl) && (c.Foreign.empty() || !startsWith("[CDATA[", c.Decl))) {
+    c = textCtx(c);
+    c.State = St::Bogus;  // this byte belongs to the bogus comment: look at it again
+    return true;
+  }
+  ++k.I;
+  return true;
+}
+
+bool stComment(Scan& k, unsigned char ch) {
+  Ctx& c = k.C;
+  // Sub: dashes just seen; Sub2: characters since "<!--" (up to 2); Bang: "--!".
+  if (ch == '>' && (c.Sub >= 2 || c.Bang || c.Sub2 == 0 || (c.Sub2 == 1 && c.Sub == 1))) {
+    c = textCtx(c);
+  } else {
+    c.Bang = ch == '!' && c.Sub >= 2;
+    c.Sub = ch == '-' ? static_cast<uint8_t>(c.Sub < 2 ? c.Sub + 1 : 2) : 0;
+    if (c.Sub2 < 2) ++c.Sub2;
+  }
+  ++k.I;
+  return true;
+}
+
+bool stBogus(Scan& k, unsigned char ch) {
+  if (ch == '>') k.C = textCtx(k.C);
+  ++k.I;
+  return true;
+}
+
+bool stCdata(Scan& k, unsigned char ch) {
+  Ctx& c = k.C;
+  if (ch == '>' && c.Sub >= 2) c = textCtx(c);
+  else c.Sub = ch == ']' ? static_cast<uint8_t>(c.Sub < 2 ? c.Sub + 1 : 2) : 0;
+  ++k.I;
+  return true;
+}
+
+bool stTagName(Scan& k, unsigned char ch) {
+  Ctx& c = k.C;
+  ++k.I;
+  if (!(isHtmlSpace(ch) || ch == '/' || ch == '>')) {
+    c.TagName += lower(ch);
+    return true;
+  }
+  endTagName(c);
+  c.SelfClosing = ch == '/';
+  return ch != '>' || afterTag(c, k.Err);
+}
+
+bool stTag(Scan& k, unsigned char ch) {
+  Ctx& c = k.C;
+  if (isHtmlSpace(ch) || ch == '/' || ch == '>') {
+    c.SelfClosing = ch == '/';
+    if (isHtmlSpace(ch) && c.MustBreak == 1) c.MustBreak = 2;
+    if (!isHtmlSpace(ch)) c.MustBreak = 0;
+    ++k.I;
+    return ch != '>' || afterTag(c, k.Err);
+  }
+  if (c.MustBreak != 0 && ch == '=') return fail(k.Err, "'=' after branches that end in different places of a tag");
+  if (c.MustBreak == 1) return fail(k.Err, "a tag or attribute name continues after an action or branch");
+  Ctx a = tagCtx(c);
+  a.State = St::AttrName;
+  a.AttrName = lower(ch);
+  c = a;
+  ++k.I;
+  return true;
+}
+
+bool stAttrName(Scan& k, unsigned char ch) {
+  Ctx& c = k.C;
+  ++k.I;
+  if (!(isHtmlSpace(ch) || ch == '=' || ch == '/' || ch == '>')) {
+    c.AttrName += lower(ch);
+    return true;
+  }
+  if (ch == '/' || ch == '>') {
+    c = tagCtx(c);
+    c.SelfClosing = ch == '/';
+    return ch != '>' || afterTag(c, k.Err);
+  }
+  AttrKind kind = attrKindIn(c);
+  std::string name = c.AttrName;
+  c = tagCtx(c);
+  c.State = ch == '=' ? St::BeforeValue : St::AfterName;
+  c.AttrName = name;
+  c.AK = kind;
+  return true;
+}
+
+bool stAfterName(Scan& k, unsigned char ch) {
+  Ctx& c = k.C;
+  if (isHtmlSpace(ch)) {
+    ++k.I;
+  } else if (ch == '=') {
+    c.State = St::BeforeValue;
+    ++k.I;
+  } else {
+    c = tagCtx(c);  // a new attribute, or the end of the tag
+  }
+  return true;
+}
+
+bool stBeforeValue(Scan& k, unsigned char ch) {
+  Ctx& c = k.C;
+  if (isHtmlSpace(ch)) {
+    ++k.I;
+  } else if (ch == '"' || ch == '\'') {
+    c = attrCtx(c, ch == '"' ? Delim::Dq : Delim::Sq);
+    ++k.I;
+  } else if (ch == '>') {
+    finishAttr(c);
+    c = tagCtx(c);
+    ++k.I;
+    return afterTag(c, k.Err);
+  } else {
+    c = attrCtx(c, Delim::Unquoted);  // this byte is the first of the value
+  }
+  return true;
+}
+
+bool stAttr(Scan& k, unsigned char ch) {
+  Ctx& c = k.C;
+  bool ends = (c.D == Delim::Dq && ch == '"') || (c.D == Delim::Sq && ch == '\'') ||
+              (c.D == Delim::Unquoted && (isHtmlSpace(ch) || ch == '>'));
+  if (ends) {
+    finishAttr(c);
+    c = tagCtx(c);
+    ++k.I;
+    return ch != '>' || afterTag(c, k.Err);
+  }
+  if (c.AfterGuard) {
+    return fail(k.Err, "text right after an action that fills an unquoted attribute value; quote the attribute");
+  }
+  // Attribute text reaches the URL, script and inner page readers with references decoded.
+  if (ch == '&') {
+    CharRef r = readAttrCharRef(k.S, k.I);
+    k.I += r.Length;
+    if (r.Count == 0) return attrChar(c, '&', k.Err);
+    for (uint8_t n = 0; n < r.Count; ++n) {
+      if (!attrChar(c, r.Chars[n], k.Err)) return false;
+    }
+    return true;
+  }
+  uint32_t cp = ch;
+  if (ch >= 0x80) {
+    Utf8Char u = decodeUtf8(k.S, k.I);
+    cp = u.CodePoint;
+    k.I += u.Length;
+  } else {
+    ++k.I;
+  }
+  return attrChar(c, cp, k.Err);
+}
+
+// Script text: where the HTML tokenizer leaves the script ("</script", with the "<!--"
+// escape states), and the JavaScript reading of every character.
+bool stRaw(Scan& k, unsigned char ch) {
+  Ctx& c = k.C;
+  if (c.El == Elem::Plaintext) {
+    k.I = k.S.size();
+    return true;
+  }
+  std::string end = std::string("</") + elemName(c.El);
+  bool script = c.El == Elem::Script;
+  bool nameEnd = isHtmlSpace(ch) || ch == '/' || ch == '>';
+  if (nameEnd && endsWith(c.Tail, end)) {
+    if (!(script && c.SE == ScriptEsc::Double)) {
+      Ctx t = tagCtx(textCtx(c));
+      t.TagName = elemName(c.El);
+      t.EndTag = true;
+      c = t;
+      ++k.I;
+      return ch != '>' || afterTag(c, k.Err);
+    }
+    c.SE = ScriptEsc::Escaped;
+  } else if (script && nameEnd && c.SE == ScriptEsc::Escaped && endsWith(c.Tail, "<script")) {
+    c.SE = ScriptEsc::Double;
+  } else if (script && ch == '-' && c.SE == ScriptEsc::Normal && endsWith(c.Tail, "<!-")) {
+    c.SE = ScriptEsc::Escaped;
+  } else if (script && ch == '>' && c.SE != ScriptEsc::Normal && endsWith(c.Tail, "--")) {
+    c.SE = ScriptEsc::Normal;
+  }
+  if (!script) {
+    c.Tail += lower(ch);
+    if (c.Tail.size() > 12) c.Tail.erase(0, c.Tail.size() - 12);  // "</noframes" and the like fit
+    ++k.I;
+    return true;
+  }
+  uint32_t cp = ch;
+  size_t len = 1;
+  if (ch >= 0x80) {
+    Utf8Char u = decodeUtf8(k.S, k.I);
+    cp = u.CodePoint;
+    len = u.Length;
+  }
+  for (size_t n = 0; n < len; ++n) c.Tail += n == 0 ? lower(ch) : k.S[k.I + n];
+  if (c.Tail.size() > 12) c.Tail.erase(0, c.Tail.size() - 12);
+  k.I += len;
+  jsStep(c.Js, cp);
+  return true;
+}
+
+bool step(Scan& k, unsigned char ch) {
+  switch (k.C.State) {
+    case St::Text: return stText(k, ch);
+    case St::TagOpen: return stTagOpen(k, ch);
+    case St::EndTagOpen: return stEndTagOpen(k, ch);
+    case St::MarkupDecl: return stMarkupDecl(k, ch);
+    case St::Comment: return stComment(k, ch);
+    case St::Bogus: return stBogus(k, ch);
+    case St::Cdata: return stCdata(k, ch);
+    case St::TagName: return stTagName(k, ch);
+    case St::Tag: return stTag(k, ch);
+    case St::AttrName: return stAttrName(k, ch);
+    case St::AfterName: return stAfterName(k, ch);
+    case St::BeforeValue: return stBeforeValue(k, ch);
+    case St::Attr: return stAttr(k, ch);
+    case St::Raw: return stRaw(k, ch);
+  }
+  return true;
 }
 
 // The longest suffix of tail that is a proper start of one of the patterns.
@@ -292,59 +590,204 @@ std::string keepPartial(const std::string& tail, std::initializer_list<std::stri
   return std::string();
 }
 
-bool endsWith(std::string_view s, std::string_view p) {
-  return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
+bool inScript(const Ctx& c) {
+  return (c.State == St::Raw && c.El == Elem::Script) || (c.State == St::Attr && c.AK == AttrKind::Js);
+}
+
+// What the end of a text leaves open for the text or value after it.
+void endOfText(Ctx& c, std::string_view s) {
+  c.CrPending = !s.empty() && s.back() == '\r' && inScript(c) && c.Js.LineContinued;
+  if (c.State == St::Attr) {
+    // Does the text end inside "&name" or "&#digits", which a value could finish?
+    size_t k = s.size();
+    while (k > 0 && (isAlpha(static_cast<unsigned char>(s[k - 1])) || isDigit(static_cast<unsigned char>(s[k - 1])) ||
+                     s[k - 1] == '#')) {
+      --k;
+    }
+    if (k > 0 && s[k - 1] == '&') c.AmpTail = true;
+    else if (k > 0) c.AmpTail = false;  // text of name characters only continues a reference
+  } else {
+    c.AmpTail = false;
+  }
+  if (c.State == St::TagName) {
+    // The name ends here: what follows must not continue it.
+    endTagName(c);
+    c.MustBreak = 1;
+  }
+  if (c.State == St::Raw) {
+    if (c.El == Elem::Script) {
+      c.Tail = keepPartial(c.Tail, {"</script", "<!--", "<script", "-->"});
+    } else {
+      c.Tail = keepPartial(c.Tail, {std::string_view(std::string("</") + elemName(c.El))});
+    }
+  }
+}
+
+// ---- Print actions ----
+
+bool jsEscape(Ctx& c, EscMode& m, std::string& err) {
+  JsState& j = c.Js;
+  if (j.Lost) {
+    return fail(err, "in a script after a '/' that could start a division or a regular expression is not supported");
+  }
+  if (j.Pending == JsPending::Slash) {
+    if (j.Slash != SlashMeans::Division) {
+      return fail(err, j.Slash == SlashMeans::Regexp ? "inside a JavaScript regular expression is not supported"
+                                                     : "after an ambiguous '/' in JavaScript is not supported");
+    }
+    j.Pending = JsPending::None;  // a division: the value is its right operand
+  }
+  if (c.CrPending || j.EscapedCr) return fail(err, "right after a backslash and a line break in a script is not supported");
+  switch (j.In) {
+    case JsIn::Code:
+      m.Base = EscBase::JsValue;
+      jsAfterValue(j);
+      return true;
+    case JsIn::DqString:
+    case JsIn::SqString:
+      if (j.Escape) return fail(err, "right after a backslash in a JavaScript string is not supported");
+      j.Pending = JsPending::None;
+      j.LineContinued = false;
+      m.Base = EscBase::JsString;
+      return true;
+    case JsIn::Template: return fail(err, "inside a JavaScript template literal is not supported");
+    case JsIn::Regexp:
+    case JsIn::RegexpClass: return fail(err, "inside a JavaScript regular expression is not supported");
+    case JsIn::LineComment:
+    case JsIn::BlockComment: return fail(err, "inside a JavaScript comment is not supported");
+  }
+  return true;
+}
+
+bool rawEscape(Ctx& c, EscMode& m, std::string& err) {
+  switch (c.El) {
+    case Elem::Style: return fail(err, "inside <style> is not supported");
+    case Elem::Script: {
+      // A value in a string could finish "</script" or "<!--" begun by the text before
+      // it. A JavaScript value cannot: it starts with a quote, a digit, a space or a letter
+      // of true/false/null.
+      bool inString = c.Js.In == JsIn::DqString || c.Js.In == JsIn::SqString;
+      if (inString && !c.Tail.empty() && c.Tail[0] == '<') {
+        return fail(err, "right after \"" + c.Tail + "\" in a script is not supported");
+      }
+      c.Tail.clear();  // a value holds no '<': nothing it writes begins a marker
+      return jsEscape(c, m, err);
+    }
+    case Elem::Title:
+    case Elem::Textarea:
+      if (!c.Tail.empty()) {
+        return fail(err, std::string("right after \"") + c.Tail + "\" in <" + elemName(c.El) + "> is not supported");
+      }
+      m.Base = EscBase::Html;
+      return true;
+    default:
+      // Raw text: the browser shows references as they stand.
+      return fail(err, std::string("inside <") + elemName(c.El) +
+                           "> is not supported: its text shows character references as written");
+  }
+}
+
+bool textEscape(const Ctx& c, EscMode& m, std::string& err) {
+  if (!c.Foreign.empty()) {
+    std::string root(foreignRoot(c));
+    for (const char* e : {"script", "style"}) {
+      if (hasWord(c.Foreign, e)) return fail(err, std::string("inside <") + e + "> of <" + root + "> is not supported");
+    }
+  }
+  m.Base = EscBase::Text;
+  return true;
+}
+
+bool urlEscape(Ctx& c, EscMode& m, std::string& err) {
+  if (c.UrlRunsContent) {
+    return fail(err, "inside a javascript:, data: or vbscript: URL is not supported: the browser decodes "
+                     "and runs or shows what follows the scheme");
+  }
+  m.Base = c.AK == AttrKind::Url ? EscBase::Url : EscBase::Srcset;
+  m.UrlStart = c.UrlStart;
+  if (c.UrlStart) c.ValueInScheme = true;
+  return true;
+}
+
+bool attrEscape(Ctx& c, EscMode& m, std::string& err) {
+  if (c.AmpTail && c.AK != AttrKind::Plain) {
+    return fail(err, "right after an unfinished character reference (\"&...\") is not supported");
+  }
+  switch (c.AK) {
+    case AttrKind::Plain:
+      if (c.Anim != AnimTarget::None && c.AttrName == "attributename") c.AttrText += '\x01';
+      m.Base = EscBase::Html;
+      return true;
+    case AttrKind::Url:
+    case AttrKind::Srcset: return urlEscape(c, m, err);
+    case AttrKind::Css: return fail(err, "inside a style attribute is not supported");
+    case AttrKind::AnimValues:
+      return fail(err, "inside the values of an SVG animation that can set a URL is not supported");
+    case AttrKind::Srcdoc:
+      if (c.Inner.Unsure || c.Inner.At != 0) {
+        return fail(err, "inside srcdoc is supported only in the text of its page, after plain tags");
+      }
+      m.Base = EscBase::Srcdoc;
+      return true;
+    case AttrKind::Js: return jsEscape(c, m, err);
+  }
+  return true;
 }
 
 }  // namespace
 
 AttrKind classifyAttr(std::string_view name) {
-  if (startsWith(name, "data-")) name.remove_prefix(5);
+  bool data = startsWith(name, "data-");
+  if (data) name.remove_prefix(5);
   else if (startsWith(name, "xlink:")) name.remove_prefix(6);
   if (startsWith(name, "on")) return AttrKind::Js;
-  if (name == "style") return AttrKind::Css;
+  if (name == "style") return data ? AttrKind::Plain : AttrKind::Css;
   if (name == "srcset") return AttrKind::Srcset;
-  static constexpr const char* urls[] = {"action",   "archive", "background", "cite",  "classid",
-                                         "codebase", "data",    "formaction", "href",  "icon",
-                                         "longdesc", "manifest", "poster",    "profile", "src",
-                                         "usemap",   "xmlns"};
-  for (const char* u : urls) {
-    if (name == u) return AttrKind::Url;
-  }
-  if (startsWith(name, "xmlns:")) return AttrKind::Url;
-  if (name.find("src") != std::string_view::npos || name.find("uri") != std::string_view::npos ||
-      name.find("url") != std::string_view::npos) {
+  if (isAny(name, {"action", "archive", "background", "cite", "classid", "codebase", "data", "formaction", "href",
+                   "icon", "longdesc", "manifest", "poster", "profile", "src", "usemap", "xmlns", "lowsrc",
+                   "dynsrc"})) {
     return AttrKind::Url;
+  }
+  // Any other name with src, uri or url as one of its words.
+  for (size_t i = 0; i < name.size();) {
+    size_t j = i;
+    while (j < name.size() && (isAlpha(static_cast<unsigned char>(name[j])) || isDigit(static_cast<unsigned char>(name[j])))) ++j;
+    if (isAny(name.substr(i, j - i), {"src", "uri", "url"})) return AttrKind::Url;
+    i = j + 1;
   }
   return AttrKind::Plain;
 }
 
 std::string describeCtx(const Ctx& c) {
   switch (c.State) {
-    case St::Text: return "HTML text";
+    case St::Text:
+      if (!c.Foreign.empty()) return "<" + std::string(foreignRoot(c)) + "> content";
+      return "HTML text";
     case St::TagOpen:
     case St::EndTagOpen:
     case St::TagName: return "a tag name";
     case St::MarkupDecl:
     case St::Comment:
     case St::Bogus: return "an HTML comment";
+    case St::Cdata: return "a CDATA section";
     case St::Tag:
     case St::AttrName:
     case St::AfterName: return "a tag, where an attribute name is expected";
     case St::BeforeValue: return "a tag, before an attribute value";
     case St::Attr: {
-      std::string d = c.D == Delim::Unquoted ? "an unquoted" : "a quoted";
+      std::string d = c.D == Delim::Unquoted ? "an unquoted" : c.D == Delim::Sq ? "a single-quoted" : "a double-quoted";
       switch (c.AK) {
         case AttrKind::Plain: return d + " attribute value";
         case AttrKind::Url: return d + " URL attribute value";
         case AttrKind::Srcset: return d + " srcset attribute value";
         case AttrKind::Css: return d + " style attribute value";
+        case AttrKind::Srcdoc: return d + " srcdoc attribute value";
+        case AttrKind::AnimValues: return d + " animation values attribute";
         case AttrKind::Js: break;
       }
       return d + " event handler attribute (JavaScript)";
     }
     case St::Raw:
-      if (c.El == Elem::Script) return "<script> text";
       return std::string("<") + elemName(c.El) + "> text";
   }
   return "HTML";
@@ -365,398 +808,55 @@ bool canEndIn(const Ctx& c) {
 }
 
 bool scanText(Ctx& c, std::string_view s, size_t& errAt, std::string& err) {
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char ch = static_cast<unsigned char>(s[i]);
-    errAt = i;
-    switch (c.State) {
-      case St::Text:
-        if (ch == '<') c.State = St::TagOpen;
-        ++i;
-        break;
-      case St::TagOpen:
-        if (isAlpha(ch)) {
-          c = Ctx{};
-          c.State = St::TagName;
-          c.Name = lower(ch);
-          ++i;
-        } else if (ch == '/') {
-          c.State = St::EndTagOpen;
-          ++i;
-        } else if (ch == '!') {
-          c.State = St::MarkupDecl;
-          c.Sub = 0;
-          ++i;
-        } else if (ch == '?') {
-          c.State = St::Bogus;
-          ++i;
-        } else {
-          c = textCtx();  // a "<" that opens nothing; look at this byte again as text
-        }
-        break;
-      case St::EndTagOpen:
-        if (isAlpha(ch)) {
-          c = Ctx{};
-          c.State = St::TagName;
-          c.EndTag = true;
-          c.Name = lower(ch);
-        } else if (ch == '>') {
-          c = textCtx();
-        } else {
-          c = textCtx();
-          c.State = St::Bogus;
-        }
-        ++i;
-        break;
-      case St::MarkupDecl:
-        if (ch == '-') {
-          if (++c.Sub == 2) {
-            c = textCtx();
-            c.State = St::Comment;
-          }
-          ++i;
-        } else {
-          c = textCtx();
-          c.State = St::Bogus;
-        }
-        break;
-      case St::Comment:
-        // Sub: dashes just seen; Sub2: characters since "<!--" (up to 2); Bang: "--!".
-        if (ch == '>' && (c.Sub >= 2 || c.Bang || c.Sub2 == 0 || (c.Sub2 == 1 && c.Sub == 1))) {
-          c = textCtx();
-        } else {
-          c.Bang = ch == '!' && c.Sub >= 2;
-          c.Sub = ch == '-' ? static_cast<uint8_t>(c.Sub < 2 ? c.Sub + 1 : 2) : 0;
-          if (c.Sub2 < 2) ++c.Sub2;
-        }
-        ++i;
-        break;
-      case St::Bogus:
-        if (ch == '>') c = textCtx();
-        ++i;
-        break;
-      case St::TagName:
-        if (isHtmlSpace(ch) || ch == '/' || ch == '>') {
-          Ctx t;
-          t.State = St::Tag;
-          t.EndTag = c.EndTag;
-          t.El = c.EndTag ? Elem::None : elemOf(c.Name);
-          c = t;
-          if (ch == '>') c = afterTag(c);
-        } else {
-          c.Name += lower(ch);
-        }
-        ++i;
-        break;
-      case St::Tag:
-        if (isHtmlSpace(ch)) {
-          if (c.MustBreak == 1) c.MustBreak = 2;
-          ++i;
-          break;
-        }
-        if (ch == '/' || ch == '>') {
-          c.MustBreak = 0;
-          if (ch == '>') c = afterTag(c);
-          ++i;
-          break;
-        }
-        if (c.MustBreak != 0 && ch == '=') {
-          err = "'=' after branches that end in different places of a tag";
-          return false;
-        }
-        if (c.MustBreak == 1) {
-          err = "a tag or attribute name continues after an action or branch";
-          return false;
-        }
-        {
-          Ctx a = tagCtx(c);
-          a.State = St::AttrName;
-          a.Name = lower(ch);
-          c = a;
-        }
-        ++i;
-        break;
-      case St::AttrName:
-        if (isHtmlSpace(ch) || ch == '=' || ch == '/' || ch == '>') {
-          AttrKind k = classifyAttr(c.Name);
-          Ctx t = tagCtx(c);
-          if (ch == '/' || ch == '>') {
-            c = t;
-            if (ch == '>') c = afterTag(c);
-          } else {
-            t.State = ch == '=' ? St::BeforeValue : St::AfterName;
-            t.AK = k;
-            c = t;
-          }
-        } else {
-          c.Name += lower(ch);
-        }
-        ++i;
-        break;
-      case St::AfterName:
-        if (isHtmlSpace(ch)) {
-          ++i;
-        } else if (ch == '=') {
-          c.State = St::BeforeValue;
-          ++i;
-        } else {
-          c = tagCtx(c);  // a new attribute, or the end of the tag
-        }
-        break;
-      case St::BeforeValue:
-        if (isHtmlSpace(ch)) {
-          ++i;
-        } else if (ch == '"' || ch == '\'') {
-          c = attrCtx(c, ch == '"' ? Delim::Dq : Delim::Sq);
-          ++i;
-        } else if (ch == '>') {
-          c = afterTag(tagCtx(c));
-          ++i;
-        } else {
-          c = attrCtx(c, Delim::Unquoted);  // this byte is the first of the value
-        }
-        break;
-      case St::Attr: {
-        bool ends = (c.D == Delim::Dq && ch == '"') || (c.D == Delim::Sq && ch == '\'') ||
-                    (c.D == Delim::Unquoted && (isHtmlSpace(ch) || ch == '>'));
-        if (ends) {
-          Ctx t = tagCtx(c);
-          c = ch == '>' ? afterTag(t) : t;
-          ++i;
-          break;
-        }
-        if (c.AfterGuard) {
-          err = "text right after an action that fills an unquoted attribute value; quote the attribute";
-          return false;
-        }
-        // Attribute text reaches the URL and JavaScript parsers with references decoded.
-        uint32_t cp = ch;
-        size_t len = 1;
-        bool known = true;
-        if (ch == '&') {
-          Decoded d = decodeEntity(s, i);
-          len = d.Len;
-          if (d.Cp < 0) known = false;
-          else cp = static_cast<uint32_t>(d.Cp);
-        }
-        if (c.AK == AttrKind::Url || c.AK == AttrKind::Srcset) {
-          if (c.AK == AttrKind::Srcset && cp == ',') c.UrlStart = true;
-          else if (c.UrlStart && known && cp > 0x20 && !isSchemeChar(cp)) c.UrlStart = false;
-          i += len;
-        } else if (c.AK == AttrKind::Js) {
-          if (ch == '&') {
-            bool lt = cp == '\n' || cp == '\r' || cp == 0x2028 || cp == 0x2029;
-            if (!jsStep(c, cp < 0x80 || lt ? cp : 0x80, lt, err)) return false;
-            i += len;
-          } else {
-            bool ok = true;
-            i += jsFeedRaw(c, s, i, ok, err);
-            if (!ok) return false;
-          }
-        } else {
-          i += len;
-        }
-        break;
+  Scan k{c, s, 0, err};
+  if (c.CrPending && !s.empty() && s[0] == '\n') k.I = 1;  // the LF of a CR LF
+  c.CrPending = false;
+  while (k.I < s.size()) {
+    unsigned char ch = static_cast<unsigned char>(s[k.I]);
+    errAt = k.I;
+    if (ch == '\r') {
+      // The browser reads CR LF and a lone CR as one LF.
+      if (k.I + 1 < s.size() && s[k.I + 1] == '\n') {
+        ++k.I;
+        continue;
       }
-      case St::Raw: {
-        if (c.El == Elem::Plaintext) {
-          i = s.size();
-          break;
-        }
-        std::string end = std::string("</") + elemName(c.El);
-        bool script = c.El == Elem::Script;
-        if ((isHtmlSpace(ch) || ch == '/' || ch == '>') && endsWith(c.Tail, end)) {
-          if (script && c.SE == ScriptEsc::Double) {
-            c.SE = ScriptEsc::Escaped;
-          } else {
-            Ctx t;
-            t.State = St::Tag;
-            t.EndTag = true;
-            c = ch == '>' ? textCtx() : t;
-            ++i;
-            break;
-          }
-        } else if (script && (isHtmlSpace(ch) || ch == '/' || ch == '>') &&
-                   c.SE == ScriptEsc::Escaped && endsWith(c.Tail, "<script")) {
-          c.SE = ScriptEsc::Double;
-        } else if (script && ch == '-' && c.SE == ScriptEsc::Normal && endsWith(c.Tail, "<!-")) {
-          c.SE = ScriptEsc::Escaped;
-        } else if (script && ch == '>' && c.SE != ScriptEsc::Normal && endsWith(c.Tail, "--")) {
-          c.SE = ScriptEsc::Normal;
-        }
-        c.Tail += lower(ch);
-        if (c.Tail.size() > 12) c.Tail.erase(0, c.Tail.size() - 12);  // "</noframes" and the like fit
-        if (script) {
-          bool ok = true;
-          size_t used = jsFeedRaw(c, s, i, ok, err);
-          if (!ok) return false;
-          for (size_t k = 1; k < used; ++k) c.Tail += s[i + k];
-          i += used;
-        } else {
-          ++i;
-        }
-        break;
-      }
+      ch = '\n';
     }
+    if (!step(k, ch)) return false;
   }
   errAt = s.size();
-  if (c.State == St::Attr) {
-    // Does the text end inside "&name" or "&#digits", which a value could finish?
-    size_t k = s.size();
-    while (k > 0 && (isAlpha(static_cast<unsigned char>(s[k - 1])) || isDigit(static_cast<unsigned char>(s[k - 1])) ||
-                     s[k - 1] == '#')) {
-      --k;
-    }
-    if (k > 0 && s[k - 1] == '&') c.AmpTail = true;
-    else if (k > 0) c.AmpTail = false;  // text of name characters only continues a reference
-  } else {
-    c.AmpTail = false;
-  }
-  if (c.State == St::TagName) {
-    // The name ends here: what follows must not continue it.
-    Ctx t;
-    t.State = St::Tag;
-    t.EndTag = c.EndTag;
-    t.El = c.EndTag ? Elem::None : elemOf(c.Name);
-    t.MustBreak = 1;
-    c = t;
-  }
-  if (c.State == St::Raw) {
-    if (c.El == Elem::Script) {
-      c.Tail = keepPartial(c.Tail, {"</script", "<!--", "<script", "-->"});
-    } else {
-      c.Tail = keepPartial(c.Tail, {std::string_view(std::string("</") + elemName(c.El))});
-    }
-    c.Word.clear();
-  }
+  endOfText(c, s);
   return true;
 }
 
 bool escapeFor(Ctx& c, bool nextIsValueText, EscMode& m, std::string& err) {
   m = EscMode{};
   switch (c.State) {
-    case St::Text:
-      m.Base = EscBase::Text;
-      return true;
+    case St::Text: return textEscape(c, m, err);
     case St::TagOpen:
     case St::EndTagOpen:
-    case St::TagName:
-      err = "in a tag name is not supported";
-      return false;
+    case St::TagName: return fail(err, "in a tag name is not supported");
     case St::MarkupDecl:
     case St::Comment:
-    case St::Bogus:
-      err = "inside an HTML comment is not supported";
-      return false;
+    case St::Bogus: return fail(err, "inside an HTML comment is not supported");
+    case St::Cdata: return fail(err, "inside a CDATA section is not supported");
     case St::Tag:
     case St::AttrName:
     case St::AfterName:
-      err = c.MustBreak == 1 ? "right after a tag or attribute name is not supported"
-                             : "where an attribute name is expected is not supported";
-      return false;
-    case St::Raw:
-      if (c.El == Elem::Style) {
-        err = "inside <style> is not supported";
-        return false;
-      }
-      if (c.El == Elem::Script) {
-        // A value in a string could finish "</script" or "<!--" begun by the text before
-        // it. A JavaScript value cannot: it starts with a quote, a digit, a space or a letter
-        // of true/false/null.
-        bool inString = c.J == Js::DqStr || c.J == Js::SqStr;
-        if (inString && !c.Tail.empty() && c.Tail[0] == '<') {
-          err = "right after \"" + c.Tail + "\" in a script is not supported";
-          return false;
-        }
-        c.Tail.clear();  // a value holds no '<': nothing it writes begins a marker
-      } else {
-        if (!c.Tail.empty()) {
-          err = std::string("right after \"") + c.Tail + "\" in <" + elemName(c.El) + "> is not supported";
-          return false;
-        }
-        m.Base = EscBase::Html;
-        return true;
-      }
-      break;
+      return fail(err, c.MustBreak == 1 ? "right after a tag or attribute name is not supported"
+                                        : "where an attribute name is expected is not supported");
+    case St::Raw: return rawEscape(c, m, err);
     case St::BeforeValue:
-    case St::Attr:
-      break;
+    case St::Attr: break;
   }
-  bool unquotedStart = false;
-  if (c.State == St::BeforeValue) {
-    c = attrCtx(c, Delim::Unquoted);
-    unquotedStart = true;
-  }
-  if (c.State == St::Attr && c.AfterGuard) {
-    err = "follows an action that fills an unquoted attribute value; quote the attribute";
-    return false;
-  }
-  bool inAttr = c.State == St::Attr;
-  AttrKind kind = inAttr ? c.AK : AttrKind::Js;
-  if (inAttr && c.AmpTail && kind != AttrKind::Plain) {
-    err = "right after an unfinished character reference (\"&...\") is not supported";
-    return false;
-  }
-  switch (kind) {
-    case AttrKind::Plain:
-      m.Base = EscBase::Html;
-      break;
-    case AttrKind::Url:
-    case AttrKind::Srcset:
-      m.Base = kind == AttrKind::Url ? EscBase::Url : EscBase::Srcset;
-      m.UrlStart = c.UrlStart;
-      break;
-    case AttrKind::Css:
-      err = "inside a style attribute is not supported";
-      return false;
-    case AttrKind::Js: {
-      if (c.P == Pend::Slash) {
-        if (c.SL != Slash::Div) {
-          err = c.SL == Slash::Regexp ? "inside a JavaScript regular expression is not supported"
-                                      : "after an ambiguous '/' in JavaScript is not supported";
-          return false;
-        }
-        c.P = Pend::None;
-        c.SL = Slash::Regexp;
-      }
-      c.P = Pend::None;
-      c.ScriptStart = false;
-      switch (c.J) {
-        case Js::Code:
-          m.Base = EscBase::JsValue;
-          c.SL = Slash::Div;
-          c.LineStart = false;
-          c.Word.clear();
-          break;
-        case Js::DqStr:
-        case Js::SqStr:
-          if (c.JsEsc) {
-            err = "right after a backslash in a JavaScript string is not supported";
-            return false;
-          }
-          m.Base = EscBase::JsString;
-          break;
-        case Js::Template:
-          err = "inside a JavaScript template literal is not supported";
-          return false;
-        case Js::Regexp:
-        case Js::RegexpClass:
-          err = "inside a JavaScript regular expression is not supported";
-          return false;
-        case Js::LineComment:
-        case Js::BlockComment:
-          err = "inside a JavaScript comment is not supported";
-          return false;
-      }
-      break;
-    }
-  }
-  if (inAttr) {
-    m.Wrap = c.D == Delim::Unquoted ? EscWrap::Unquoted : EscWrap::Quoted;
-    if (unquotedStart && !nextIsValueText && m.Base != EscBase::JsValue) {
-      m.EmptyGuard = true;
-      c.AfterGuard = true;
-    }
+  bool unquotedStart = c.State == St::BeforeValue;
+  if (unquotedStart) c = attrCtx(c, Delim::Unquoted);
+  if (c.AfterGuard) return fail(err, "follows an action that fills an unquoted attribute value; quote the attribute");
+  if (!attrEscape(c, m, err)) return false;
+  m.Wrap = c.D == Delim::Unquoted ? EscWrap::Unquoted : EscWrap::Quoted;
+  if (unquotedStart && !nextIsValueText && m.Base != EscBase::JsValue) {
+    m.EmptyGuard = true;
+    c.AfterGuard = true;
   }
   return true;
 }
@@ -767,12 +867,20 @@ bool joinCtx(const Ctx& a, const Ctx& b, Ctx& out) {
     return true;
   }
   Ctx x = a, y = b;
-  if (x.State == St::Attr && y.State == St::Attr && x.AK == y.AK &&
-      (x.AK == AttrKind::Url || x.AK == AttrKind::Srcset)) {
+  if (x.State == St::Attr && y.State == St::Attr && x.AK == y.AK) {
     // Either branch may leave the URL at its start: screen the next value as a start.
     if (x.UrlStart != y.UrlStart) x.UrlStart = y.UrlStart = true;
+    if (x.ValueInScheme != y.ValueInScheme) x.ValueInScheme = y.ValueInScheme = true;
+    if (x.UrlScheme != y.UrlScheme) x.UrlScheme = y.UrlScheme = "\x01";
+    if (x.UrlRunsContent != y.UrlRunsContent) x.UrlRunsContent = y.UrlRunsContent = true;
+    if (x.AttrText != y.AttrText) x.AttrText = y.AttrText = "\x01";
+    if (!(x.Inner == y.Inner)) x.Inner = y.Inner = InnerPage{0, true, ""};
   }
-  if (x.J == Js::Code && y.J == Js::Code && x.SL != y.SL) x.SL = y.SL = Slash::Unknown;
+  if (x.Anim != y.Anim && x.Anim != AnimTarget::None && y.Anim != AnimTarget::None) {
+    x.Anim = y.Anim = AnimTarget::Unknown;
+  }
+  JsState js;
+  if (!(x.Js == y.Js) && jsJoin(x.Js, y.Js, js)) x.Js = y.Js = js;
   if (x == y) {
     out = x;
     return true;
@@ -780,7 +888,10 @@ bool joinCtx(const Ctx& a, const Ctx& b, Ctx& out) {
   auto tagLevel = [](const Ctx& c) {
     return c.State == St::Tag || c.State == St::AttrName || c.State == St::AfterName;
   };
-  if (tagLevel(x) && tagLevel(y) && x.El == y.El && x.EndTag == y.EndTag) {
+  // Inside SVG and MathML, "/>" decides whether the element stays open.
+  bool sameClosing = x.SelfClosing == y.SelfClosing || x.Foreign.empty();
+  if (tagLevel(x) && tagLevel(y) && x.TagName == y.TagName && x.EndTag == y.EndTag && x.Foreign == y.Foreign &&
+      x.Anim == y.Anim && sameClosing) {
     out = tagCtx(x);
     out.MustBreak = 1;
     return true;
