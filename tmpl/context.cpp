@@ -409,7 +409,7 @@ bool stTagName(Scan& k, unsigned char ch) {
 bool stTag(Scan& k, unsigned char ch) {
   Ctx& c = k.C;
   if (isHtmlSpace(ch) || ch == '/' || ch == '>') {
-    c.SelfClosing = ch == '/';
+    if (ch != '>') c.SelfClosing = ch == '/';  // "/>" closes the element in SVG and MathML
     if (isHtmlSpace(ch) && c.MustBreak == 1) c.MustBreak = 2;
     if (!isHtmlSpace(ch)) c.MustBreak = 0;
     ++k.I;
