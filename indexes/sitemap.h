@@ -9,4 +9,4 @@ std::string buildSitemap(const SectionList& sections);
 
 // pages is not read: only published sections are listed.
 Error generateSitemap(const PageList& pages, const SectionList& sections,
-                      const std::string& path = "dist/sitemap.xml");
+                      const std::string& path = std::string(kOutputRoot) + "/sitemap.xml");

@@ -89,7 +89,7 @@ TEST(Example, BuildsAndEveryInternalLinkResolves) {
 
   tool_testing::RunResult r = tool_testing::runTool(proj);
   ASSERT_EQ(r.Status, 0) << r.Err;
-  EXPECT_EQ(r.Err, "warn: section drafts is not published: 1 pages left out\n");
+  EXPECT_EQ(r.Err, "warn: section drafts is not published: 1 page left out\n");
   EXPECT_EQ(r.Out.substr(0, 16), "Built 13 pages i") << r.Out;
 
   const std::string dist = proj + "/dist";

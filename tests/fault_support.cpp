@@ -74,6 +74,7 @@ Run runTool(const std::string& dir, const RunOptions& opt) {
     tool = logs / "docs-build";
   }
   words.push_back(tool);
+  words.insert(words.end(), opt.Args.begin(), opt.Args.end());
   std::vector<char*> argv;
   for (auto& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);

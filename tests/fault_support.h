@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/testing.h"
 
@@ -25,6 +26,7 @@ struct RunOptions {
   long KillAfterMicros = -1;  // send SIGKILL this long after the start; -1: never
   long FileSizeLimit = -1;    // RLIMIT_FSIZE of the run in bytes (SIGXFSZ ignored); -1: none
   unsigned TimeoutSeconds = 600;  // a run still going after this long is a hang: SIGALRM
+  std::vector<std::string> Args{};  // the command-line arguments after the tool's name
 };
 
 // The docs-build of this build tree, or $DOCS_TOOL when set.

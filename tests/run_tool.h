@@ -1,12 +1,14 @@
 #pragma once
 // Runs the built docs-build in a directory and collects its exit status and output.
 #include <string>
+#include <vector>
 
 namespace tool_testing {
 
 struct RunOptions {
   long FileSizeLimit = -1;   // RLIMIT_FSIZE in bytes for the run (SIGXFSZ ignored); -1: none
   bool Unprivileged = false; // as root, run as uid/gid 65534
+  std::vector<std::string> Args{};  // the command-line arguments after the tool's name
 };
 
 struct RunResult {

@@ -12,11 +12,13 @@ export const FILE_TIMEOUT = 150_000;
 // Resource kinds whose failure breaks how a page looks or works.
 const WATCHED_RESOURCES = new Set(['stylesheet', 'script', 'image', 'font']);
 
-export function useSite() {
+// siteDir: the built site to serve, the example's (or $DOCS_SITE_DIR) unless a test file
+// builds one of its own.
+export function useSite(siteDir = SITE_DIR) {
   const env = { site: null, server: null, browser: null };
   before(async () => {
-    env.site = loadSite(SITE_DIR);
-    env.server = await startServer(SITE_DIR);
+    env.site = loadSite(siteDir);
+    env.server = await startServer(siteDir);
     env.browser = await startBrowser();
   });
   after(async () => {
