@@ -275,16 +275,30 @@ describe('search without scripts', { timeout: FILE_TIMEOUT }, () => {
     assert.deepEqual(wrong, []);
   });
 
-  test('with scripts on the search box appears once the index has loaded', async () => {
+  test('with scripts on the search box appears once the index has loaded, and not without one', async () => {
     const { page } = await env.open(env.site.home, { waitUntil: 'commit' });
     try {
-      const form = page.locator('form.docs-search');
-      await form.waitFor({ state: 'visible' });
+      await page.locator('form.docs-search').waitFor({ state: 'visible' });
       assert.equal(await page.evaluate(() => document.documentElement.classList.contains('docs-search-pending')), false);
       await page.locator('input.docs-search__input').fill('keys');
       await page.locator('ul.docs-search__results li.docs-search__result').first().waitFor({ state: 'visible' });
     } finally {
       await page.close();
+    }
+
+    const context = env.browser.context;
+    const missing = (route) => route.fulfill({ status: 404, body: 'not found\n' });
+    await context.route('**/search.json', missing);
+    try {
+      const { page: bare } = await env.open(env.site.home);
+      try {
+        await bare.waitForFunction(() => !document.documentElement.classList.contains('docs-search-pending'));
+        assert.ok(await bare.locator('form.docs-search').isHidden(), 'no search box without an index');
+      } finally {
+        await bare.close();
+      }
+    } finally {
+      await context.unroute('**/search.json', missing);
     }
   });
 });
