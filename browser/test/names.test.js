@@ -9,11 +9,11 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, describe, test } from 'node:test';
+import { TOOL } from '../lib/fixture.js';
 import { FILE_TIMEOUT, useSite } from '../lib/harness.js';
 import { decodePathBytes } from '../lib/server.js';
 import { REPO_ROOT, SITE_ORIGIN } from '../lib/site.js';
 
-const TOOL = process.env.DOCS_TOOL || path.join(REPO_ROOT, 'build', 'release', 'cmd', 'build', 'docs-build');
 const SECTION = 'getting-started';
 
 // File names (without ".md") as bytes, each with a title word found in no other page.
@@ -58,7 +58,7 @@ const pathOf = (n) => `/${SECTION}/${n.name.toString('latin1')}/`;
 const hexOf = (s) => Buffer.from(s, 'latin1').toString('hex');
 
 describe('pages with unusual file names', { timeout: FILE_TIMEOUT }, () => {
-  const env = useSite(path.join(projectDir, 'dist'));
+  const env = useSite({ dir: path.join(projectDir, "dist") });
 
   test('the site builds', () => {
     assert.match(buildOutput, new RegExp(`^Built ${NAMES.length} pages in `));
