@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the seed corpora of the fuzz targets into fuzz/corpus/<target>/.
 
-Sources: the shared Markdown conformance examples (../shared/conformance/*.json), the files
+Sources: the converter's example suites (markdown/conformance/*.json), the files
 of the example project (example/), and hand-made seeds below. Generated files carry the
 prefixes cm-, gfm-, ex- and seed-; the script replaces exactly those, so that it can be run
 again after the example project changes. Run from anywhere: python3 fuzz/make_corpus.py
@@ -13,7 +13,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
-CONFORMANCE = os.path.join(ROOT, '..', 'shared', 'conformance')
+CONFORMANCE = os.path.join(ROOT, 'markdown', 'conformance')
 PER_SECTION = 12  # CommonMark examples kept per section: enough variety, small corpus
 PREFIXES = ('cm-', 'gfm-', 'ex-', 'seed-')
 
@@ -34,21 +34,26 @@ def put(d, name, data):
         f.write(data)
 
 
+def load_examples(name):
+    path = os.path.join(CONFORMANCE, name)
+    try:
+        with open(path, encoding='utf-8') as f:
+            return json.load(f)
+    except (OSError, ValueError) as e:
+        sys.exit('make_corpus.py: cannot read the example suite %s: %s' % (path, e))
+
+
 def conformance():
     """(name, markdown, html) of a spread of the conformance examples."""
     out = []
-    path = os.path.join(CONFORMANCE, 'commonmark-0.31.2.json')
-    if os.path.exists(path):
-        per = {}
-        for ex in json.load(open(path, encoding='utf-8')):
-            n = per.get(ex['section'], 0)
-            if n < PER_SECTION:
-                per[ex['section']] = n + 1
-                out.append(('cm-%04d' % ex['example'], ex['markdown'], ex['html']))
-    path = os.path.join(CONFORMANCE, 'gfm-extensions.json')
-    if os.path.exists(path):
-        for ex in json.load(open(path, encoding='utf-8')):
-            out.append(('gfm-%04d' % ex['example'], ex['markdown'], ex['html']))
+    per = {}
+    for ex in load_examples('commonmark-0.31.2.json'):
+        n = per.get(ex['section'], 0)
+        if n < PER_SECTION:
+            per[ex['section']] = n + 1
+            out.append(('cm-%04d' % ex['example'], ex['markdown'], ex['html']))
+    for ex in load_examples('gfm-extensions.json'):
+        out.append(('gfm-%04d' % ex['example'], ex['markdown'], ex['html']))
     return out
 
 
@@ -196,8 +201,6 @@ def exec_seed(texts, flags=3, year=2026, sections=2, pages=2, crumbs=2):
 
 def main():
     examples = conformance()
-    if not examples:
-        print('conformance data not found at', CONFORMANCE, file=sys.stderr)
     content = example_files('content', '.md')
     templates = example_files('templates', '.html')
 
