@@ -112,4 +112,29 @@ TEST(DocsMd, WritesWhatTheLibraryWrites) {
   EXPECT_EQ(readFile(dir / "pipe.html"), expected);
 }
 
+// The whole tool writes every example, given as a page, exactly as the library converts it:
+// the front matter is cut off and the body reaches the template untouched.
+TEST(DocsBuild, WritesEveryExampleAsTheLibraryConvertsIt) {
+  testing_support::TempDir dir;
+  dir.write("project/templates/page.html", "{{.Content}}");
+  dir.write("project/static/.keep", "");
+  std::vector<std::pair<std::string, std::string>> pages;  // file name, Markdown
+  for (const char* file : {"commonmark-0.31.2.json", "gfm-extensions.json", "profile.json"}) {
+    auto loaded = conformance::loadExamples(conformance::dataDir() + "/" + file);
+    ASSERT_TRUE(loaded) << loaded.Err.Text;
+    for (const auto& ex : loaded.Value) pages.push_back({file[0] + std::to_string(ex.Number), ex.Markdown});
+  }
+  for (const auto& [name, body] : pages) dir.write("project/content/getting-started/" + name + ".md", "---\n---\n" + body);
+  const std::string command = "cd '" + (dir / "project") + "' && '" + DOCS_BUILD_TOOL + "' > ../out 2> ../err";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command << "\n" << readFile(dir / "err");
+  for (const auto& [name, body] : pages) {
+    markdown::Converter md;
+    std::string expected;
+    ASSERT_FALSE(markdown::convert(md, body, expected));
+    const std::string page = dir / ("project/dist/getting-started/" + name + "/index.html");
+    ASSERT_TRUE(std::ifstream(page).good()) << "no page written for " << name;
+    EXPECT_EQ(readFile(page), expected) << name;
+  }
+}
+
 }  // namespace
