@@ -1,18 +1,21 @@
 # The two commands of the README: `make run` and `make test`.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR := $(if $(CI),-DDOCS_WERROR=ON,)
+# The release build and its tool (cmd/docs-build puts the binary at the top of the tree).
+RELEASE_DIR := build/release
+TOOL := $(RELEASE_DIR)/docs-build
 
 .PHONY: all run test release debug bench clean
 
 all: release
 
 release:
-	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release $(WERROR)
-	cmake --build build/release -j $(JOBS)
+	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release $(WERROR)
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
 # Builds the tool and builds the example project into example/dist.
 run: release
-	cd example && ../build/release/cmd/build/docs-build
+	cd example && $(CURDIR)/$(TOOL)
 
 # Debug build with AddressSanitizer and UndefinedBehaviorSanitizer; any report fails the run.
 debug:

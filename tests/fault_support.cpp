@@ -39,7 +39,7 @@ std::string toolPath() {
   return DOCS_FAULT_TOOL;
 #else
   const char* bin = std::getenv("DOCS_BINARY_DIR");
-  return std::string(bin != nullptr ? bin : "..") + "/cmd/build/docs-build";
+  return std::string(bin != nullptr ? bin : "..") + "/docs-build";
 #endif
 }
 
