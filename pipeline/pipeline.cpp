@@ -94,7 +94,7 @@ void runBuild() {
   copyFonts();
 
   if (Error err = generateSearch(pages, sections)) fail("generate search", err);
-  if (Error err = generateSitemap(pages, sections)) fail("generate sitemap", err);
+  if (Error err = generateSitemap(sections)) fail("generate sitemap", err);
 
   int64_t total = 0;
   for (const Section& sec : sections) total += static_cast<int64_t>(sec.Pages.size());
