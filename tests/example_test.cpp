@@ -97,9 +97,9 @@ TEST(Example, BuildsAndEveryInternalLinkResolves) {
   walkTree(dist, [&](const std::string& path, EntryKind kind, const Error& err) {
     if (err) return err;
     if (kind == EntryKind::Regular && path.size() > 5 && path.substr(path.size() - 5) == ".html") {
-      std::string rel;
-      relPath(dist, path, rel);
-      pages.push_back(rel);
+      Result<std::string> rel = relPath(dist, path);
+      if (!rel) return rel.Err;
+      pages.push_back(rel.Value);
     }
     return noError();
   });

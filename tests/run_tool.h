@@ -2,6 +2,8 @@
 // Runs the built docs-build in a directory and collects its exit status and output.
 #include <string>
 
+#include "base/error.h"
+
 namespace tool_testing {
 
 struct RunOptions {
@@ -23,6 +25,6 @@ std::string toolPath();
 RunResult runTool(const std::string& dir, const RunOptions& opt = {});
 
 // Changes the owner of everything below path to uid/gid 65534 (for unprivileged runs as root).
-void giveAway(const std::string& path);
+Error giveAway(const std::string& path);
 
 }  // namespace tool_testing
