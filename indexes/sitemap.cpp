@@ -52,7 +52,6 @@ std::string buildSitemap(const SectionList& sections) {
   return out;
 }
 
-Error generateSitemap(const PageList& /*pages*/, const SectionList& sections,
-                      const std::string& path) {
+Error generateSitemap(const SectionList& sections, const std::string& path) {
   return writeWholeFile(path, buildSitemap(sections));
 }

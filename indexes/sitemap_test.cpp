@@ -73,10 +73,10 @@ TEST(GenerateSitemap, WritesTheFileOrReturnsTheFailure) {
   TempDir t;
   PageList pages = makePages({{"migrate", "a"}});
   SectionList sections = buildSections(pages);
-  ASSERT_FALSE(generateSitemap(pages, sections, t / "sitemap.xml"));
+  ASSERT_FALSE(generateSitemap(sections, t / "sitemap.xml"));
   EXPECT_EQ(testing_support::readAll(t / "sitemap.xml"), buildSitemap(sections));
   t.mkdir("dist/sitemap.xml");
-  EXPECT_EQ(generateSitemap(pages, sections, t / "dist/sitemap.xml").Text,
+  EXPECT_EQ(generateSitemap(sections, t / "dist/sitemap.xml").Text,
             "open " + (t / "dist/sitemap.xml") + ": is a directory");
 }
 

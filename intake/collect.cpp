@@ -26,8 +26,9 @@ Error visitFile(const ConvertFn& md, const std::string& root, const std::string&
   std::string html;
   if (Error err = md(fm.Body, html)) return wrapError("convert " + path, std::move(err));
 
-  std::string rel;
-  relPath(root, path, rel);
+  Result<std::string> relative = relPath(root, path);
+  if (!relative) return relative.Err;
+  const std::string& rel = relative.Value;
   size_t firstSlash = rel.find('/');
   if (firstSlash == std::string::npos) return noError();
   auto page = std::make_unique<Page>();

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <string>
 
-#include "cmd/build/arguments.h"
+#include "cmd/docs-build/arguments.h"
 #include "tests/fault_support.h"
 #include "tests/project.h"
 
@@ -343,7 +343,7 @@ TEST(Build, DistThatCannotBeRemoved) {
   Project p;
   tool_testing::minimalProject(p);
   p.write("dist/locked/file", "x");
-  tool_testing::giveAway(p.Base.path());
+  ASSERT_FALSE(tool_testing::giveAway(p.Base.path()));
   ASSERT_EQ(::chmod(p.path("dist/locked").c_str(), 0555), 0);
   tool_testing::RunOptions opt;
   opt.Unprivileged = true;

@@ -30,12 +30,12 @@ std::vector<std::string> linksIn(const std::string& html) {
 }
 
 std::string decodeEntities(std::string_view s) {
-  static const std::pair<std::string_view, char> refs[] = {
+  static const std::pair<std::string_view, char> kRefs[] = {
       {"&amp;", '&'}, {"&#39;", '\''}, {"&#34;", '"'}, {"&quot;", '"'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&#43;", '+'}};
   std::string out;
   for (size_t i = 0; i < s.size();) {
     bool done = false;
-    for (const auto& [ref, c] : refs) {
+    for (const auto& [ref, c] : kRefs) {
       if (s.substr(i, ref.size()) == ref) {
         out.push_back(c);
         i += ref.size();
@@ -97,9 +97,9 @@ TEST(Example, BuildsAndEveryInternalLinkResolves) {
   walkTree(dist, [&](const std::string& path, EntryKind kind, const Error& err) {
     if (err) return err;
     if (kind == EntryKind::Regular && path.size() > 5 && path.substr(path.size() - 5) == ".html") {
-      std::string rel;
-      relPath(dist, path, rel);
-      pages.push_back(rel);
+      Result<std::string> rel = relPath(dist, path);
+      if (!rel) return rel.Err;
+      pages.push_back(rel.Value);
     }
     return noError();
   });

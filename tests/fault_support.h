@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.h"
 #include "base/testing.h"
 
 namespace fault {
@@ -63,7 +64,8 @@ struct Project {
 void unlock(const std::string& path);
 
 // Makes uid/gid 65534 the owner of everything below path (when running as root).
-void giveAway(const std::string& path);
+// Errors: the walk's, or "lchown PATH: ...".
+Error giveAway(const std::string& path);
 
 // Every entry below root (root itself included as ""), by relative path: the kind and, for
 // files, the bytes (a digest for large ones), for links the target. Entries whose relative

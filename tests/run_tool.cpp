@@ -16,6 +16,6 @@ RunResult runTool(const std::string& dir, const RunOptions& opt) {
   return RunResult{r.Status, std::move(r.Out), std::move(r.Err)};
 }
 
-void giveAway(const std::string& path) { fault::giveAway(path); }
+Error giveAway(const std::string& path) { return fault::giveAway(path); }
 
 }  // namespace tool_testing

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
+
 namespace tool_testing {
 
 struct RunOptions {
@@ -25,6 +27,6 @@ std::string toolPath();
 RunResult runTool(const std::string& dir, const RunOptions& opt = {});
 
 // Changes the owner of everything below path to uid/gid 65534 (for unprivileged runs as root).
-void giveAway(const std::string& path);
+Error giveAway(const std::string& path);
 
 }  // namespace tool_testing

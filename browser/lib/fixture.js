@@ -10,7 +10,7 @@ import { REPO_ROOT } from './site.js';
 
 // The tool that `make run` builds; DOCS_TOOL names another.
 export const TOOL = path.resolve(
-  process.env.DOCS_TOOL || path.join(REPO_ROOT, 'build', 'release', 'cmd', 'build', 'docs-build'),
+  process.env.DOCS_TOOL || path.join(REPO_ROOT, 'build', 'release', 'docs-build'),
 );
 const EXAMPLE = path.join(REPO_ROOT, 'example');
 

@@ -1,4 +1,4 @@
-#include "cmd/build/arguments.h"
+#include "cmd/docs-build/arguments.h"
 
 #include <gtest/gtest.h>
 

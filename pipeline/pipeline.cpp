@@ -1,4 +1,4 @@
-#include "cmd/build/pipeline.h"
+#include "pipeline/pipeline.h"
 
 #include <chrono>
 #include <string>
@@ -7,8 +7,8 @@
 #include "base/fs.h"
 #include "base/path.h"
 #include "base/sink.h"
-#include "cmd/build/elapsed.h"
-#include "cmd/build/written.h"
+#include "pipeline/elapsed.h"
+#include "pipeline/output_log.h"
 #include "indexes/search.h"
 #include "indexes/sitemap.h"
 #include "intake/collect.h"
@@ -100,7 +100,7 @@ void runBuild() {
   copyFonts();
 
   if (Error err = generateSearch(pages, sections)) fail("generate search", err);
-  if (Error err = generateSitemap(pages, sections)) fail("generate sitemap", err);
+  if (Error err = generateSitemap(sections)) fail("generate sitemap", err);
 
   int64_t total = 0;
   for (const Section& sec : sections) total += static_cast<int64_t>(sec.Pages.size());

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "base/sink.h"
-#include "cmd/build/arguments.h"
-#include "cmd/build/pipeline.h"
+#include "cmd/docs-build/arguments.h"
+#include "pipeline/pipeline.h"
 
 int main(int argc, char** argv) {
   if (argc > 1) {

@@ -1,4 +1,4 @@
-#include "cmd/build/arguments.h"
+#include "cmd/docs-build/arguments.h"
 
 namespace {
 constexpr std::string_view kUsageLine = "usage: docs-build [-h | --help | --version]\n";
