@@ -94,7 +94,11 @@ TEST(BrowserReading, LineBreaksAsTheBrowserReadsThem) {
       {"<script>var s = \"abc\\\rvar t = {{.X}};</script>", "\"", "<script>var s = \"abc\\\rvar t = \\u0022;</script>"},
       {"<script>var s = \"abc\";\r\nvar t = {{.X}};</script>", "a", "<script>var s = \"abc\";\r\nvar t = \"a\";</script>"},
       // A CR that ends the text after a backslash may meet an LF after the value.
-      {"<script>var s = \"abc\\\r{{.X}}\n\";</script>", "a", "ERROR: page.html:1:25: {{.X}} right after a backslash and a line break"},
+      // A lone CR after a backslash continues the string the value goes into; an LF after
+      // the value would join the CR when the value is empty.
+      {"<script>var s = \"abc\\\r{{.X}}\";</script>", "\"", "<script>var s = \"abc\\\r\\u0022\";</script>"},
+      {"<script>var s = \"abc\\\r{{.X}}\n\";</script>", "a", "ERROR: page.html:1:29: a line break right after a value that follows a CR"},
+      {"<script>var s = \"abc\\\r{{if .A}}{{.X}}{{end}}\n\";</script>", "a", "ERROR: page.html:1:45: a line break right after a value"},
       {"<script>var s = \"abc\\\r{{if .A}}{{end}}\nvar t = {{.X}};</script>", "\"",
        "<script>var s = \"abc\\\r\nvar t = \\u0022;</script>"},
       // References in a handler: CR LF after a backslash is one line continuation.
@@ -124,15 +128,24 @@ TEST(BrowserReading, CharacterReferencesAsHtmlDecodesThem) {
 TEST(BrowserReading, SvgAndMathMlContent) {
   const std::string focus = "x onfocus=alert(document.domain) autofocus tabindex=1";
   expectCases({
-      {"<svg><title><img alt={{.X}}></title></svg>", focus, "ERROR: page.html:1:28: <img> inside <title> of <svg>"},
-      {"<svg><script>var s = '<img alt={{.X}}>';</script></svg>", focus, "ERROR: page.html:1:38: <img> inside <svg> ends"},
+      // Tags inside SVG are tags: a value in one is an attribute value.
+      {"<svg><title><img alt={{.X}}></title></svg>", focus,
+       "<svg><title><img alt=x&#32;onfocus&#61;alert(document.domain)&#32;autofocus&#32;tabindex&#61;1></title></svg>"},
+      {"<svg><script>var s = '<img alt={{.X}}>';</script></svg>", focus,
+       "<svg><script>var s = '<img alt=x&#32;onfocus&#61;alert(document.domain)&#32;autofocus&#32;tabindex&#61;1>';</script></svg>"},
+      // Past HTML inside SVG or MathML, and tags that end it, the page's structure is not
+      // followed: values after them are refused, the text alone loads.
+      {"<svg><title><img alt=a></title></svg><p>{{.X}}</p>", "", "ERROR: page.html:1:43: {{.X}} after <img> inside <title> of <svg>"},
+      {"<svg><foreignObject><div>x</div></foreignObject></svg>", "", "<svg><foreignObject><div>x</div></foreignObject></svg>"},
+      {"{{if .A}}<svg><desc><b>x</b></desc></svg>{{end}}<p title=\"{{.X}}\">", "",
+       "ERROR: page.html:1:61: {{.X}} after <b> inside <desc> of <svg>"},
       {"<svg><script>var s = {{.X}};</script></svg>", "a", "ERROR: page.html:1:24: {{.X}} inside <script> of <svg>"},
       {"<svg><style>a{ {{.X}} }</style></svg>", "a", "ERROR: page.html:1:18: {{.X}} inside <style> of <svg>"},
       {"<svg><style>a{}</style><g>{{.X}}</g></svg>", "<", "<svg><style>a{}</style><g>&lt;</g></svg>"},
-      {"<math><mi><b>x</b></mi></math>", "", "ERROR: page.html:1:13: <b> inside <mi> of <math>"},
-      {"<svg><p>{{.X}}</p></svg>", "", "ERROR: page.html:1:8: <p> inside <svg> ends"},
+      {"<math><mi><b>x</b></mi></math>", "", "<math><mi><b>x</b></mi></math>"},
+      {"<svg><p>{{.X}}</p></svg>", "", "ERROR: page.html:1:11: {{.X}} after <p> inside <svg>, which ends the svg content"},
       {"<div><svg><g></div><script>var a = \"</svg>\"; {{.X}}</script>", "",
-       "ERROR: page.html:1:19: </div> inside <svg> closes no element"},
+       "ERROR: page.html:1:48: {{.X}} after </div> inside <svg>, which closes no element"},
       {"<svg><![CDATA[{{.X}}]]></svg>", "", "ERROR: page.html:1:17: {{.X}} inside a CDATA section"},
       // What the engine follows: text, attributes, titles, CDATA, and the way back to HTML.
       {"<svg><title>{{.X}}</title><text>{{.X}}</text></svg>", "<b>", "<svg><title>&lt;b&gt;</title><text>&lt;b&gt;</text></svg>"},

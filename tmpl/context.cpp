@@ -102,6 +102,7 @@ std::string_view foreignRoot(const Ctx& c) { return std::string_view(c.Foreign).
 Ctx textCtx(const Ctx& from) {
   Ctx c;
   c.Foreign = from.Foreign;
+  c.Unfollowed = from.Unfollowed;
   return c;
 }
 
@@ -143,56 +144,66 @@ bool fail(std::string& err, std::string msg) {
   return false;
 }
 
+// Marks the rest of the page as not followed (the first reason stays).
+void unfollowed(Ctx& c, std::string why) {
+  if (c.Unfollowed.empty()) c.Unfollowed = std::move(why);
+}
+
 // An end tag inside SVG or MathML closes the innermost open element of its name, and
-// all inside it. A name that is not open there could close HTML elements around it.
-bool foreignEndTag(Ctx& c, std::string& err) {
+// all inside it. A name that is not open there could close HTML elements around it: read
+// on as HTML, refusing every value after it.
+void foreignEndTag(Ctx& c) {
   std::string& f = c.Foreign;
   for (size_t end = f.size(); end > 0;) {
     size_t sp = f.rfind(' ', end - 1);
     size_t begin = sp == std::string::npos ? 0 : sp + 1;
     if (std::string_view(f).substr(begin, end - begin) == c.TagName) {
       f.erase(begin == 0 ? 0 : begin - 1);
-      return true;
+      return;
     }
     if (sp == std::string::npos) break;
     end = sp;
   }
-  return fail(err, "</" + c.TagName + "> inside <" + std::string(foreignRoot(c)) +
-                       "> closes no element opened there; it could end HTML elements around it");
+  unfollowed(c, "after </" + c.TagName + "> inside <" + std::string(foreignRoot(c)) +
+                    ">, which closes no element opened there and could end HTML elements around it,");
+  f.clear();
 }
 
-bool foreignStartTag(Ctx& c, std::string& err) {
+// A start tag inside SVG or MathML. Inside the elements whose content is HTML again, and
+// at the tags that end foreign content, the page's structure is no longer followed.
+// Returns whether the tag stays in foreign content.
+bool foreignStartTag(Ctx& c) {
   std::string root(foreignRoot(c));
   std::string_view top = lastWord(c.Foreign);
   if (isIntegrationPoint(top)) {
-    return fail(err, "<" + c.TagName + "> inside <" + std::string(top) + "> of <" + root +
-                         "> is not supported: that content is read as HTML");
-  }
-  if (isBreakoutTag(c.TagName)) {
-    return fail(err, "<" + c.TagName + "> inside <" + root + "> ends the " + root +
-                         " content; close the <" + root + "> first");
+    unfollowed(c, "after <" + c.TagName + "> inside <" + std::string(top) + "> of <" + root +
+                      "> (HTML content there is not followed)");
+  } else if (isBreakoutTag(c.TagName)) {
+    unfollowed(c, "after <" + c.TagName + "> inside <" + root + ">, which ends the " + root +
+                      " content (close the <" + root + "> first),");
+    c.Foreign.clear();
+    return false;
   }
   if (!c.SelfClosing) c.Foreign += " " + c.TagName;
   return true;
 }
 
 // The content state after the ">" of a tag.
-bool afterTag(Ctx& c, std::string& err) {
+void afterTag(Ctx& c) {
   Ctx t = c;
   if (c.EndTag) {
-    if (!c.Foreign.empty() && !foreignEndTag(t, err)) return false;
+    if (!c.Foreign.empty()) foreignEndTag(t);
     c = textCtx(t);
-    return true;
+    return;
   }
-  if (!c.Foreign.empty()) {
-    if (!foreignStartTag(t, err)) return false;
+  if (!c.Foreign.empty() && foreignStartTag(t)) {
     c = textCtx(t);
-    return true;
+    return;
   }
   if (c.TagName == "svg" || c.TagName == "math") {
     if (!c.SelfClosing) t.Foreign = c.TagName;
     c = textCtx(t);
-    return true;
+    return;
   }
   c = textCtx(t);
   if (t.El != Elem::None) {
@@ -200,7 +211,6 @@ bool afterTag(Ctx& c, std::string& err) {
     c.El = t.El;
     if (t.El == Elem::Script) c.Js = scriptStart();
   }
-  return true;
 }
 
 void startTag(Ctx& c, unsigned char ch, bool end) {
@@ -403,7 +413,8 @@ bool stTagName(Scan& k, unsigned char ch) {
   }
   endTagName(c);
   c.SelfClosing = ch == '/';
-  return ch != '>' || afterTag(c, k.Err);
+  if (ch == '>') afterTag(c);
+  return true;
 }
 
 bool stTag(Scan& k, unsigned char ch) {
@@ -413,7 +424,8 @@ bool stTag(Scan& k, unsigned char ch) {
     if (isHtmlSpace(ch) && c.MustBreak == 1) c.MustBreak = 2;
     if (!isHtmlSpace(ch)) c.MustBreak = 0;
     ++k.I;
-    return ch != '>' || afterTag(c, k.Err);
+    if (ch == '>') afterTag(c);
+    return true;
   }
   if (c.MustBreak != 0 && ch == '=') return fail(k.Err, "'=' after branches that end in different places of a tag");
   if (c.MustBreak == 1) return fail(k.Err, "a tag or attribute name continues after an action or branch");
@@ -435,7 +447,8 @@ bool stAttrName(Scan& k, unsigned char ch) {
   if (ch == '/' || ch == '>') {
     c = tagCtx(c);
     c.SelfClosing = ch == '/';
-    return ch != '>' || afterTag(c, k.Err);
+    if (ch == '>') afterTag(c);
+    return true;
   }
   AttrKind kind = attrKindIn(c);
   std::string name = c.AttrName;
@@ -470,7 +483,8 @@ bool stBeforeValue(Scan& k, unsigned char ch) {
     finishAttr(c);
     c = tagCtx(c);
     ++k.I;
-    return afterTag(c, k.Err);
+    afterTag(c);
+    return true;
   } else {
     c = attrCtx(c, Delim::Unquoted);  // this byte is the first of the value
   }
@@ -485,7 +499,8 @@ bool stAttr(Scan& k, unsigned char ch) {
     finishAttr(c);
     c = tagCtx(c);
     ++k.I;
-    return ch != '>' || afterTag(c, k.Err);
+    if (ch == '>') afterTag(c);
+    return true;
   }
   if (c.AfterGuard) {
     return fail(k.Err, "text right after an action that fills an unquoted attribute value; quote the attribute");
@@ -529,7 +544,8 @@ bool stRaw(Scan& k, unsigned char ch) {
       t.EndTag = true;
       c = t;
       ++k.I;
-      return ch != '>' || afterTag(c, k.Err);
+      if (ch == '>') afterTag(c);
+      return true;
     }
     c.SE = ScriptEsc::Escaped;
   } else if (script && nameEnd && c.SE == ScriptEsc::Escaped && endsWith(c.Tail, "<script")) {
@@ -637,7 +653,13 @@ bool jsEscape(Ctx& c, EscMode& m, std::string& err) {
     }
     j.Pending = JsPending::None;  // a division: the value is its right operand
   }
-  if (c.CrPending || j.EscapedCr) return fail(err, "right after a backslash and a line break in a script is not supported");
+  if (j.EscapedCr) return fail(err, "right after a backslash and a line break in a script is not supported");
+  if (c.CrPending) {
+    // The CR continues the string the value goes into; an LF after the value is the
+    // text's next question.
+    c.CrPending = false;
+    c.CrBeforeValue = true;
+  }
   switch (j.In) {
     case JsIn::Code:
       m.Base = EscBase::JsValue;
@@ -810,7 +832,13 @@ bool canEndIn(const Ctx& c) {
 bool scanText(Ctx& c, std::string_view s, size_t& errAt, std::string& err) {
   Scan k{c, s, 0, err};
   if (c.CrPending && !s.empty() && s[0] == '\n') k.I = 1;  // the LF of a CR LF
+  if (c.CrBeforeValue && !s.empty() && s[0] == '\n') {
+    errAt = 0;
+    return fail(err, "a line break right after a value that follows a CR in a script: the browser reads "
+                     "CR LF as one line break when the value is empty");
+  }
   c.CrPending = false;
+  if (!s.empty()) c.CrBeforeValue = false;
   while (k.I < s.size()) {
     unsigned char ch = static_cast<unsigned char>(s[k.I]);
     errAt = k.I;
@@ -831,6 +859,7 @@ bool scanText(Ctx& c, std::string_view s, size_t& errAt, std::string& err) {
 
 bool escapeFor(Ctx& c, bool nextIsValueText, EscMode& m, std::string& err) {
   m = EscMode{};
+  if (!c.Unfollowed.empty()) return fail(err, c.Unfollowed + " is not supported");
   switch (c.State) {
     case St::Text: return textEscape(c, m, err);
     case St::TagOpen:
@@ -867,6 +896,15 @@ bool joinCtx(const Ctx& a, const Ctx& b, Ctx& out) {
     return true;
   }
   Ctx x = a, y = b;
+  if (x.Unfollowed.empty() != y.Unfollowed.empty()) {
+    x.Unfollowed = y.Unfollowed = x.Unfollowed.empty() ? y.Unfollowed : x.Unfollowed;
+  }
+  if (x.CrPending != y.CrPending || x.CrBeforeValue != y.CrBeforeValue) {
+    // One branch may print between a CR and the text after it: refuse an LF there.
+    x.CrPending = y.CrPending = false;
+    x.CrBeforeValue = y.CrBeforeValue = true;
+    x.Js.LineContinued = y.Js.LineContinued = false;  // read again at the end of the next text
+  }
   if (x.State == St::Attr && y.State == St::Attr && x.AK == y.AK) {
     // Either branch may leave the URL at its start: screen the next value as a start.
     if (x.UrlStart != y.UrlStart) x.UrlStart = y.UrlStart = true;

@@ -92,10 +92,16 @@ struct Ctx {
   ScriptEsc SE = ScriptEsc::Normal;
   bool CrPending = false;  // the text ended in a CR a backslash in script took; an LF
                            // right after it belongs to it
+  bool CrBeforeValue = false;  // ... and values came after that CR: an LF after them would
+                               // join it when they print nothing
 
   // SVG and MathML: the elements open inside the outermost <svg> or <math>, separated
   // by spaces; empty in HTML content.
   std::string Foreign;
+  // Markup past which this reading is not certain of the page's structure (HTML inside
+  // SVG or MathML, an end tag that may close HTML elements around them): what it was.
+  // Every value after it is refused.
+  std::string Unfollowed;
 
   JsState Js;  // script text and event handler attributes
 

@@ -4,12 +4,7 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { REPO_ROOT } from './site.js';
-
-// The tool built by `make run` (or $DOCS_BUILD).
-export const DOCS_BUILD = path.resolve(
-  process.env.DOCS_BUILD || path.join(REPO_ROOT, 'build', 'release', 'cmd', 'build', 'docs-build'),
-);
+import { TOOL } from './fixture.js';
 
 // What the front matter reader makes of a value: trimmed, quotes stripped at both ends.
 // Values it would change (or that would end the block) cannot be tried this way.
@@ -26,6 +21,7 @@ export function frontMatterKeeps(value) {
 // Builds a project from template and the descriptions; returns { dir, dist, status, stderr,
 // pagePath(i) } where pagePath(i) is the site path of the article with descriptions[i].
 export function buildProject(template, descriptions) {
+  if (!fs.existsSync(TOOL)) throw new Error(`${TOOL} is missing: build the tool first (make run)`);
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'docs-template-'));
   fs.mkdirSync(path.join(dir, 'templates'));
   fs.mkdirSync(path.join(dir, 'static'));
@@ -35,7 +31,7 @@ export function buildProject(template, descriptions) {
     const md = `---\ntitle: Page ${i}\ndescription: ${d}\norder: ${i}\n---\nBody ${i}.\n`;
     fs.writeFileSync(path.join(dir, 'content', 'getting-started', `p${i}.md`), md);
   });
-  const run = spawnSync(DOCS_BUILD, [], { cwd: dir, encoding: 'utf8', timeout: 60_000 });
+  const run = spawnSync(TOOL, [], { cwd: dir, encoding: 'utf8', timeout: 60_000 });
   return {
     dir,
     dist: path.join(dir, 'dist'),

@@ -41,6 +41,16 @@ const LOADING = [
     read: clickThen('window.w'),
   },
   {
+    name: 'unquoted event handler',
+    snippet: '<button id=v onclick=window.w={{.Description}}>b</button>',
+    read: clickThen('window.w'),
+  },
+  {
+    name: 'event handler string in single quotes',
+    snippet: '<button id="v" onclick=\'window.w = "{{.Description}}"\'>b</button>',
+    read: clickThen('window.w'),
+  },
+  {
     name: 'event handler string',
     snippet: '<button id="v" onclick="window.w = \'{{.Description}}\'">b</button>',
     read: clickThen('window.w'),
@@ -60,6 +70,11 @@ const LOADING = [
   {
     name: 'after a block } /re/',
     snippet: '<script>if (1) {} /"/.test(""); var v = "{{.Description}}";</script>',
+    read: '() => window.v',
+  },
+  {
+    name: 'after ) of an expression /',
+    snippet: '<script>var a = 4, h = (a) / 2; var v = {{.Description}};</script>',
     read: '() => window.v',
   },
   {
@@ -109,6 +124,20 @@ const LOADING = [
     snippet: '<svg><![CDATA[</svg><script>]]></svg><p id="v">{{.Description}}</p>',
     read: byId('textContent'),
   },
+  {
+    name: 'svg title with a tag',
+    snippet: '<svg><title><img id="v" alt={{.Description}}></title></svg>',
+    read: byId('alt'),
+  },
+  {
+    name: 'svg script with a tag',
+    snippet: "<svg><script>var s = '<img id=\"v\" alt={{.Description}}>';</script></svg>",
+    read: byId('alt'),
+  },
+  {
+    name: 'svg xlink:href',
+    snippet: '<svg width="200" height="20"><a id="v" xlink:href="{{.Description}}"><text y="15">link</text></a></svg>',
+  },
   { name: 'math mi', snippet: '<math><mi id="v">{{.Description}}</mi></math>', read: byId('textContent') },
   // SVG animation.
   {
@@ -123,8 +152,17 @@ const LOADING = [
       '<svg width="200" height="20"><a><animate attributeName="href" from="{{.Description}}" to="#a" dur="100s"/>' +
       '<text y="15">animated link</text></a></svg>',
   },
+  {
+    name: 'svg set xlink:href',
+    snippet:
+      '<svg width="200" height="20"><a id="v"><set attributeName="xlink:href" to="{{.Description}}"/>' +
+      '<text y="15">animated link</text></a></svg>',
+  },
+  // A scheme the text around a value could complete.
+  { name: 'value before a path with a colon', snippet: '<a id="v" href="{{.Description}}/a:b">link</a>' },
   // Places that were too strict or mangled.
   { name: 'data-style', snippet: '<p id="v" data-style="{{.Description}}">x</p>', read: "() => document.getElementById('v').dataset.style" },
+  { name: 'data-during', snippet: '<p id="v" data-during="{{.Description}}">x</p>', read: "() => document.getElementById('v').dataset.during" },
   { name: 'data-security', snippet: '<p id="v" data-security="{{.Description}}">x</p>', read: "() => document.getElementById('v').dataset.security" },
   {
     name: 'srcdoc text',
@@ -144,9 +182,20 @@ const REFUSED = [
   { name: '"of" as a name', snippet: '<script>var of = 4, h = of / 2; var t = {{.Description}};</script>' },
   { name: 'CR ending the text after a backslash', snippet: `<script>var s = "abc\\${CR}{{.Description}}${LF}";</script>` },
   { name: '&DiacriticalGrave;', snippet: '<b onclick="alert(&DiacriticalGrave;{{.Description}}&DiacriticalGrave;)">x</b>' },
-  { name: 'svg title with markup', snippet: '<svg><title><img alt={{.Description}}></title></svg>' },
-  { name: 'svg script', snippet: "<svg><script>var s = '<img alt={{.Description}}>';</script></svg>" },
+  { name: 'after HTML inside svg title', snippet: '<svg><title><b>x</b></title></svg><p>{{.Description}}</p>' },
+  { name: 'after an HTML tag that ends svg', snippet: '<svg><p>x</p></svg><p title="{{.Description}}">y</p>' },
   { name: 'svg script value', snippet: '<svg><script>var s = {{.Description}};</script></svg>' },
+  { name: 'vbscript: URL body', snippet: '<a href="VBScript:msgbox({{.Description}})">x</a>' },
+  { name: 'java&Tab;script: URL body', snippet: '<a href="java&Tab;script:f({{.Description}})">x</a>' },
+  { name: 'scheme completed by text after the value', snippet: '<a href="{{.Description}}script:alert(1)">x</a>' },
+  { name: 'noembed', snippet: '<noembed>{{.Description}}</noembed>' },
+  { name: 'noframes', snippet: '<noframes>{{.Description}}</noframes>' },
+  { name: 'style text', snippet: '<style>p { color: {{.Description}} }</style>' },
+  { name: 'style attribute', snippet: '<p style="color: {{.Description}}">x</p>' },
+  { name: 'HTML comment', snippet: '<!-- {{.Description}} -->' },
+  { name: 'where an attribute name is expected', snippet: '<p {{.Description}}>x</p>' },
+  { name: 'JavaScript template literal', snippet: '<script>var v = `{{.Description}}`;</script>' },
+  { name: 'JavaScript regular expression', snippet: '<script>var r = /{{.Description}}/;</script>' },
   { name: 'svg CDATA', snippet: '<svg><![CDATA[{{.Description}}]]></svg>' },
   { name: 'HTML end tag inside svg', snippet: '<div><svg></div><script>var a = "</svg>"; {{.Description}}</script>' },
   { name: 'javascript: URL body', snippet: '<a href="javascript:share(\'{{.Description}}\')">x</a>' },
@@ -195,6 +244,7 @@ const HOSTILE = [
   `%3cscript%3e${ALERT}%3c/script%3e`,
 ];
 const BENIGN = 'benign';
+const PAGES_AT_ONCE = 6;
 
 const URL_ATTRIBUTES = new Set(['href', 'xlink:href', 'src', 'action', 'formaction', 'srcset', 'to', 'from', 'by', 'values', 'data', 'poster']);
 
@@ -240,6 +290,15 @@ describe('custom templates under hostile front matter', { timeout: 600_000 }, ()
     assert.deepEqual(HOSTILE.filter((v) => !frontMatterKeeps(v)), []);
   });
 
+  // Runs job(0 .. count-1), a few pages at a time: one page mostly waits on the browser.
+  async function inParallel(count, job) {
+    let next = 0;
+    const worker = async () => {
+      while (next < count) await job(next++);
+    };
+    await Promise.all(Array.from({ length: Math.min(PAGES_AT_ONCE, count) }, worker));
+  }
+
   // Opens a page: the dialogs it opened, its inspection, what it reads back of the value,
   // after hovering, clicking and focusing everything the template put in #case.
   async function visit(origin, path, read) {
@@ -251,10 +310,11 @@ describe('custom templates under hostile front matter', { timeout: 600_000 }, ()
       d.dismiss().catch(() => {});
     });
     let started = false;
-    // Links the clicks follow would leave the page; javascript: URLs need no request.
+    // A link the clicks follow gets "204 No Content": the page stays. javascript: URLs
+    // make no request and run as they would.
     await page.route('**/*', (route) => {
       const r = route.request();
-      if (started && r.isNavigationRequest() && r.frame() === page.mainFrame()) return route.abort();
+      if (started && r.isNavigationRequest() && r.frame() === page.mainFrame()) return route.fulfill({ status: 204 });
       return route.continue();
     });
     try {
@@ -294,7 +354,7 @@ describe('custom templates under hostile front matter', { timeout: 600_000 }, ()
           const benign = await visit(server.origin, project.pagePath(0), c.read);
           if (c.read) assert.equal(benign.readBack, BENIGN, 'the benign value does not read back');
           const failures = [];
-          for (let i = 0; i < values.length; i++) {
+          await inParallel(values.length, async (i) => {
             const got = await visit(server.origin, project.pagePath(i + 1), c.read);
             const problems = [];
             if (got.dialogs.length) problems.push(`dialogs: ${got.dialogs.join('; ')}`);
@@ -305,7 +365,8 @@ describe('custom templates under hostile front matter', { timeout: 600_000 }, ()
             if (urls.length) problems.push(`script URLs: ${urls.join('; ')}`);
             if (c.read && got.readBack !== values[i]) problems.push(`reads back as ${JSON.stringify(got.readBack)}`);
             if (problems.length) failures.push({ value: values[i], problems });
-          }
+          });
+          failures.sort((a, b) => values.indexOf(a.value) - values.indexOf(b.value));
           assert.deepEqual(failures, []);
         } finally {
           await server.close();
