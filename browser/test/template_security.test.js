@@ -278,8 +278,10 @@ function inspectPage(urlAttributes) {
 
 describe('custom templates under hostile front matter', { timeout: 600_000 }, () => {
   let browser;
+  let tabs = [];
   before(async () => {
     browser = await startBrowser();
+    tabs = await Promise.all(Array.from({ length: PAGES_AT_ONCE }, openTab));
   });
   after(async () => {
     if (browser) await browser.close();
@@ -290,58 +292,63 @@ describe('custom templates under hostile front matter', { timeout: 600_000 }, ()
     assert.deepEqual(HOSTILE.filter((v) => !frontMatterKeeps(v)), []);
   });
 
-  // Runs job(0 .. count-1), a few pages at a time: one page mostly waits on the browser.
-  async function inParallel(count, job) {
-    let next = 0;
-    const worker = async () => {
-      while (next < count) await job(next++);
-    };
-    await Promise.all(Array.from({ length: Math.min(PAGES_AT_ONCE, count) }, worker));
-  }
-
-  // Opens a page: the dialogs it opened, its inspection, what it reads back of the value,
-  // after hovering, clicking and focusing everything the template put in #case.
-  async function visit(origin, path, read) {
+  // A tab that the visits reuse: it records the dialogs of the visit under way. Once a page
+  // has loaded, a link the clicks follow gets "204 No Content" and the page stays;
+  // javascript: URLs make no request and run as they would.
+  async function openTab() {
     const page = await browser.context.newPage();
     page.setDefaultTimeout(10_000);
-    const dialogs = [];
+    const tab = { page, dialogs: [], loaded: false };
     page.on('dialog', (d) => {
-      dialogs.push(`${d.type()}: ${d.message()}`);
+      tab.dialogs.push(`${d.type()}: ${d.message()}`);
       d.dismiss().catch(() => {});
     });
-    let started = false;
-    // A link the clicks follow gets "204 No Content": the page stays. javascript: URLs
-    // make no request and run as they would.
     await page.route('**/*', (route) => {
       const r = route.request();
-      if (started && r.isNavigationRequest() && r.frame() === page.mainFrame()) return route.fulfill({ status: 204 });
+      if (tab.loaded && r.isNavigationRequest() && r.frame() === page.mainFrame()) return route.fulfill({ status: 204 });
       return route.continue();
     });
-    try {
-      await page.goto(origin + path, { waitUntil: 'load' });
-      started = true;
-      const before = await page.evaluate(inspectPage, [...URL_ATTRIBUTES]);
-      const readBack = read ? await page.evaluate(`(${read})()`).catch((e) => `read failed: ${e.message}`) : undefined;
-      const points = await page.evaluate(() =>
-        [...document.querySelectorAll('#case, #case *')]
-          .map((el) => el.getBoundingClientRect())
-          .filter((r) => r.width > 0 && r.height > 0)
-          .slice(0, 30)
-          .map((r) => [r.x + r.width / 2, r.y + r.height / 2]),
-      );
-      for (const [x, y] of points) {
-        await page.mouse.move(x, y);
-        await page.mouse.click(x, y);
-      }
-      await page.evaluate(() => {
-        for (const el of document.querySelectorAll('#case *')) el.focus?.();
-      });
-      await page.waitForTimeout(100);
-      const afterwards = await page.evaluate(inspectPage, [...URL_ATTRIBUTES]).catch(() => before);
-      return { dialogs, before, afterwards, readBack };
-    } finally {
-      await page.close();
+    return tab;
+  }
+
+  // Runs job(i, tab) for i in 0 .. count-1, one visit per tab at a time: a tab mostly waits
+  // on the browser.
+  async function inParallel(count, job) {
+    let next = 0;
+    await Promise.all(
+      tabs.slice(0, count).map(async (tab) => {
+        while (next < count) await job(next++, tab);
+      }),
+    );
+  }
+
+  // Visits a page in tab: the dialogs it opened, its inspection, what it reads back of the
+  // value, after hovering, clicking and focusing everything the template put in #case.
+  async function visit(tab, url, read) {
+    const { page } = tab;
+    tab.dialogs = [];
+    tab.loaded = false;
+    await page.goto(url, { waitUntil: 'load' });
+    tab.loaded = true;
+    const before = await page.evaluate(inspectPage, [...URL_ATTRIBUTES]);
+    const readBack = read ? await page.evaluate(`(${read})()`).catch((e) => `read failed: ${e.message}`) : undefined;
+    const points = await page.evaluate(() =>
+      [...document.querySelectorAll('#case, #case *')]
+        .map((el) => el.getBoundingClientRect())
+        .filter((r) => r.width > 0 && r.height > 0)
+        .slice(0, 30)
+        .map((r) => [r.x + r.width / 2, r.y + r.height / 2]),
+    );
+    for (const [x, y] of points) {
+      await page.mouse.move(x, y);
+      await page.mouse.click(x, y);
     }
+    await page.evaluate(() => {
+      for (const el of document.querySelectorAll('#case *')) el.focus?.();
+    });
+    await page.waitForTimeout(100);
+    const afterwards = await page.evaluate(inspectPage, [...URL_ATTRIBUTES]).catch(() => before);
+    return { dialogs: tab.dialogs, before, afterwards, readBack };
   }
 
   for (const c of LOADING) {
@@ -351,11 +358,11 @@ describe('custom templates under hostile front matter', { timeout: 600_000 }, ()
         assert.equal(project.status, 0, `the build failed: ${project.stderr}`);
         const server = await startServer(project.dist);
         try {
-          const benign = await visit(server.origin, project.pagePath(0), c.read);
+          const benign = await visit(tabs[0], server.origin + project.pagePath(0), c.read);
           if (c.read) assert.equal(benign.readBack, BENIGN, 'the benign value does not read back');
           const failures = [];
-          await inParallel(values.length, async (i) => {
-            const got = await visit(server.origin, project.pagePath(i + 1), c.read);
+          await inParallel(values.length, async (i, tab) => {
+            const got = await visit(tab, server.origin + project.pagePath(i + 1), c.read);
             const problems = [];
             if (got.dialogs.length) problems.push(`dialogs: ${got.dialogs.join('; ')}`);
             if (JSON.stringify(got.before.structure) !== JSON.stringify(benign.before.structure)) {
