@@ -15,7 +15,7 @@
 
 namespace tmpl {
 
-enum class St : uint8_t {
+enum class HtmlState : uint8_t {
   Text,
   TagOpen,     // after "<"
   EndTagOpen,  // after "</"
@@ -33,12 +33,15 @@ enum class St : uint8_t {
 };
 
 // The elements whose text is raw text (or escapable raw text) in HTML content.
-enum class Elem : uint8_t {
+enum class RawElement : uint8_t {
   None, Script, Style, Title, Textarea, Xmp, Iframe, Noembed, Noframes, Noscript, Plaintext
 };
 // Plain text, a URL, a srcset list, JavaScript, CSS, an inner HTML page (srcdoc), a list of
 // values an SVG animation may give a URL attribute.
 enum class AttrKind : uint8_t { Plain, Url, Srcset, Js, Css, Srcdoc, AnimValues };
+// After a name cut by an action, or branches that end in different places of a tag: the
+// next character must end the name, or (after white space) "=" would be ambiguous.
+enum class NameCut : uint8_t { None, MustEnd, SpaceAfter };
 enum class Delim : uint8_t { None, Dq, Sq, Unquoted };
 enum class ScriptEsc : uint8_t { Normal, Escaped, Double };  // "<!--" states of script text
 // What an SVG animation element's to, from and by set: not an animation, not known yet,
@@ -54,22 +57,20 @@ struct InnerPage {
   bool operator==(const InnerPage&) const = default;
 };
 
-struct Ctx {
-  St State = St::Text;
+struct Context {
+  HtmlState State = HtmlState::Text;
 
   // Tags: the element's name (lower case; in TagName the name so far), and in the
   // attribute states the attribute's.
   std::string TagName;
-  Elem El = Elem::None;      // Raw: the element whose text this is
+  RawElement RawText = RawElement::None;      // Raw: the element whose text this is
   bool EndTag = false;
   bool SelfClosing = false;  // a '/' right before this point of the tag
-  uint8_t MustBreak = 0;     // after a name cut by an action or branches that end in different
-                             // places of a tag: 1 = the next character must end the name,
-                             // 2 = after white space, "=" would be ambiguous
+  NameCut Cut = NameCut::None;
   std::string AttrName;
-  AttrKind AK = AttrKind::Plain;
-  Delim D = Delim::None;
-  AnimTarget Anim = AnimTarget::None;
+  AttrKind ValueKind = AttrKind::Plain;
+  Delim Quote = Delim::None;
+  AnimTarget Animates = AnimTarget::None;
 
   // Attribute values.
   bool UrlStart = false;        // URL attributes: nothing but white space and scheme
@@ -79,17 +80,18 @@ struct Ctx {
   bool UrlRunsContent = false;  // the URL's scheme is javascript:, data: or vbscript:
   bool AfterGuard = false;      // an action filled the whole unquoted value
   bool AmpTail = false;         // attribute text ends in an unfinished character reference
-  std::string AttrText;         // attributeName of an animation: the value so far
+  std::string AnimatedName;         // attributeName of an animation: the value so far
   InnerPage Inner;              // srcdoc
 
   // Markup declarations and comments.
   std::string Decl;
-  uint8_t Sub = 0, Sub2 = 0;
-  bool Bang = false;
+  uint8_t EndRun = 0;        // "-" in a comment, "]" in CDATA: how many just seen (up to 2)
+  uint8_t CommentLength = 0; // characters since "<!--" (up to 2)
+  bool DashBang = false;     // "--!" just seen
 
   // Raw text.
   std::string Tail;  // the last bytes that may begin an end tag or "<!--"
-  ScriptEsc SE = ScriptEsc::Normal;
+  ScriptEsc ScriptEscaping = ScriptEsc::Normal;
   bool CrPending = false;  // the text ended in a CR a backslash in script took; an LF
                            // right after it belongs to it
   bool CrBeforeValue = false;  // ... and values came after that CR: an LF after them would
@@ -105,25 +107,21 @@ struct Ctx {
 
   JsState Js;  // script text and event handler attributes
 
-  bool operator==(const Ctx&) const = default;
+  bool operator==(const Context&) const = default;
 };
 
 // Human-readable name of a context, for messages.
-std::string describeCtx(const Ctx& c);
+std::string describeContext(const Context& c);
 
 // Moves c over template text. On failure returns false with the offset into text and the
 // message.
-bool scanText(Ctx& c, std::string_view text, size_t& errAt, std::string& err);
-
-// Chooses the escaping of a print action at c and moves c past it. nextIsValueText: the
-// template text right after the action continues an unquoted attribute value.
-bool escapeFor(Ctx& c, bool nextIsValueText, EscMode& mode, std::string& err);
+bool scanText(Context& c, std::string_view text, size_t& errAt, std::string& err);
 
 // The context after two branches, or false when they cannot be reconciled.
-bool joinCtx(const Ctx& a, const Ctx& b, Ctx& out);
+bool joinContexts(const Context& a, const Context& b, Context& out);
 
 // Whether a template may end in c (not inside a tag or attribute).
-bool canEndIn(const Ctx& c);
+bool canEndIn(const Context& c);
 
 // The kind of an attribute by its (lower case) name: whole words of the name count, after
 // a "data-" or "xlink:" prefix; data-* attributes are never CSS.

@@ -167,6 +167,58 @@ void slashStep(JsState& s, uint32_t cp) {
   codeStep(s, cp, JsPending::None);
 }
 
+// A punctuator other than '+' and '-': what it opens or closes, and what a '/' or '{'
+// after it would start.
+void punctuator(JsState& s, uint32_t cp, JsPending p) {
+  bool head = s.HeadKeyword, headUnknown = s.HeadUnknown, lineStart = s.LineStart;
+  beginToken(s);
+  switch (cp) {
+    case '"': s.In = JsIn::DqString; break;
+    case '\'': s.In = JsIn::SqString; break;
+    case '`': s.In = JsIn::Template; break;
+    case '/':
+      s.Pending = JsPending::Slash;
+      s.PendingLineStart = lineStart;
+      break;
+    case '(': openBracket(s, head ? 'h' : headUnknown ? 'u' : '('); break;
+    case ')': closeParen(s); break;
+    case '[': openBracket(s, '['); break;
+    case ']':
+      popBracket(s);
+      setMeaning(s, SlashMeans::Division, BraceMeans::Unknown);
+      break;
+    case '{':
+      openBracket(s, s.Brace == BraceMeans::Block ? '{' : s.Brace == BraceMeans::Object ? 'o' : '?');
+      break;
+    case '}': closeBrace(s); break;
+    case '.':
+      s.AfterDot = true;
+      setMeaning(s, SlashMeans::Regexp, BraceMeans::Object);
+      break;
+    case ';': setMeaning(s, SlashMeans::Regexp, BraceMeans::Block); break;
+    case ':': setMeaning(s, SlashMeans::Regexp, BraceMeans::Unknown); break;
+    case '=':
+      s.Pending = JsPending::Equals;
+      setMeaning(s, SlashMeans::Regexp, BraceMeans::Object);
+      break;
+    case '>':
+      // "=>": the body of an arrow function, a block when it opens with '{'.
+      setMeaning(s, SlashMeans::Regexp, p == JsPending::Equals ? BraceMeans::Block : BraceMeans::Object);
+      break;
+    case '<':
+      s.Pending = JsPending::Lt;
+      setMeaning(s, SlashMeans::Regexp, BraceMeans::Object);
+      break;
+    case '!':
+      if (p == JsPending::Lt) s.Pending = JsPending::LtBang;
+      setMeaning(s, SlashMeans::Regexp, BraceMeans::Object);
+      break;
+    default:  // the other operators: an operand follows
+      setMeaning(s, SlashMeans::Regexp, BraceMeans::Object);
+      break;
+  }
+}
+
 void codeStep(JsState& s, uint32_t cp, JsPending p) {
   bool scriptStart = s.ScriptStart;
   s.ScriptStart = false;
@@ -215,54 +267,7 @@ void codeStep(JsState& s, uint32_t cp, JsPending p) {
     plusOrMinus(s, cp, p);
     return;
   }
-  bool head = s.HeadKeyword, headUnknown = s.HeadUnknown, lineStart = s.LineStart;
-  beginToken(s);
-  switch (cp) {
-    case '"': s.In = JsIn::DqString; break;
-    case '\'': s.In = JsIn::SqString; break;
-    case '`': s.In = JsIn::Template; break;
-    case '/':
-      s.Pending = JsPending::Slash;
-      s.PendingLineStart = lineStart;
-      break;
-    case '(': openBracket(s, head ? 'h' : headUnknown ? 'u' : '('); break;
-    case ')': closeParen(s); break;
-    case '[': openBracket(s, '['); break;
-    case ']':
-      popBracket(s);
-      setMeaning(s, SlashMeans::Division, BraceMeans::Unknown);
-      break;
-    case '{':
-      openBracket(s, s.Brace == BraceMeans::Block ? '{' : s.Brace == BraceMeans::Object ? 'o' : '?');
-      break;
-    case '}': closeBrace(s); break;
-    case '.':
-      s.AfterDot = true;
-      setMeaning(s, SlashMeans::Regexp, BraceMeans::Object);
-      break;
-    case ';': setMeaning(s, SlashMeans::Regexp, BraceMeans::Block); break;
-    case ':': setMeaning(s, SlashMeans::Regexp, BraceMeans::Unknown); break;
-    case '=':
-      s.Pending = JsPending::Equals;
-      setMeaning(s, SlashMeans::Regexp, BraceMeans::Object);
-      break;
-    case '>':
-      // "=>": the body of an arrow function, a block when it opens with '{'.
-      setMeaning(s, SlashMeans::Regexp, p == JsPending::Equals ? BraceMeans::Block : BraceMeans::Object);
-      break;
-    case '<':
-      s.Pending = JsPending::Lt;
-      setMeaning(s, SlashMeans::Regexp, BraceMeans::Object);
-      break;
-    case '!':
-      if (p == JsPending::Lt) s.Pending = JsPending::LtBang;
-      setMeaning(s, SlashMeans::Regexp, BraceMeans::Object);
-      break;
-    default:  // the other operators: an operand follows
-      setMeaning(s, SlashMeans::Regexp, BraceMeans::Object);
-      break;
-  }
-  return;
+  punctuator(s, cp, p);
 }
 
 // Strings, template literals and regular expressions: a backslash takes the next
