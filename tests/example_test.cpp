@@ -87,7 +87,7 @@ TEST(Example, BuildsAndEveryInternalLinkResolves) {
   const std::string proj = tmp / "example";
   ASSERT_FALSE(copyDir(src, proj)) << "copy the example";
 
-  tool_testing::RunResult r = tool_testing::runTool(proj);
+  tool_testing::ToolRun r = tool_testing::runTool(proj);
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(r.Err, "warn: section drafts is not published: 1 page left out\n");
   EXPECT_EQ(r.Out.substr(0, 16), "Built 13 pages i") << r.Out;
