@@ -104,6 +104,21 @@ TEST(MustCreate, FailuresEndTheRunWithTheFatalLine) {
   }
 }
 
+// The same failures as values, and the process goes on.
+TEST(CreateOutputFile, ReturnsTheFailure) {
+  TempDir t;
+  t.write("file", "x");
+  t.mkdir("dir");
+  Result<int> fd = createOutputFile(t / "file/sub/index.html");
+  EXPECT_EQ(fd.Err.Text, "mkdir " + (t / "file/sub") + ": mkdir " + (t / "file") + ": not a directory");
+  fd = createOutputFile(t / "dir");
+  EXPECT_EQ(fd.Err.Text, "create " + (t / "dir") + ": open " + (t / "dir") + ": is a directory");
+  fd = createOutputFile(t / "new/index.html");
+  ASSERT_TRUE(fd) << fd.Err.Text;
+  ::close(fd.Value);
+  EXPECT_EQ(lstatKind(t / "new/index.html").Value, EntryKind::Regular);
+}
+
 TEST(WriteWholeFile, WritesExactBytesWithIndexMode) {
   for (mode_t mask : {mode_t{0}, mode_t{022}}) {
     UmaskGuard guard(mask);
