@@ -7,7 +7,6 @@
 #include "base/fs.h"
 #include "base/path.h"
 #include "base/sink.h"
-#include "output/fd.h"
 #include "output/output.h"
 
 Result<int> createOutputFile(const std::string& path) {

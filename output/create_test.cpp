@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "base/fs.h"
 #include "base/testing.h"
-#include "output/fd.h"
 #include "output/output.h"
 
 namespace {
@@ -157,15 +157,6 @@ TEST(WriteWholeFile, ReportsEveryFailure) {
     err = writeWholeFile("/dev/full", "bytes that do not fit");
     EXPECT_EQ(err.Text, "write /dev/full: no space left on device");
   }
-}
-
-TEST(CloseChecked, ReportsAFailingClose) {
-  TempDir t;
-  int fd = ::open((t / "f").c_str(), O_WRONLY | O_CREAT, 0644);
-  ASSERT_GE(fd, 0);
-  EXPECT_FALSE(closeChecked(fd, "f"));
-  // The descriptor is gone now: closing it again fails, and that failure is not lost.
-  EXPECT_EQ(closeChecked(fd, "dist/search.json").Text, "close dist/search.json: bad file descriptor");
 }
 
 }  // namespace
