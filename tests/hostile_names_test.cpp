@@ -13,6 +13,7 @@
 
 #include "base/utf8.h"
 #include "site/site.h"
+#include "tests/links.h"
 #include "tests/project.h"
 #include "tests/trees.h"
 
@@ -119,22 +120,7 @@ constexpr std::string_view kLinkTemplate =
 // character references resolved, each byte outside valid UTF-8 read as U+FFFD, tabs and line
 // breaks dropped, the path ended by "?" or "#", then every "%XX" decoded to its byte.
 std::string linkTarget(std::string_view href) {
-  static const std::pair<std::string_view, char> kRefs[] = {
-      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&#34;", '"'}, {"&quot;", '"'},
-      {"&#39;", '\''}, {"&apos;", '\''}, {"&#43;", '+'}};
-  std::string text;
-  for (size_t i = 0; i < href.size();) {
-    bool matched = false;
-    for (const auto& [ref, c] : kRefs) {
-      if (href.substr(i, ref.size()) == ref) {
-        text.push_back(c);
-        i += ref.size();
-        matched = true;
-        break;
-      }
-    }
-    if (!matched) text.push_back(href[i++]);
-  }
+  std::string text = tool_testing::decodeReferences(href);
   std::string read;
   for (size_t i = 0; i < text.size();) {
     const Utf8Char c = decodeUtf8(text, i);
@@ -147,18 +133,7 @@ std::string linkTarget(std::string_view href) {
     }
     i += c.Length;
   }
-  text = std::move(read);
-  std::string bytes;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-      bytes.push_back(static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16)));
-      i += 2;
-    } else {
-      bytes.push_back(text[i]);
-    }
-  }
-  return bytes;
+  return tool_testing::percentDecode(read);
 }
 
 // The targets of the links in an HTML text whose opening tag contains marker.
