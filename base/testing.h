@@ -53,6 +53,19 @@ class TempDir {
   std::string path_;
 };
 
+// Sets the umask for its lifetime and gives the old one back.
+struct UmaskGuard {
+  mode_t Old;
+  explicit UmaskGuard(mode_t m) : Old(::umask(m)) {}
+  ~UmaskGuard() { ::umask(Old); }
+};
+
+// The permission bits of path (links followed), or 0xFFFF when it cannot be examined.
+inline mode_t modeOf(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0xFFFF;
+}
+
 inline std::string readAll(const std::string& path) {
   std::string out;
   readFile(path, out);
