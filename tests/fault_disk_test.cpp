@@ -24,22 +24,17 @@
 
 namespace {
 
-// Mounts stay private to this process: set up once.
-bool privateMounts(std::string* why) {
-  static int state = 0;  // 0 untried, 1 ready, 2 impossible
-  static std::string reason;
-  if (state == 0) {
-    if (!testing_support::isRoot()) {
-      reason = "not root: cannot mount a small tmpfs";
-    } else if (::unshare(CLONE_NEWNS) != 0) {
-      reason = std::string("unshare(CLONE_NEWNS): ") + std::strerror(errno);
-    } else if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-      reason = std::string("making mounts private: ") + std::strerror(errno);
+// Mounts stay private to this process: set up once. The error says why they cannot be.
+Error privateMounts() {
+  static const Error kSetUp = [] {
+    if (!testing_support::isRoot()) return makeError("not root: cannot mount a small tmpfs");
+    if (::unshare(CLONE_NEWNS) != 0) return makeError(std::string("unshare(CLONE_NEWNS): ") + std::strerror(errno));
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      return makeError(std::string("making mounts private: ") + std::strerror(errno));
     }
-    state = reason.empty() ? 1 : 2;
-  }
-  *why = reason;
-  return state == 1;
+    return noError();
+  }();
+  return kSetUp;
 }
 
 // A tmpfs of the given size at dir, unmounted at the end.
@@ -48,7 +43,10 @@ struct SmallDisk {
   std::string Why;
   bool Mounted = false;
   SmallDisk(const std::string& dir, const std::string& size) : Dir(dir) {
-    if (!privateMounts(&Why)) return;
+    if (Error err = privateMounts()) {
+      Why = err.Text;
+      return;
+    }
     makeDirs(dir);
     std::string opts = "size=" + size + ",mode=0755";
     if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, opts.c_str()) != 0) {
