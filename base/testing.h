@@ -1,6 +1,6 @@
 #pragma once
-// Helpers for tests only: temporary directories, small file trees, and running a piece of
-// code under an unprivileged identity (root ignores file modes).
+// Helpers for tests only: temporary directories, small file trees, the umask and file modes,
+// and running a piece of code under an unprivileged identity (root ignores file modes).
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
