@@ -68,7 +68,6 @@ void innerChar(InnerPage& p, uint32_t cp) {
   }
 }
 
-// One character of an attribute value, references decoded.
 }  // namespace
 
 // The kind of the attribute named in c on its element.
@@ -90,7 +89,7 @@ void finishAttr(Context& c) {
   }
 }
 
-
+// One character of an attribute value, references decoded.
 bool attrChar(Context& c, uint32_t cp, std::string& err) {
   switch (c.ValueKind) {
     case AttrKind::Url:
@@ -123,7 +122,10 @@ AttrKind classifyAttr(std::string_view name) {
   // Any other name with src, uri or url as one of its words.
   for (size_t i = 0; i < name.size();) {
     size_t j = i;
-    while (j < name.size() && (isAlpha(static_cast<unsigned char>(name[j])) || isDigit(static_cast<unsigned char>(name[j])))) ++j;
+    while (j < name.size() && (isAlpha(static_cast<unsigned char>(name[j])) ||
+                               isDigit(static_cast<unsigned char>(name[j])))) {
+      ++j;
+    }
     if (isAny(name.substr(i, j - i), {"src", "uri", "url"})) return AttrKind::Url;
     i = j + 1;
   }

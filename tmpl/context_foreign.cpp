@@ -20,12 +20,10 @@ bool isIntegrationPoint(std::string_view n) {
   return isAny(n, {"foreignobject", "desc", "title", "mi", "mo", "mn", "ms", "mtext", "annotation-xml"});
 }
 
-
 std::string_view lastWord(std::string_view s) {
   size_t sp = s.rfind(' ');
   return sp == std::string_view::npos ? s : s.substr(sp + 1);
 }
-
 
 // Marks the rest of the page as not followed (the first reason stays).
 void unfollowed(Context& c, std::string why) {
@@ -37,7 +35,6 @@ void unfollowed(Context& c, std::string why) {
 bool isAnimation(std::string_view n) {
   return isAny(n, {"set", "animate", "animatetransform", "animatemotion", "animatecolor"});
 }
-
 
 bool hasWord(std::string_view s, std::string_view w) {
   for (size_t i = 0; i <= s.size();) {
@@ -90,6 +87,5 @@ bool foreignStartTag(Context& c) {
   if (!c.SelfClosing) c.Foreign += " " + c.TagName;
   return true;
 }
-
 
 }  // namespace tmpl

@@ -67,7 +67,6 @@ Context attrContext(const Context& from, Delim d) {
   return c;
 }
 
-
 // The content state after the ">" of a tag.
 void afterTag(Context& c) {
   Context t = c;
@@ -224,7 +223,9 @@ bool stTag(Scan& k, unsigned char ch) {
     if (ch == '>') afterTag(c);
     return true;
   }
-  if (c.Cut != NameCut::None && ch == '=') return fail(k.Err, "'=' after branches that end in different places of a tag");
+  if (c.Cut != NameCut::None && ch == '=') {
+    return fail(k.Err, "'=' after branches that end in different places of a tag");
+  }
   if (c.Cut == NameCut::MustEnd) return fail(k.Err, "a tag or attribute name continues after an action or branch");
   Context a = tagContext(c);
   a.State = HtmlState::AttrName;
@@ -405,13 +406,15 @@ std::string keepPartial(const std::string& tail, std::initializer_list<std::stri
 
 }  // namespace
 
+// Whether c is in script text or an event handler attribute.
 bool inScript(const Context& c) {
-  return (c.State == HtmlState::Raw && c.RawText == RawElement::Script) || (c.State == HtmlState::Attr && c.ValueKind == AttrKind::Js);
+  return (c.State == HtmlState::Raw && c.RawText == RawElement::Script) ||
+         (c.State == HtmlState::Attr && c.ValueKind == AttrKind::Js);
 }
 
-// What the end of a text leaves open for the text or value after it.
 namespace {
 
+// What the end of a text leaves open for the text or value after it.
 void endOfText(Context& c, std::string_view s) {
   c.CrPending = !s.empty() && s.back() == '\r' && inScript(c) && c.Js.LineContinued;
   if (c.State == HtmlState::Attr) {
@@ -459,7 +462,9 @@ std::string describeContext(const Context& c) {
     case HtmlState::AfterName: return "a tag, where an attribute name is expected";
     case HtmlState::BeforeValue: return "a tag, before an attribute value";
     case HtmlState::Attr: {
-      std::string d = c.Quote == Delim::Unquoted ? "an unquoted" : c.Quote == Delim::Sq ? "a single-quoted" : "a double-quoted";
+      std::string d = c.Quote == Delim::Unquoted ? "an unquoted"
+                      : c.Quote == Delim::Sq     ? "a single-quoted"
+                                                 : "a double-quoted";
       switch (c.ValueKind) {
         case AttrKind::Plain: return d + " attribute value";
         case AttrKind::Url: return d + " URL attribute value";

@@ -64,7 +64,8 @@ bool rawEscape(Context& c, EscMode& m, std::string& err) {
     case RawElement::Title:
     case RawElement::Textarea:
       if (!c.Tail.empty()) {
-        return fail(err, std::string("right after \"") + c.Tail + "\" in <" + elemName(c.RawText) + "> is not supported");
+        return fail(err, std::string("right after \"") + c.Tail + "\" in <" + elemName(c.RawText) +
+                             "> is not supported");
       }
       m.Base = EscBase::Html;
       return true;
