@@ -46,6 +46,7 @@ struct Parser {
 
   size_t FillerCells = 0;  // empty cells added to short table rows so far
   size_t FillerLimit = 0;
+  size_t Definitions = 0;  // blocks of kind Definitions in the tree
 
   // Thematic break scans of this line: a start before this position is known to fail
   // (nested list markers would otherwise rescan the rest of the line at every level).
@@ -236,7 +237,10 @@ struct Parser {
     b.Open = false;
     switch (b.Kind) {
       case BlockKind::Paragraph:
-        if (!resolveRefs(id)) unlink(id);
+        if (!resolveRefs(id)) {
+          b.Kind = BlockKind::Definitions;
+          Definitions++;
+        }
         break;
       case BlockKind::CodeBlock:
         if (!b.Fenced) {
@@ -329,10 +333,14 @@ struct Parser {
           }
           break;
         case BlockKind::Item:
-          if (Indent >= b.MarkerOffset + b.Padding) {
+          // An item may begin with one blank line, not two: a blank line ends an item
+          // still without content however far it is indented.
+          if (Blank && b.FirstChild == noBlock) {
+            matched = false;
+          } else if (Indent >= b.MarkerOffset + b.Padding) {
             advance(b.MarkerOffset + b.Padding, true);
             matched = true;
-          } else if (Blank && b.FirstChild != noBlock) {
+          } else if (Blank) {
             advance(FirstNonspace - Offset, false);
             matched = true;
           }
@@ -368,6 +376,7 @@ struct Parser {
           break;
         case BlockKind::Heading:
         case BlockKind::ThematicBreak:
+        case BlockKind::Definitions:
           break;
       }
       if (!matched) {
@@ -529,8 +538,9 @@ struct Parser {
         break;
       case BlockKind::Table:
         if (!Blank) {
-          // The empty cells that fill short rows are bounded by the body's size, so
-          // that the output stays linear in it: past the bound the table ends.
+          // The empty cells that fill short rows are bounded by a multiple of the
+          // body's size, so that the output stays linear in it: past the bound the
+          // table ends.
           // A line of no cells (a lone pipe) is no row either, and ends the table too.
           size_t cells = std::min<size_t>(countCells(restFrom(Offset)), b.Columns);
           size_t filler = b.Columns - cells;
@@ -583,27 +593,17 @@ struct Parser {
     PartialTab = false;
     Blank = false;
     // A blank line after a blank line continues every open block the first one left
-    // open, but an item still without content, which it continues only when indented
-    // past the widths of all the containers: skip the walk, which would cost the
-    // nesting depth per line. It adds nothing unless a code or HTML block is open; to
-    // those it adds what is left of it once the containers have taken their
-    // indentation, which for white space comes to the sum of their widths.
+    // open: skip the walk, which would cost the nesting depth per line. (The first one
+    // ended any item still without content, and no item opens on a blank line.) It adds
+    // nothing unless a code or HTML block is open; to those it adds what is left of it
+    // once the containers have taken their indentation, which for white space comes to
+    // the sum of their widths.
     bool rawBlank = isBlankText(restFrom(LineStart));
     bool afterBlank = PrevBlank;
     PrevBlank = rawBlank;
     if (!rawBlank) BlankRunColumns = noColumns;
     if (rawBlank && afterBlank) {
       Block& tip = at(Tip);
-      if (tip.Kind == BlockKind::Item && tip.FirstChild == noBlock) {
-        // Only the deepest open block can be an item without content.
-        if (BlankRunColumns == noColumns) BlankRunColumns = containerColumns();
-        findFirstNonspace();
-        if (FirstNonspaceColumn < BlankRunColumns) {
-          finalize(Tip, LineNumber);
-          BlankRunColumns = noColumns;
-        }
-        return;
-      }
       if (tip.Kind != BlockKind::CodeBlock && tip.Kind != BlockKind::HtmlBlock) return;
       if (BlankRunColumns == noColumns) BlankRunColumns = containerColumns();
       advance(BlankRunColumns, true);
@@ -636,7 +636,7 @@ void parseBlocks(std::string_view input, BlockTree& tree, BlockScratch& scratch)
   if (tree.Blocks.capacity() < input.size() / 64) tree.Blocks.reserve(input.size() / 64);
   if (tree.Lines.capacity() < input.size() / 24) tree.Lines.reserve(input.size() / 24);
   Parser p{input, tree, scratch};
-  p.FillerLimit = std::max<size_t>(tableFillerFloor, input.size());
+  p.FillerLimit = std::max<size_t>(tableFillerFloor, tableFillerPerByte * input.size());
   const char* data = input.data();
   // The next line feed and the next carriage return at or after pos, found by one scan
   // each over the input as pos passes them.
@@ -662,6 +662,11 @@ void parseBlocks(std::string_view input, BlockTree& tree, BlockScratch& scratch)
   p.LineNumber++;
   while (p.Tip != 0) p.finalize(p.Tip, p.LineNumber);
   tree.Blocks[0].Open = false;
+  if (p.Definitions > 0) {
+    for (uint32_t i = 1; i < tree.Blocks.size(); i++) {
+      if (tree.Blocks[i].Kind == BlockKind::Definitions) p.unlink(i);
+    }
+  }
 }
 
 std::string_view leafText(std::string_view input, const BlockTree& tree, size_t firstLine,

@@ -23,6 +23,10 @@ enum class BlockKind : uint8_t {
   CodeBlock,
   HtmlBlock,
   Table,
+  // A paragraph that held only link reference definitions. It stays a block of its
+  // container while the lines are read (a blank line before or after it loosens a list,
+  // and it is content of its item), and parseBlocks removes it before it returns.
+  Definitions,
 };
 
 constexpr uint32_t noBlock = UINT32_MAX;
@@ -114,10 +118,12 @@ struct BlockScratch {
   LinkRef Ref;
 };
 
-// A document's short table rows are filled with at most this many empty cells, or as
-// many as the body has bytes when that is more; a row that would pass the bound ends
+// A document's short table rows are filled with at most tableFillerPerByte empty cells
+// per byte of the body, and at least tableFillerFloor in all: far more than a real table
+// needs, but the output stays linear in the body. A row that would pass the bound ends
 // its table and starts a paragraph.
 constexpr size_t tableFillerFloor = 65536;
+constexpr size_t tableFillerPerByte = 16;
 
 // Parses input (which must hold no NUL byte) into tree, which is cleared first.
 void parseBlocks(std::string_view input, BlockTree& tree, BlockScratch& scratch);

@@ -207,6 +207,8 @@ struct Writer {
       case BlockKind::Table:
         writeTable(b);
         break;
+      case BlockKind::Definitions:  // never in a finished tree
+        break;
     }
   }
 
