@@ -1,0 +1,214 @@
+// The differential check: generated documents through our converter (md-batch) and the
+// peer, commonmark.js, compared after normalising the output profile's deliberate
+// differences. Tables, which the peer does not know, are checked against the form the
+// generator expects, each cell's content against the peer's rendering of its text.
+//
+//   node check.mjs --tool PATH/md-batch [--seconds 60] [--seed N] [--out DIR]
+//
+// Prints the documents checked and the differences found; each difference is shrunk to a
+// smaller input that still differs and written to DIR. Exit status 1 when any was found.
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import * as commonmark from 'commonmark';
+
+import { makeDocument, rng, shapes } from './generate.mjs';
+import { normaliseBoth, normaliseOurs, normalisePeer } from './normalise.mjs';
+
+function options(argv) {
+  const o = { seconds: 60, seed: Date.now() % 1000000, out: 'differential-out', tool: '', batch: 400 };
+  for (let i = 0; i < argv.length; i += 2) {
+    const k = argv[i].replace(/^--/, '');
+    if (!(k in o)) throw new Error(`unknown option ${argv[i]}`);
+    o[k] = typeof o[k] === 'number' ? Number(argv[i + 1]) : argv[i + 1];
+  }
+  if (!o.tool) throw new Error('--tool PATH/md-batch is needed');
+  return o;
+}
+
+const opt = options(process.argv.slice(2));
+const parser = new commonmark.Parser();
+const renderer = new commonmark.HtmlRenderer();
+const peer = (text) => renderer.render(parser.parse(text));
+
+// Converts every text with one md-batch run.
+function ours(texts) {
+  const parts = [];
+  for (const t of texts) {
+    const b = Buffer.from(t, 'utf8');
+    const len = Buffer.alloc(4);
+    len.writeUInt32LE(b.length);
+    parts.push(len, b);
+  }
+  const res = spawnSync(opt.tool, [], { input: Buffer.concat(parts), maxBuffer: 1 << 30 });
+  if (res.status !== 0) {
+    const file = path.join(opt.out, `crash-${Date.now()}.bin`);
+    fs.writeFileSync(file, Buffer.concat(parts));
+    throw new Error(`md-batch failed (status ${res.status}, signal ${res.signal}): ${res.stderr}; input in ${file}`);
+  }
+  const out = [];
+  for (let pos = 0; pos < res.stdout.length;) {
+    const n = res.stdout.readUInt32LE(pos);
+    out.push(res.stdout.subarray(pos + 4, pos + 4 + n).toString('utf8'));
+    pos += 4 + n;
+  }
+  return out;
+}
+
+const escapeHtml = (s) => s.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
+
+// What a generated table must become: the header and every body row cut or filled to the
+// header's cells, filler cells unstyled, cell contents as the peer renders the cell text.
+function expectedTable(t, defs) {
+  const content = (text) => {
+    if (text.trim() === '') return '';
+    const html = peer(text.replace(/\\\|/g, '|') + '\n\n' + defs.join('\n\n') + '\n');
+    const m = /^<p>([\s\S]*?)<\/p>\n/.exec(html);
+    return m ? m[1] : `(cell not one paragraph: ${escapeHtml(html)})`;
+  };
+  const attr = (i) => (t.aligns[i] ? ` style="text-align:${t.aligns[i]}"` : '');
+  let s = '<table>\n<thead>\n<tr>\n';
+  t.header.forEach((c, i) => { s += `<th${attr(i)}>${content(c)}</th>\n`; });
+  s += '</tr>\n</thead>\n';
+  if (t.body.length > 0) {
+    s += '<tbody>\n';
+    for (const row of t.body) {
+      s += '<tr>\n';
+      for (let i = 0; i < t.cols; i++) s += i < row.length ? `<td${attr(i)}>${content(row[i])}</td>\n` : '<td></td>\n';
+      s += '</tr>\n';
+    }
+    s += '</tbody>\n';
+  }
+  return s + '</table>\n';
+}
+
+// Both sides of a comparison, normalised; equal when the converters agree.
+function sides(doc, html) {
+  let peerHtml;
+  if (doc.tables) {
+    const found = html.match(/<table>\n[\s\S]*?<\/table>\n/g) || [];
+    let i = 0;
+    html = html.replace(/<table>\n[\s\S]*?<\/table>\n/g, () => `<p>TABLE${i++}</p>\n`);
+    const expect = doc.tables.map((t) => expectedTable(t, doc.defs)).join('');
+    const peerRest = peer(doc.peerText);
+    return [normaliseBoth(normaliseOurs(found.join('') + html)), normaliseBoth(normalisePeer(expect + peerRest))];
+  }
+  peerHtml = peer(doc.text);
+  return [normaliseBoth(normaliseOurs(html)), normaliseBoth(normalisePeer(peerHtml))];
+}
+
+// A shrunk input may not reach what the generator keeps out: strikethrough and tables,
+// which the peer lacks, and a task marker without one space and a word after it.
+function outOfBounds(text, html) {
+  return html.includes('<del>') || html.includes('<table>') ||
+    (html.includes('type="checkbox"') && /\[[ xX\t]\](?! \S)/.test(text));
+}
+
+// Shrinks text while it still differs: drops lines, then single characters, trying every
+// candidate of a round in one md-batch run.
+function shrink(text) {
+  const differs = (cands) => {
+    const outs = ours(cands);
+    return cands.findIndex((c, i) => {
+      if (outOfBounds(c, outs[i])) return false;
+      const [a, b] = sides({ text: c }, outs[i]);
+      return a !== b;
+    });
+  };
+  for (let unit of ['line', 'char']) {
+    for (;;) {
+      const pieces = unit === 'line' ? text.split(/(?<=\n)/) : [...text];
+      if (pieces.length <= 1) break;
+      const cands = pieces.map((_, i) => pieces.slice(0, i).concat(pieces.slice(i + 1)).join(''));
+      const hit = differs(cands);
+      if (hit < 0) break;
+      text = cands[hit];
+    }
+  }
+  return text;
+}
+
+// Differences of a known kind, each with the rule that makes our output right; a shrunk
+// input is matched against them.
+const foldLabel = (l) => l.trim().replace(/\s+/g, ' ').toLowerCase().replace(/ß|ẞ/g, 'ss');
+const known = [
+  {
+    name: 'peer: a definition read at a setext underline replaces an earlier one of its label',
+    rule: 'the first definition of a label is the one used',
+    test: ({ text }) => {
+      const lines = text.split('\n');
+      const seen = new Set();
+      for (let i = 0; i < lines.length; i++) {
+        const m = /\[([^\]]*)\]:/.exec(lines[i]);
+        if (!m) continue;
+        const label = foldLabel(m[1]);
+        if (seen.has(label) && lines.slice(i + 1).some((l) => /^[\s>]*(=+|-+)[ \t]*$/.test(l))) return true;
+        seen.add(label);
+      }
+      return false;
+    },
+  },
+  {
+    name: 'peer: raw HTML in an image description is copied into alt unescaped',
+    rule: 'alt is an attribute value, escaped like every other; unescaped, a quote in the tag ends the attribute',
+    test: ({ text, ours, peer }) => {
+      if (!/!\[[^]*</.test(text)) return false;
+      const strip = (h) => h.replace(/ alt="[^]*?"(?= title="|>)/g, ' alt=""');
+      return strip(ours) === strip(peer);
+    },
+  },
+];
+
+fs.mkdirSync(opt.out, { recursive: true });
+const knownCounts = new Map(known.map((k) => [k.name, 0]));
+const start = Date.now();
+let checked = 0;
+let differing = 0;
+const kinds = new Map();
+const perShape = Object.fromEntries(shapes.map((s) => [s, 0]));
+while ((Date.now() - start) / 1000 < opt.seconds) {
+  const docs = [];
+  for (let i = 0; i < opt.batch; i++) {
+    const index = checked + i;
+    const shape = shapes[index % shapes.length];
+    const doc = makeDocument(rng(opt.seed * 7919 + index * 104729), shape);
+    doc.shape = shape;
+    doc.index = index;
+    docs.push(doc);
+  }
+  const outs = ours(docs.map((d) => d.text));
+  docs.forEach((doc, i) => {
+    const [a, b] = sides(doc, outs[i]);
+    if (a === b) return;
+    const small = doc.tables ? doc.text : shrink(doc.text);
+    const [sa, sb] = doc.tables ? [a, b] : sides({ text: small }, ours([small])[0]);
+    const kind = known.find((k) => k.test({ text: small, ours: sa, peer: sb }));
+    if (kind) {
+      knownCounts.set(kind.name, knownCounts.get(kind.name) + 1);
+      return;
+    }
+    differing++;
+    const key = JSON.stringify(small);
+    if (kinds.has(key)) {
+      kinds.get(key).count++;
+      return;
+    }
+    kinds.set(key, { count: 1, shape: doc.shape, index: doc.index });
+    let at = 0;
+    while (at < sa.length && sa[at] === sb[at]) at++;
+    const from = Math.max(0, at - 80);
+    fs.writeFileSync(path.join(opt.out, `diff-${kinds.size}.txt`),
+      `shape ${doc.shape}, seed ${opt.seed}, document ${doc.index}\n--- input (shrunk)\n${small}\n` +
+      `--- first difference, ours\n${sa.slice(from, at + 120)}\n--- first difference, peer\n${sb.slice(from, at + 120)}\n` +
+      `--- ours (normalised)\n${sa}\n--- peer (normalised)\n${sb}\n--- original input\n${doc.text}\n`);
+  });
+  checked += docs.length;
+  for (const d of docs) perShape[d.shape]++;
+}
+const secs = ((Date.now() - start) / 1000).toFixed(0);
+console.log(`differential: ${checked} documents in ${secs} s (seed ${opt.seed}; ${shapes.map((s) => `${s} ${perShape[s]}`).join(', ')}): ` +
+  `${differing} differ, ${kinds.size} distinct after shrinking${kinds.size ? `, written to ${opt.out}` : ''}`);
+for (const k of known) {
+  if (knownCounts.get(k.name) > 0) console.log(`  known, not counted: ${knownCounts.get(k.name)} x ${k.name} (ours: ${k.rule})`);
+}
+process.exit(kinds.size > 0 ? 1 : 0);
