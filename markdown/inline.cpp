@@ -10,11 +10,8 @@
 #include <string>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "base/utf8.h"
+#include "markdown/byte_scan.h"
 #include "markdown/casefold.h"
 #include "markdown/escape.h"
 #include "markdown/inline.h"
@@ -85,41 +82,11 @@ struct LinkData {
   bool HasTitle = false;
 };
 
-// Characters that stop the plain-text scan.
-constexpr std::array<uint8_t, 256> specialByte = [] {
-  std::array<uint8_t, 256> t{};
-  for (unsigned char c : std::string_view("\n\\`*_~[]!<&")) t[c] = 1;
-  return t;
-}();
-
-// The first special byte at or after pos, or text.size(). Sixteen bytes at a time where
-// SSE2 is there: plain prose is most of the input.
+// The first byte at or after pos that stops the plain-text scan ("\n\\`*_~[]!<&", the
+// backslash with the brackets, the backtick with '_'), or text.size().
 size_t skipPlain(std::string_view text, size_t pos) {
-  const char* p = text.data();
-  size_t n = text.size();
-#if defined(__SSE2__)
-  const __m128i nl = _mm_set1_epi8('\n'), bang = _mm_set1_epi8('!'), amp = _mm_set1_epi8('&'),
-                star = _mm_set1_epi8('*'), lt = _mm_set1_epi8('<'), tilde = _mm_set1_epi8('~'),
-                bracketLo = _mm_set1_epi8('['), bracketSpan = _mm_set1_epi8(']' - '['),
-                underLo = _mm_set1_epi8('_'), underSpan = _mm_set1_epi8('`' - '_');
-  while (pos + 16 <= n) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pos));
-    __m128i hit = _mm_or_si128(
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, nl), _mm_cmpeq_epi8(v, bang)),
-                     _mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, star))),
-        _mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, tilde)));
-    // '[', backslash, ']' and '_', '`' as two ranges: (v - lo) <= span, unsigned.
-    __m128i b = _mm_sub_epi8(v, bracketLo);
-    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_min_epu8(b, bracketSpan), b));
-    __m128i u = _mm_sub_epi8(v, underLo);
-    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_min_epu8(u, underSpan), u));
-    int mask = _mm_movemask_epi8(hit);
-    if (mask != 0) return pos + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-    pos += 16;
-  }
-#endif
-  while (pos < n && !specialByte[static_cast<unsigned char>(p[pos])]) pos++;
-  return pos;
+  return findByteIn<ByteRange{'\n', '\n'}, ByteRange{'!', '!'}, ByteRange{'&', '&'}, ByteRange{'*', '*'},
+                    ByteRange{'<', '<'}, ByteRange{'~', '~'}, ByteRange{'[', ']'}, ByteRange{'_', '`'}>(text, pos);
 }
 
 bool isUnicodeSpace(uint32_t cp) {
