@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "markdown/inline.h"
+#include "markdown/link_ref.h"
 
 namespace markdown {
 

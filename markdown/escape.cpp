@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "markdown/byte_scan.h"
-#include "markdown/inline.h"
 
 namespace markdown {
 namespace {

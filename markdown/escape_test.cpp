@@ -4,7 +4,7 @@
 #include <string>
 
 #include "markdown/escape.h"
-#include "markdown/inline.h"
+#include "markdown/casefold.h"
 
 namespace markdown {
 namespace {

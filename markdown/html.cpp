@@ -1,6 +1,8 @@
 #include "markdown/html.h"
 
 #include "markdown/block_scan.h"
+#include "markdown/escape.h"
+#include "markdown/inline.h"
 #include "markdown/table.h"
 
 namespace markdown {

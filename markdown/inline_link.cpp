@@ -1,8 +1,9 @@
 // Link syntax shared by inline links and reference definitions.
 #include <string>
 
+#include "markdown/casefold.h"
 #include "markdown/escape.h"
-#include "markdown/inline.h"
+#include "markdown/link_ref.h"
 #include "markdown/inline_scan.h"
 
 namespace markdown {
