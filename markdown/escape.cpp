@@ -75,8 +75,7 @@ void appendResolved(std::string& out, std::string_view text) {
   out.append(text.data() + start, text.size() - start);
 }
 
-void appendUnescapedHtml(std::string& out, std::string_view text) {
-  thread_local std::string resolved;
+void appendUnescapedHtml(std::string& out, std::string_view text, std::string& resolved) {
   resolved.clear();
   appendResolved(resolved, text);
   appendEscapedHtml(out, resolved);

@@ -16,8 +16,8 @@ inline bool isAsciiPunct(unsigned char c) {
 void appendEscapedHtml(std::string& out, std::string_view text);
 
 // Appends text with backslash escapes and character references resolved, then escaped as
-// by appendEscapedHtml (used for info strings).
-void appendUnescapedHtml(std::string& out, std::string_view text);
+// by appendEscapedHtml (used for info strings); resolved is working memory.
+void appendUnescapedHtml(std::string& out, std::string_view text, std::string& resolved);
 
 // Appends the characters of an entity or numeric reference at the start of text ("&amp;",
 // "&#35;", "&#x22;") and returns its length, or returns 0 when text holds none there.

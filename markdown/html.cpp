@@ -57,7 +57,7 @@ struct Writer {
       while (i < text.size() && isSpaceOrTab(text[i])) i++;
       text.remove_prefix(i);
     }
-    renderInlines(text, T.Refs, Out);
+    renderInlines(text, T.Refs, S.Inline, Out);
     if (!tight) {
       Out += "</p>\n"sv;
     } else if (b.Next != noBlock) {
@@ -76,7 +76,7 @@ struct Writer {
     Out += " id=\""sv;
     Out += S.Id;
     Out += "\">"sv;
-    renderInlines(leafText(In, T, b.FirstLine, b.LineCount, S.Text), T.Refs, Out);
+    renderInlines(leafText(In, T, b.FirstLine, b.LineCount, S.Text), T.Refs, S.Inline, Out);
     Out += "</h"sv;
     Out.push_back(level);
     Out += ">\n"sv;
@@ -87,7 +87,7 @@ struct Writer {
     if (b.Fenced && b.InfoIndex != noInfo) {
       const InfoRange& info = T.Infos[b.InfoIndex];
       S.Info.clear();
-      appendUnescapedHtml(S.Info, In.substr(info.Start, info.End - info.Start));
+      appendUnescapedHtml(S.Info, In.substr(info.Start, info.End - info.Start), S.Resolved);
       size_t word = 0;
       while (word < S.Info.size() && !(S.Info[word] == ' ' || (S.Info[word] >= '\t' && S.Info[word] <= '\r'))) {
         word++;
@@ -142,7 +142,7 @@ struct Writer {
     size_t n = 0;
     forEachCell(lineText(line), b.Columns, S.Cell, [&](std::string_view cell) {
       cellOpen(tag, aligns[n]);
-      renderInlines(cell, T.Refs, Out);
+      renderInlines(cell, T.Refs, S.Inline, Out);
       Out += "</"sv;
       Out += tag;
       Out += ">\n"sv;

@@ -6,6 +6,7 @@
 
 #include "markdown/block.h"
 #include "markdown/heading_id.h"
+#include "markdown/inline.h"
 
 namespace markdown {
 
@@ -14,7 +15,9 @@ struct HtmlScratch {
   std::string Cell;  // a table cell with its escaped pipes resolved
   std::string Id;
   std::string Info;
+  std::string Resolved;  // an info string with its escapes and references resolved
   HeadingIds Ids;
+  InlineScratch Inline;
 };
 
 void writeHtml(std::string_view input, const BlockTree& tree, HtmlScratch& scratch, std::string& out);

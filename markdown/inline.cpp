@@ -687,9 +687,19 @@ struct Parser {
 
 }  // namespace
 
-void renderInlines(std::string_view text, const RefMap& refs, std::string& out) {
+struct InlineParser {
+  Parser P;
+};
+
+InlineScratch::InlineScratch() = default;
+InlineScratch::~InlineScratch() = default;
+InlineScratch::InlineScratch(InlineScratch&&) noexcept = default;
+InlineScratch& InlineScratch::operator=(InlineScratch&&) noexcept = default;
+
+void renderInlines(std::string_view text, const RefMap& refs, InlineScratch& scratch, std::string& out) {
   // The parser's vectors keep their capacity from leaf to leaf.
-  thread_local Parser parser;
+  if (!scratch.Parser) scratch.Parser = std::make_unique<InlineParser>();
+  Parser& parser = scratch.Parser->P;
   parser.reset(text, refs);
   parser.parse();
   parser.write(out);

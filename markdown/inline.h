@@ -3,6 +3,7 @@
 // headings, table cells) with the document's link reference definitions, and it parses
 // the text (delimiter stack, brackets, code spans, autolinks, raw HTML, entities, escapes)
 // and writes its HTML.
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -10,9 +11,21 @@
 
 namespace markdown {
 
+struct InlineParser;  // inline.cpp
+
+// The inline pass's working memory, kept from leaf to leaf and document to document for
+// its capacity; made on first use.
+struct InlineScratch {
+  std::unique_ptr<InlineParser> Parser;
+  InlineScratch();
+  ~InlineScratch();
+  InlineScratch(InlineScratch&&) noexcept;
+  InlineScratch& operator=(InlineScratch&&) noexcept;
+};
+
 // Parses the inline content of one leaf and appends its HTML. text is the leaf's content:
 // lines joined by '\n', the leading white space of each line removed, trailing white space
 // of the last line removed.
-void renderInlines(std::string_view text, const RefMap& refs, std::string& out);
+void renderInlines(std::string_view text, const RefMap& refs, InlineScratch& scratch, std::string& out);
 
 }  // namespace markdown
