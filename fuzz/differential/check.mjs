@@ -4,6 +4,7 @@
 // generator expects, each cell's content against the peer's rendering of its text.
 //
 //   node check.mjs --tool PATH/md-batch [--seconds 60] [--seed N] [--out DIR]
+//   node check.mjs --tool PATH/md-batch --replay FILE   (one document; says how it compares)
 //
 // Prints the documents checked and the differences found; each difference is shrunk to a
 // smaller input that still differs and written to DIR. Exit status 1 when any was found.
@@ -16,7 +17,7 @@ import { makeDocument, rng, shapes } from './generate.mjs';
 import { normaliseBoth, normaliseOurs, normalisePeer } from './normalise.mjs';
 
 function options(argv) {
-  const o = { seconds: 60, seed: Date.now() % 1000000, out: 'differential-out', tool: '', batch: 400 };
+  const o = { seconds: 60, seed: Date.now() % 1000000, out: 'differential-out', tool: '', batch: 400, replay: '' };
   for (let i = 0; i < argv.length; i += 2) {
     const k = argv[i].replace(/^--/, '');
     if (!(k in o)) throw new Error(`unknown option ${argv[i]}`);
@@ -139,14 +140,29 @@ const known = [
       const lines = text.split('\n');
       const seen = new Set();
       for (let i = 0; i < lines.length; i++) {
-        const m = /\[([^\]]*)\]:/.exec(lines[i]);
+        const m = /\[((?:\\.|[^\]\\])*)\]:/.exec(lines[i]);
         if (!m) continue;
-        const label = foldLabel(m[1]);
+        const label = foldLabel(m[1].replace(/\\(.)/g, '$1'));
         if (seen.has(label) && lines.slice(i + 1).some((l) => /^[\s>]*(=+|-+)[ \t]*$/.test(l))) return true;
         seen.add(label);
       }
       return false;
     },
+  },
+  {
+    name: 'peer: a tab between the parts of a definition makes it no definition',
+    rule: 'spaces or tabs may stand around the destination and title of a definition',
+    test: ({ text }) => {
+      if (!/\]:.*\t/.test(text)) return false;
+      const spaced = text.replace(/^(.*\]:)(.*)$/gm, (_, head, rest) => head + rest.replace(/\t/g, ' '));
+      const [a, b] = sides({ text: spaced }, ours([spaced])[0]);
+      return a === b;
+    },
+  },
+  {
+    name: 'ours: an empty link title is written as title=""',
+    rule: 'a link or image with a title gets the title attribute, "" and () being titles; the peer leaves an empty one out',
+    test: ({ ours, peer }) => ours.includes(' title=""') && ours.replace(/ title=""/g, '') === peer,
   },
   {
     name: 'peer: raw HTML in an image description is copied into alt unescaped',
@@ -158,6 +174,14 @@ const known = [
     },
   },
 ];
+
+if (opt.replay) {
+  const text = fs.readFileSync(opt.replay, 'utf8');
+  const [a, b] = sides({ text }, ours([text])[0]);
+  const kind = a === b ? null : known.find((k) => k.test({ text, ours: a, peer: b }));
+  console.log(a === b ? 'same' : kind ? `known: ${kind.name}` : `differs\n--- ours\n${a}\n--- peer\n${b}`);
+  process.exit(a === b || kind ? 0 : 1);
+}
 
 fs.mkdirSync(opt.out, { recursive: true });
 const knownCounts = new Map(known.map((k) => [k.name, 0]));
