@@ -589,7 +589,7 @@ struct Parser {
   }
 
   void write(std::string& out) const {
-    int plain = 0;  // inside an image description: text only, no markup
+    int imageDepth = 0;  // image descriptions open here; inside one: text only, no markup
     for (const Item& it : Items) {
       std::string_view src = Text.substr(std::min(it.Start, Text.size()), it.End - it.Start);
       switch (it.K) {
@@ -601,32 +601,32 @@ struct Parser {
           appendEscapedHtml(out, std::string_view(Scratch).substr(it.Start, it.End - it.Start));
           break;
         case Kind::Raw:
-          if (plain) {
+          if (imageDepth) {
             appendEscapedHtml(out, src);
           } else {
             writeRaw(out, src);
           }
           break;
         case Kind::Code:
-          if (!plain) out.append("<code>");
+          if (!imageDepth) out.append("<code>");
           writeCode(out, it.Start, it.End);
-          if (!plain) out.append("</code>");
+          if (!imageDepth) out.append("</code>");
           break;
         case Kind::SoftBreak:
           out.push_back('\n');
           break;
         case Kind::HardBreak:
-          out.append(plain ? "\n" : "<br>\n");
+          out.append(imageDepth ? "\n" : "<br>\n");
           break;
         case Kind::Delim: {
           const DelimRun& run = Runs[it.Aux];
-          if (!plain) writeTags(out, run.CloseTags, true);
+          if (!imageDepth) writeTags(out, run.CloseTags, true);
           out.append(run.Count, it.DelimChar);
-          if (!plain) writeTags(out, run.OpenTags, false);
+          if (!imageDepth) writeTags(out, run.OpenTags, false);
           break;
         }
         case Kind::LinkOpen: {
-          if (plain) break;
+          if (imageDepth) break;
           const LinkData& ld = Links[it.Aux];
           out.append("<a href=\"");
           appendEncodedUrl(out, dest(ld));
@@ -638,17 +638,17 @@ struct Parser {
           break;
         }
         case Kind::LinkClose:
-          if (!plain) out.append("</a>");
+          if (!imageDepth) out.append("</a>");
           break;
         case Kind::ImageOpen:
-          if (plain++ == 0) {
+          if (imageDepth++ == 0) {
             out.append("<img src=\"");
             appendEncodedUrl(out, dest(Links[it.Aux]));
             out.append("\" alt=\"");
           }
           break;
         case Kind::ImageClose:
-          if (--plain == 0) {
+          if (--imageDepth == 0) {
             const LinkData& ld = Links[it.Aux];
             out.push_back('"');
             if (hasTitle(ld)) {
@@ -661,21 +661,23 @@ struct Parser {
           break;
         case Kind::Autolink:
         case Kind::EmailLink:
-          if (!plain) {
+          if (!imageDepth) {
             out.append("<a href=\"");
-            if (it.K == Kind::EmailLink && !(src.size() >= 7 && normalizeAsciiPrefix(src, "mailto:")))
+            if (it.K == Kind::EmailLink && !(src.size() >= 7 && startsWithAsciiFolded(src, "mailto:")))
               out.append("mailto:");
             appendEncodedUrl(out, src);
             out.append("\">");
           }
           appendEscapedHtml(out, src);
-          if (!plain) out.append("</a>");
+          if (!imageDepth) out.append("</a>");
           break;
       }
     }
   }
 
-  static bool normalizeAsciiPrefix(std::string_view s, std::string_view lowerPrefix) {
+  // Whether s, which is at least as long, starts with lowerPrefix, ASCII letters of s
+  // compared without regard to case.
+  static bool startsWithAsciiFolded(std::string_view s, std::string_view lowerPrefix) {
     for (size_t i = 0; i < lowerPrefix.size(); i++) {
       char c = s[i];
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
