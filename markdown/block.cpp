@@ -633,7 +633,7 @@ void parseBlocks(std::string_view input, BlockTree& tree, BlockScratch& scratch)
   tree.Blocks.emplace_back();
   // Room for a typical document's blocks and lines up front: reserving address space
   // costs nothing until it is touched, and growing would copy everything built so far.
-  if (tree.Blocks.capacity() < input.size() / 64) tree.Blocks.reserve(input.size() / 64);
+  if (tree.Blocks.capacity() < input.size() / 16) tree.Blocks.reserve(input.size() / 16);
   if (tree.Lines.capacity() < input.size() / 24) tree.Lines.reserve(input.size() / 24);
   Parser p{input, tree, scratch};
   p.FillerLimit = std::max<size_t>(tableFillerFloor, tableFillerPerByte * input.size());
