@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "markdown/block_scan.h"
+#include "markdown/huge_pages.h"
 #include "markdown/table.h"
 
 namespace markdown {
@@ -159,7 +160,6 @@ struct Parser {
     b.StartLine = LineNumber;
     b.EndLine = LineNumber;
     b.FirstLine = T.Lines.size();
-    b.Prev = p.LastChild;
     if (p.LastChild != noBlock) {
       at(p.LastChild).Next = id;
     } else {
@@ -171,20 +171,27 @@ struct Parser {
     return id;
   }
 
-  void unlink(uint32_t id) {
-    Block& b = at(id);
-    Block& p = at(b.Parent);
-    if (b.Prev != noBlock) {
-      at(b.Prev).Next = b.Next;
-    } else {
-      p.FirstChild = b.Next;
+  // Drops the blocks of kind Definitions from every chain of children, in one pass.
+  void dropDefinitions() {
+    for (Block& b : T.Blocks) {
+      if (b.FirstChild == noBlock) continue;
+      uint32_t last = noBlock;
+      for (uint32_t c = b.FirstChild; c != noBlock; c = at(c).Next) {
+        if (at(c).Kind == BlockKind::Definitions) continue;
+        if (last == noBlock) {
+          b.FirstChild = c;
+        } else {
+          at(last).Next = c;
+        }
+        last = c;
+      }
+      if (last == noBlock) {
+        b.FirstChild = noBlock;
+      } else {
+        at(last).Next = noBlock;
+      }
+      b.LastChild = last;
     }
-    if (b.Next != noBlock) {
-      at(b.Next).Prev = b.Prev;
-    } else {
-      p.LastChild = b.Prev;
-    }
-    b.Prev = b.Next = noBlock;
   }
 
   // Removes the link reference definitions at the start of a paragraph, storing them.
@@ -635,6 +642,8 @@ void parseBlocks(std::string_view input, BlockTree& tree, BlockScratch& scratch)
   // costs nothing until it is touched, and growing would copy everything built so far.
   if (tree.Blocks.capacity() < input.size() / 16) tree.Blocks.reserve(input.size() / 16);
   if (tree.Lines.capacity() < input.size() / 24) tree.Lines.reserve(input.size() / 24);
+  adviseHugePages(tree.Blocks.data(), tree.Blocks.capacity() * sizeof(Block));
+  adviseHugePages(tree.Lines.data(), tree.Lines.capacity() * sizeof(BlockLine));
   Parser p{input, tree, scratch};
   p.FillerLimit = std::max<size_t>(tableFillerFloor, tableFillerPerByte * input.size());
   const char* data = input.data();
@@ -662,11 +671,7 @@ void parseBlocks(std::string_view input, BlockTree& tree, BlockScratch& scratch)
   p.LineNumber++;
   while (p.Tip != 0) p.finalize(p.Tip, p.LineNumber);
   tree.Blocks[0].Open = false;
-  if (p.Definitions > 0) {
-    for (uint32_t i = 1; i < tree.Blocks.size(); i++) {
-      if (tree.Blocks[i].Kind == BlockKind::Definitions) p.unlink(i);
-    }
-  }
+  if (p.Definitions > 0) p.dropDefinitions();
 }
 
 std::string_view leafText(std::string_view input, const BlockTree& tree, size_t firstLine,

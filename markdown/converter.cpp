@@ -4,6 +4,7 @@
 
 #include "markdown/block.h"
 #include "markdown/html.h"
+#include "markdown/huge_pages.h"
 #include "markdown/markdown.h"
 
 namespace markdown {
@@ -40,6 +41,7 @@ Error convert(Converter& md, std::string_view body, std::string& out) {
     // Room for twice the body, which covers typical pages: a string that has to grow
     // holds its old and new buffer at once, next to the whole block tree.
     out.reserve(out.size() + 2 * input.size());
+    adviseHugePages(out.data() + out.size(), out.capacity() - out.size());
     parseBlocks(input, st.Tree, st.Blocks);
     writeHtml(input, st.Tree, st.Html, out);
     return noError();

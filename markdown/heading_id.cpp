@@ -11,45 +11,48 @@ bool isIdSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-uint64_t hashId(std::string_view s) {
-  uint64_t h = std::hash<std::string_view>{}(s);
-  return h != 0 ? h : 1;
-}
+uint64_t hashId(std::string_view s) { return std::hash<std::string_view>{}(s); }
+
+uint64_t tagOf(uint64_t h) { return h & 0xFFFFFFFF00000000u; }
 
 // The slot holding s, or the empty slot where it would go.
 size_t findSlot(const HeadingIds& ids, std::string_view s, uint64_t h) {
   size_t mask = ids.Slots.size() - 1;
+  uint64_t tag = tagOf(h);
   for (size_t i = h & mask;; i = (i + 1) & mask) {
-    const HeadingIdSlot& slot = ids.Slots[i];
-    if (slot.Hash == 0) return i;
-    if (slot.Hash == h && std::string_view(ids.Names).substr(slot.Off, slot.Len) == s) return i;
+    uint64_t slot = ids.Slots[i];
+    if (slot == 0) return i;
+    if (tagOf(slot) == tag) {
+      const HeadingIdEntry& e = ids.Entries[(slot & 0xFFFFFFFFu) - 1];
+      if (std::string_view(ids.Names).substr(e.Off, e.Len) == s) return i;
+    }
   }
 }
 
 void grow(HeadingIds& ids) {
-  std::vector<HeadingIdSlot> old = std::move(ids.Slots);
-  ids.Slots.assign(old.empty() ? 64 : old.size() * 2, HeadingIdSlot{});
+  ids.Slots.assign(ids.Slots.empty() ? 64 : ids.Slots.size() * 2, 0);
   size_t mask = ids.Slots.size() - 1;
-  for (const HeadingIdSlot& slot : old) {
-    if (slot.Hash == 0) continue;
-    size_t i = slot.Hash & mask;
-    while (ids.Slots[i].Hash != 0) i = (i + 1) & mask;
-    ids.Slots[i] = slot;
+  for (size_t n = 0; n < ids.Entries.size(); n++) {
+    const HeadingIdEntry& e = ids.Entries[n];
+    uint64_t h = hashId(std::string_view(ids.Names).substr(e.Off, e.Len));
+    size_t i = h & mask;
+    while (ids.Slots[i] != 0) i = (i + 1) & mask;
+    ids.Slots[i] = tagOf(h) | (n + 1);
   }
 }
 
-// Records s as given out unless it is already; returns its slot and whether it was new.
+// Records s as given out unless it is already; returns its entry and whether it was new.
 size_t take(HeadingIds& ids, std::string_view s, bool& added) {
-  if ((ids.Used + 1) * 2 > ids.Slots.size()) grow(ids);
+  // Entry numbers are 32-bit: more headings than that cannot fit in memory.
+  if ((ids.Entries.size() + 1) * 2 > ids.Slots.size()) grow(ids);
   uint64_t h = hashId(s);
   size_t i = findSlot(ids, s, h);
-  added = ids.Slots[i].Hash == 0;
-  if (added) {
-    ids.Slots[i] = HeadingIdSlot{h, ids.Names.size(), s.size(), 0};
-    ids.Names.append(s);
-    ids.Used++;
-  }
-  return i;
+  added = ids.Slots[i] == 0;
+  if (!added) return (ids.Slots[i] & 0xFFFFFFFFu) - 1;
+  ids.Entries.push_back(HeadingIdEntry{ids.Names.size(), s.size(), 0});
+  ids.Names.append(s);
+  ids.Slots[i] = tagOf(h) | ids.Entries.size();
+  return ids.Entries.size() - 1;
 }
 
 }  // namespace
@@ -75,35 +78,32 @@ void headingCandidate(std::string_view source, std::string& out) {
 
 void clearHeadingIds(HeadingIds& ids) {
   ids.Names.clear();
-  ids.Used = 0;
+  ids.Entries.clear();
   // A table grown by a page of many headings is let go rather than cleared for every
   // later page.
   if (ids.Slots.size() > 4096) {
     ids.Slots = {};
   } else {
-    std::fill(ids.Slots.begin(), ids.Slots.end(), HeadingIdSlot{});
+    std::fill(ids.Slots.begin(), ids.Slots.end(), 0);
   }
 }
 
 void takeHeadingId(HeadingIds& ids, std::string& candidate) {
   bool added;
-  size_t slot = take(ids, candidate, added);
+  size_t base = take(ids, candidate, added);
   if (added) return;
   // Numbers below the resume point are all taken, and taken identifiers stay taken.
-  uint64_t next = ids.Slots[slot].Resume != 0 ? ids.Slots[slot].Resume : 1;
-  size_t base = candidate.size();
-  uint64_t baseHash = ids.Slots[slot].Hash;
+  uint64_t next = ids.Entries[base].Resume != 0 ? ids.Entries[base].Resume : 1;
+  size_t baseLen = candidate.size();
   for (;;) {
-    candidate.resize(base);
+    candidate.resize(baseLen);
     candidate.push_back('-');
     candidate += std::to_string(next);
     next++;
     take(ids, candidate, added);
     if (added) break;
   }
-  // The table may have grown meanwhile: find the candidate's slot again.
-  std::string_view baseId = std::string_view(candidate).substr(0, base);
-  ids.Slots[findSlot(ids, baseId, baseHash)].Resume = next;
+  ids.Entries[base].Resume = next;
 }
 
 }  // namespace markdown
