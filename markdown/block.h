@@ -118,8 +118,23 @@ struct BlockScratch {
 constexpr size_t tableFillerFloor = 65536;
 constexpr size_t tableFillerPerByte = 16;
 
-// Parses input (which must hold no NUL byte) into tree, which is cleared first.
-void parseBlocks(std::string_view input, BlockTree& tree, BlockScratch& scratch);
+// A large body is parsed as a stream: each block of the document's top level is handed to
+// Write once it is closed and then dropped, so that the tree holds about one top-level
+// block at a time. (Link reference definitions stay: they are needed to the end.)
+struct BlockStream {
+  void (*Write)(void* context, const BlockTree& tree, uint32_t id) = nullptr;
+  void* Context = nullptr;
+  // The labels the inline pass has looked up in vain so far; a new definition of one of
+  // them sets LateDefinition.
+  const MissFilter* Misses = nullptr;
+  bool LateDefinition = false;
+  bool KeepRefs = false;  // tree.Refs already holds the body's definitions: keep them
+};
+
+// Parses input (which must hold no NUL byte) into tree, which is cleared first; with a
+// stream, into a tree of one top-level block at a time, as above.
+void parseBlocks(std::string_view input, BlockTree& tree, BlockScratch& scratch,
+                 BlockStream* stream = nullptr);
 
 // The leaf's lines with leading spaces and tabs removed, joined by '\n', trailing spaces
 // and tabs of the last line removed: the text the inline pass takes. Returns a view of

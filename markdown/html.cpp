@@ -232,6 +232,26 @@ struct Writer {
     }
   }
 
+  // Writes the block top and everything in it.
+  void runSubtree(uint32_t top) {
+    uint32_t n = top;
+    for (;;) {
+      enter(n);
+      const Block& b = at(n);
+      if (b.FirstChild != noBlock) {
+        n = b.FirstChild;
+        continue;
+      }
+      leave(n);
+      while (n != top && at(n).Next == noBlock) {
+        n = at(n).Parent;
+        leave(n);
+      }
+      if (n == top) return;
+      n = at(n).Next;
+    }
+  }
+
   void run() {
     uint32_t n = at(0).FirstChild;
     while (n != noBlock) {
@@ -258,6 +278,14 @@ void writeHtml(std::string_view input, const BlockTree& tree, HtmlScratch& scrat
   clearHeadingIds(scratch.Ids);
   Writer w{input, tree, scratch, out};
   w.run();
+}
+
+void beginHtml(HtmlScratch& scratch) { clearHeadingIds(scratch.Ids); }
+
+void writeTopLevelHtml(std::string_view input, const BlockTree& tree, uint32_t id, HtmlScratch& scratch,
+                       std::string& out) {
+  Writer w{input, tree, scratch, out};
+  w.runSubtree(id);
 }
 
 }  // namespace markdown
