@@ -4,7 +4,8 @@
 // generator expects, each cell's content against the peer's rendering of its text.
 //
 //   node check.mjs --tool PATH/md-batch [--seconds 60] [--seed N] [--out DIR]
-//   node check.mjs --tool PATH/md-batch --replay FILE   (one document; says how it compares)
+//   node check.mjs --tool PATH/md-batch --replay FILE   (one document; says how it compares;
+//                                                        a table document's diff-N.json)
 //
 // Prints the documents checked and the differences found; each difference is shrunk to a
 // smaller input that still differs and written to DIR. Exit status 1 when any was found.
@@ -14,7 +15,7 @@ import path from 'node:path';
 import * as commonmark from 'commonmark';
 
 import { makeDocument, rng, shapes } from './generate.mjs';
-import { normaliseBoth, normaliseOurs, normalisePeer } from './normalise.mjs';
+import { normaliseBoth, normaliseOurs, normalisePeer, taskItems } from './normalise.mjs';
 
 function options(argv) {
   const o = { seconds: 60, seed: Date.now() % 1000000, out: 'differential-out', tool: '', batch: 400, replay: '' };
@@ -92,17 +93,36 @@ function sides(doc, html) {
     html = html.replace(/<table>\n[\s\S]*?<\/table>\n/g, () => `<p>TABLE${i++}</p>\n`);
     const expect = doc.tables.map((t) => expectedTable(t, doc.defs)).join('');
     const peerRest = peer(doc.peerText);
-    return [normaliseBoth(normaliseOurs(found.join('') + html)), normaliseBoth(normalisePeer(expect + peerRest))];
+    return [normaliseBoth(normaliseOurs(found.join('') + html)), normaliseBoth(normalisePeer(expect + peerRest, taskItems(html)))];
   }
   peerHtml = peer(doc.text);
-  return [normaliseBoth(normaliseOurs(html)), normaliseBoth(normalisePeer(peerHtml))];
+  return [normaliseBoth(normaliseOurs(html)), normaliseBoth(normalisePeer(peerHtml, taskItems(html)))];
+}
+
+// The document with f applied to every text of it: the input, and for a table document
+// the peer's text, the definitions and the cells the expected tables are made of.
+function mapDoc(doc, f) {
+  if (!doc.tables) return { text: f(doc.text) };
+  return {
+    text: f(doc.text),
+    peerText: f(doc.peerText),
+    defs: doc.defs.map(f),
+    tables: doc.tables.map((t) => ({ ...t, header: t.header.map(f), body: t.body.map((row) => row.map(f)) })),
+  };
+}
+
+// Whether the document, once f is applied to it, compares equal, and (when same is given)
+// our normalised output is then still same.
+function agreesAfter(doc, f, same) {
+  const mapped = mapDoc(doc, f);
+  const [a, b] = sides(mapped, ours([mapped.text])[0]);
+  return a === b && (same === undefined || a === same);
 }
 
 // A shrunk input may not reach what the generator keeps out: strikethrough and tables,
-// which the peer lacks, and a task marker without one space and a word after it.
-function outOfBounds(text, html) {
-  return html.includes('<del>') || html.includes('<table>') ||
-    (html.includes('type="checkbox"') && /\[[ xX\t]\](?! \S)/.test(text));
+// which the peer lacks.
+function outOfBounds(html) {
+  return html.includes('<del>') || html.includes('<table>');
 }
 
 // Shrinks text while it still differs: drops lines, then single characters, trying every
@@ -111,7 +131,7 @@ function shrink(text) {
   const differs = (cands) => {
     const outs = ours(cands);
     return cands.findIndex((c, i) => {
-      if (outOfBounds(c, outs[i])) return false;
+      if (outOfBounds(outs[i])) return false;
       const [a, b] = sides({ text: c }, outs[i]);
       return a !== b;
     });
@@ -152,12 +172,15 @@ const known = [
   {
     name: 'peer: a tab between the parts of a definition makes it no definition',
     rule: 'spaces or tabs may stand around the destination and title of a definition',
-    test: ({ text }) => {
-      if (!/\]:.*\t/.test(text)) return false;
-      const spaced = text.replace(/^(.*\]:)(.*)$/gm, (_, head, rest) => head + rest.replace(/\t/g, ' '));
-      const [a, b] = sides({ text: spaced }, ours([spaced])[0]);
-      return a === b;
-    },
+    test: ({ doc, text }) => /\]:.*\t/.test(text) &&
+      agreesAfter(doc, (t) => t.replace(/^(.*\]:)(.*)$/gm, (_, head, rest) => head + rest.replace(/\t/g, ' '))),
+  },
+  {
+    name: 'peer: a no-break space (U+00A0) is read as white space (stripped from the ends of a paragraph or heading, parting the attributes of a tag)',
+    rule: 'white space there is spaces, tabs and line endings only; U+00A0 is content, Unicode white space only beside a delimiter run',
+    // Written as the reference &nbsp;, which neither reads as white space, the document
+    // must compare equal, and ours must not change.
+    test: ({ doc, text, ours: a }) => text.includes('\u00a0') && agreesAfter(doc, (t) => t.replace(/\u00a0/g, '&nbsp;'), a),
   },
   {
     name: 'ours: an empty link title is written as title=""',
@@ -176,9 +199,12 @@ const known = [
 ];
 
 if (opt.replay) {
-  const text = fs.readFileSync(opt.replay, 'utf8');
-  const [a, b] = sides({ text }, ours([text])[0]);
-  const kind = a === b ? null : known.find((k) => k.test({ text, ours: a, peer: b }));
+  // A Markdown file, or the .json a table document's difference is written with.
+  const doc = opt.replay.endsWith('.json') ? JSON.parse(fs.readFileSync(opt.replay, 'utf8'))
+    : { text: fs.readFileSync(opt.replay, 'utf8') };
+  const text = doc.text;
+  const [a, b] = sides(doc, ours([text])[0]);
+  const kind = a === b ? null : known.find((k) => k.test({ doc, text, ours: a, peer: b }));
   console.log(a === b ? 'same' : kind ? `known: ${kind.name}` : `differs\n--- ours\n${a}\n--- peer\n${b}`);
   process.exit(a === b || kind ? 0 : 1);
 }
@@ -206,7 +232,7 @@ while ((Date.now() - start) / 1000 < opt.seconds) {
     if (a === b) return;
     const small = doc.tables ? doc.text : shrink(doc.text);
     const [sa, sb] = doc.tables ? [a, b] : sides({ text: small }, ours([small])[0]);
-    const kind = known.find((k) => k.test({ text: small, ours: sa, peer: sb }));
+    const kind = known.find((k) => k.test({ doc: doc.tables ? doc : { text: small }, text: small, ours: sa, peer: sb }));
     if (kind) {
       knownCounts.set(kind.name, knownCounts.get(kind.name) + 1);
       return;
@@ -225,6 +251,10 @@ while ((Date.now() - start) / 1000 < opt.seconds) {
       `shape ${doc.shape}, seed ${opt.seed}, document ${doc.index}\n--- input (shrunk)\n${small}\n` +
       `--- first difference, ours\n${sa.slice(from, at + 120)}\n--- first difference, peer\n${sb.slice(from, at + 120)}\n` +
       `--- ours (normalised)\n${sa}\n--- peer (normalised)\n${sb}\n--- original input\n${doc.text}\n`);
+    if (doc.tables) {
+      const { text, peerText, tables, defs } = doc;
+      fs.writeFileSync(path.join(opt.out, `diff-${kinds.size}.json`), JSON.stringify({ text, peerText, tables, defs }));
+    }
   });
   checked += docs.length;
   for (const d of docs) perShape[d.shape]++;
