@@ -119,10 +119,13 @@ function agreesAfter(doc, f, same) {
   return a === b && (same === undefined || a === same);
 }
 
-// A shrunk input may not reach what the generator keeps out: strikethrough and tables,
-// which the peer lacks.
-function outOfBounds(html) {
-  return html.includes('<del>') || html.includes('<table>');
+// What the peer lacks and the generator plans only in table documents: strikethrough and
+// tables. A document of another shape that reaches them (a line the generator meant as
+// text read as a delimiter row, say) is not compared, and a shrunk input may not reach them.
+const count = (s, what) => s.split(what).length - 1;
+function outOfBounds(text, html) {
+  // Raw "<del>" tags are copied through: strikethrough writes more of them than the text has.
+  return html.includes('<table>\n<thead>') || count(html, '<del>') > count(text, '<del>');
 }
 
 // Shrinks text while it still differs: drops lines, then single characters, trying every
@@ -131,7 +134,7 @@ function shrink(text) {
   const differs = (cands) => {
     const outs = ours(cands);
     return cands.findIndex((c, i) => {
-      if (outOfBounds(outs[i])) return false;
+      if (outOfBounds(c, outs[i])) return false;
       const [a, b] = sides({ text: c }, outs[i]);
       return a !== b;
     });
@@ -183,6 +186,12 @@ const known = [
     test: ({ doc, text, ours: a }) => text.includes('\u00a0') && agreesAfter(doc, (t) => t.replace(/\u00a0/g, '&nbsp;'), a),
   },
   {
+    name: 'peer: a no-break space (U+00A0) ends the first word of an info string',
+    rule: 'the language class is the info string up to its first space, tab or line feed; U+00A0 is none of these',
+    test: ({ ours: a, peer: b }) => a.includes('\u00a0') &&
+      a.replace(/ class="language-([^"\u00a0]*)\u00a0[^"]*"/g, (_, word) => (word ? ` class="language-${word}"` : '')) === b,
+  },
+  {
     name: 'ours: an empty link title is written as title=""',
     rule: 'a link or image with a title gets the title attribute, "" and () being titles; the peer leaves an empty one out',
     test: ({ ours, peer }) => ours.includes(' title=""') && ours.replace(/ title=""/g, '') === peer,
@@ -214,6 +223,7 @@ const knownCounts = new Map(known.map((k) => [k.name, 0]));
 const start = Date.now();
 let checked = 0;
 let differing = 0;
+let skipped = 0;
 const kinds = new Map();
 const perShape = Object.fromEntries(shapes.map((s) => [s, 0]));
 while ((Date.now() - start) / 1000 < opt.seconds) {
@@ -228,6 +238,10 @@ while ((Date.now() - start) / 1000 < opt.seconds) {
   }
   const outs = ours(docs.map((d) => d.text));
   docs.forEach((doc, i) => {
+    if (!doc.tables && outOfBounds(doc.text, outs[i])) {
+      skipped++;
+      return;
+    }
     const [a, b] = sides(doc, outs[i]);
     if (a === b) return;
     const small = doc.tables ? doc.text : shrink(doc.text);
@@ -261,6 +275,7 @@ while ((Date.now() - start) / 1000 < opt.seconds) {
 }
 const secs = ((Date.now() - start) / 1000).toFixed(0);
 console.log(`differential: ${checked} documents in ${secs} s (seed ${opt.seed}; ${shapes.map((s) => `${s} ${perShape[s]}`).join(', ')}): ` +
+  `${skipped} not compared (a table or strikethrough outside table documents), ` +
   `${differing} differ, ${kinds.size} distinct after shrinking${kinds.size ? `, written to ${opt.out}` : ''}`);
 for (const k of known) {
   if (knownCounts.get(k.name) > 0) console.log(`  known, not counted: ${knownCounts.get(k.name)} x ${k.name} (ours: ${k.rule})`);

@@ -25,7 +25,8 @@ export function rng(seed) {
 const cellWords = ['a', 'foo', 'bar', 'Baz', 'x1', 'über', '日本', 'q', 'hello', 'w0rld', 'a_b_c', 'x*y*z', '¡', '€', 'a\u00a0b', '"q"', '«»'];
 const words = [...cellWords, 'a\tb', '1.', '2)', '#', '\\'];
 // No '|' (tables) and no '~' (strikethrough): the peer knows neither.
-const delims = ['*', '**', '***', '_', '__', '`', '``', '!', '[', ']', '(', ')', '<', '>', '"', "'", '&', '#', '-', '+', '.', ':'];
+const delims = ['*', '**', '***', '_', '__', '`', '``', '!', '[', ']', '(', ')', '<', '>', '"', "'", '&', '#', '-', '+', '.', ':',
+  '*_', '_*', '**_', '****', '___', '```'];
 const cellEscapes = ['\\*', '\\_', '\\`', '\\\\', '\\[', '\\]', '\\<', '\\!', '\\a', '\\#', '&amp;', '&copy;', '&#35;', '&#x41;', '&#0;', '&bogus;', '&ouml', '&nbsp;',
   '&#X22;', '&#1234567;', '&#xD800;', '&ngE;', '&AMP;', '\\"', '\\~'];
 const escapes = [...cellEscapes, '\\\n', '&#9;', '\\|'];
@@ -111,6 +112,13 @@ function blockContent(r, shape) {
     case 13: return [r.pick(['  ', '\t', '   ', '     '])];
     case 14: return [r.pick(['[ ] ', '[x] ', '[X] ']) + inlineText(r, 2)];
     case 15: return [inlineText(r, 3) + r.pick(['  ', '\\', '   '])];
+    // Blocks of several lines under one prefix: closed fences and HTML blocks, setext
+    // headings, paragraphs going on.
+    case 16: return r.pick([
+      ['```', inlineText(r, 2), '```'], ['~~~~ x', '~~~', inlineText(r, 1), '~~~~'], ['<div>', inlineText(r, 2), '</div>'],
+      ['<!--', inlineText(r, 1), '-->'], [inlineText(r, 2), r.pick(['===', '---', '-- -'])],
+      [inlineText(r, 2), inlineText(r, 2)], ['<del>', '', inlineText(r, 1), '</del>'], ['    ' + inlineText(r, 1), '', '    x'],
+    ]);
     default: return [inlineText(r, 3)];
   }
 }
@@ -131,7 +139,8 @@ function prefix(r, shape) {
 
 function lineDocument(r, shape) {
   const lines = [];
-  const n = r.int(1, shape === 'inline' ? 6 : 14);
+  // Now and then a long one, for what builds up over many items and blocks.
+  const n = r.int(1, shape === 'inline' ? 6 : r.chance(0.05) ? 40 : 14);
   let last = '';
   for (let i = 0; i < n; i++) {
     // Lines often repeat the previous prefix, as continuation lines do.
@@ -219,7 +228,10 @@ function tableDocument(r) {
       defs.push(d.join('\n'));
       parts.push(d.join('\n'));
     } else {
-      parts.push(r.pick(['# ' + inlineText(r, 2), inlineText(r, 4), '> ' + inlineText(r, 2), '- ' + inlineText(r, 2), '```\nx | y\n```']));
+      // One line each (cell text holds no line break), so that no fence or HTML block runs on
+      // into the tables after it.
+      const line = (n) => inlineText(r, n, { cell: true });
+      parts.push(r.pick(['# ' + line(2), line(4), '> ' + line(2), '- ' + line(2), '```\nx | y\n```']));
     }
   }
   const text = parts.map((p) => (typeof p === 'string' ? p : p.lines.join('\n'))).join('\n\n') + '\n';
