@@ -33,6 +33,26 @@ const parser = new commonmark.Parser();
 const renderer = new commonmark.HtmlRenderer();
 const peer = (text) => renderer.render(parser.parse(text));
 
+// The peer's rendering with the raw HTML inside image descriptions made text, so that its
+// alt attribute is escaped.
+function peerAltEscaped(text) {
+  const tree = parser.parse(text);
+  const raw = [];
+  const walker = tree.walker();
+  let inImage = 0;
+  for (let e; (e = walker.next());) {
+    if (e.node.type === 'image') inImage += e.entering ? 1 : -1;
+    else if (inImage > 0 && e.entering && e.node.type === 'html_inline') raw.push(e.node);
+  }
+  for (const node of raw) {
+    const t = new commonmark.Node('text');
+    t.literal = node.literal;
+    node.insertBefore(t);
+    node.unlink();
+  }
+  return renderer.render(tree);
+}
+
 // Converts every text with one md-batch run.
 function ours(texts) {
   const parts = [];
@@ -85,17 +105,17 @@ function expectedTable(t, defs) {
 }
 
 // Both sides of a comparison, normalised; equal when the converters agree.
-function sides(doc, html) {
+function sides(doc, html, render = peer) {
   let peerHtml;
   if (doc.tables) {
     const found = html.match(/<table>\n[\s\S]*?<\/table>\n/g) || [];
     let i = 0;
     html = html.replace(/<table>\n[\s\S]*?<\/table>\n/g, () => `<p>TABLE${i++}</p>\n`);
     const expect = doc.tables.map((t) => expectedTable(t, doc.defs)).join('');
-    const peerRest = peer(doc.peerText);
+    const peerRest = render(doc.peerText);
     return [normaliseBoth(normaliseOurs(found.join('') + html)), normaliseBoth(normalisePeer(expect + peerRest, taskItems(html)))];
   }
-  peerHtml = peer(doc.text);
+  peerHtml = render(doc.text);
   return [normaliseBoth(normaliseOurs(html)), normaliseBoth(normalisePeer(peerHtml, taskItems(html)))];
 }
 
@@ -199,11 +219,7 @@ const known = [
   {
     name: 'peer: raw HTML in an image description is copied into alt unescaped',
     rule: 'alt is an attribute value, escaped like every other; unescaped, a quote in the tag ends the attribute',
-    test: ({ text, ours, peer }) => {
-      if (!/!\[[^]*</.test(text)) return false;
-      const strip = (h) => h.replace(/ alt="[^]*?"(?= title="|>)/g, ' alt=""');
-      return strip(ours) === strip(peer);
-    },
+    test: ({ doc, text, ours: a }) => /!\[[^]*</.test(text) && !doc.tables && sides(doc, ours([text])[0], peerAltEscaped)[1] === a,
   },
 ];
 
@@ -221,6 +237,7 @@ if (opt.replay) {
 fs.mkdirSync(opt.out, { recursive: true });
 const knownCounts = new Map(known.map((k) => [k.name, 0]));
 const start = Date.now();
+let lastReport = start;
 let checked = 0;
 let differing = 0;
 let skipped = 0;
@@ -272,12 +289,21 @@ while ((Date.now() - start) / 1000 < opt.seconds) {
   });
   checked += docs.length;
   for (const d of docs) perShape[d.shape]++;
+  // A long run reports how it stands every ten minutes, on standard error.
+  if (Date.now() - lastReport > 600000) {
+    lastReport = Date.now();
+    console.error(summary());
+  }
 }
-const secs = ((Date.now() - start) / 1000).toFixed(0);
-console.log(`differential: ${checked} documents in ${secs} s (seed ${opt.seed}; ${shapes.map((s) => `${s} ${perShape[s]}`).join(', ')}): ` +
-  `${skipped} not compared (a table or strikethrough outside table documents), ` +
-  `${differing} differ, ${kinds.size} distinct after shrinking${kinds.size ? `, written to ${opt.out}` : ''}`);
-for (const k of known) {
-  if (knownCounts.get(k.name) > 0) console.log(`  known, not counted: ${knownCounts.get(k.name)} x ${k.name} (ours: ${k.rule})`);
+function summary() {
+  const secs = ((Date.now() - start) / 1000).toFixed(0);
+  const lines = [`differential: ${checked} documents in ${secs} s (seed ${opt.seed}; ${shapes.map((s) => `${s} ${perShape[s]}`).join(', ')}): ` +
+    `${skipped} not compared (a table or strikethrough outside table documents), ` +
+    `${differing} differ, ${kinds.size} distinct after shrinking${kinds.size ? `, written to ${opt.out}` : ''}`];
+  for (const k of known) {
+    if (knownCounts.get(k.name) > 0) lines.push(`  known, not counted: ${knownCounts.get(k.name)} x ${k.name} (ours: ${k.rule})`);
+  }
+  return lines.join('\n');
 }
+console.log(summary());
 process.exit(kinds.size > 0 ? 1 : 0);
