@@ -148,8 +148,9 @@ function outOfBounds(text, html) {
   return html.includes('<table>\n<thead>') || count(html, '<del>') > count(text, '<del>');
 }
 
-// Shrinks text while it still differs: drops lines, then single characters, trying every
-// candidate of a round in one md-batch run.
+// Shrinks text while it still differs: drops runs of lines, then of characters, halving
+// the run from half the text down to one piece, and trying every candidate of a round in
+// one md-batch run.
 function shrink(text) {
   const differs = (cands) => {
     const outs = ours(cands);
@@ -159,14 +160,23 @@ function shrink(text) {
       return a !== b;
     });
   };
-  for (let unit of ['line', 'char']) {
-    for (;;) {
-      const pieces = unit === 'line' ? text.split(/(?<=\n)/) : [...text];
-      if (pieces.length <= 1) break;
-      const cands = pieces.map((_, i) => pieces.slice(0, i).concat(pieces.slice(i + 1)).join(''));
+  for (const unit of ['line', 'char']) {
+    const split = (t) => (unit === 'line' ? t.split(/(?<=\n)/) : [...t]);
+    let pieces = split(text);
+    let run = Math.max(1, pieces.length >> 1);
+    while (pieces.length > 1) {
+      const cands = [];
+      for (let i = 0; i < pieces.length; i += run) cands.push(pieces.slice(0, i).concat(pieces.slice(i + run)).join(''));
       const hit = differs(cands);
-      if (hit < 0) break;
-      text = cands[hit];
+      if (hit >= 0) {
+        text = cands[hit];
+        pieces = split(text);
+        run = Math.max(1, Math.min(run, pieces.length >> 1));
+      } else if (run > 1) {
+        run >>= 1;
+      } else {
+        break;
+      }
     }
   }
   return text;
