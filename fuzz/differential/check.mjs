@@ -4,7 +4,8 @@
 // generator expects, each cell's content against the peer's rendering of its text.
 //
 //   node check.mjs --tool PATH/md-batch [--seconds 60] [--seed N] [--out DIR]
-//   node check.mjs --tool PATH/md-batch --replay FILE   (one document; says how it compares)
+//   node check.mjs --tool PATH/md-batch --replay FILE   (one document; says how it compares;
+//                                                        a table document's diff-N.json)
 //
 // Prints the documents checked and the differences found; each difference is shrunk to a
 // smaller input that still differs and written to DIR. Exit status 1 when any was found.
@@ -14,7 +15,7 @@ import path from 'node:path';
 import * as commonmark from 'commonmark';
 
 import { makeDocument, rng, shapes } from './generate.mjs';
-import { normaliseBoth, normaliseOurs, normalisePeer } from './normalise.mjs';
+import { normaliseBoth, normaliseOurs, normalisePeer, taskItems } from './normalise.mjs';
 
 function options(argv) {
   const o = { seconds: 60, seed: Date.now() % 1000000, out: 'differential-out', tool: '', batch: 400, replay: '' };
@@ -31,6 +32,26 @@ const opt = options(process.argv.slice(2));
 const parser = new commonmark.Parser();
 const renderer = new commonmark.HtmlRenderer();
 const peer = (text) => renderer.render(parser.parse(text));
+
+// The peer's rendering with the raw HTML inside image descriptions made text, so that its
+// alt attribute is escaped.
+function peerAltEscaped(text) {
+  const tree = parser.parse(text);
+  const raw = [];
+  const walker = tree.walker();
+  let inImage = 0;
+  for (let e; (e = walker.next());) {
+    if (e.node.type === 'image') inImage += e.entering ? 1 : -1;
+    else if (inImage > 0 && e.entering && e.node.type === 'html_inline') raw.push(e.node);
+  }
+  for (const node of raw) {
+    const t = new commonmark.Node('text');
+    t.literal = node.literal;
+    node.insertBefore(t);
+    node.unlink();
+  }
+  return renderer.render(tree);
+}
 
 // Converts every text with one md-batch run.
 function ours(texts) {
@@ -84,29 +105,52 @@ function expectedTable(t, defs) {
 }
 
 // Both sides of a comparison, normalised; equal when the converters agree.
-function sides(doc, html) {
+function sides(doc, html, render = peer) {
   let peerHtml;
   if (doc.tables) {
     const found = html.match(/<table>\n[\s\S]*?<\/table>\n/g) || [];
     let i = 0;
     html = html.replace(/<table>\n[\s\S]*?<\/table>\n/g, () => `<p>TABLE${i++}</p>\n`);
     const expect = doc.tables.map((t) => expectedTable(t, doc.defs)).join('');
-    const peerRest = peer(doc.peerText);
-    return [normaliseBoth(normaliseOurs(found.join('') + html)), normaliseBoth(normalisePeer(expect + peerRest))];
+    const peerRest = render(doc.peerText);
+    return [normaliseBoth(normaliseOurs(found.join('') + html)), normaliseBoth(normalisePeer(expect + peerRest, taskItems(html)))];
   }
-  peerHtml = peer(doc.text);
-  return [normaliseBoth(normaliseOurs(html)), normaliseBoth(normalisePeer(peerHtml))];
+  peerHtml = render(doc.text);
+  return [normaliseBoth(normaliseOurs(html)), normaliseBoth(normalisePeer(peerHtml, taskItems(html)))];
 }
 
-// A shrunk input may not reach what the generator keeps out: strikethrough and tables,
-// which the peer lacks, and a task marker without one space and a word after it.
+// The document with f applied to every text of it: the input, and for a table document
+// the peer's text, the definitions and the cells the expected tables are made of.
+function mapDoc(doc, f) {
+  if (!doc.tables) return { text: f(doc.text) };
+  return {
+    text: f(doc.text),
+    peerText: f(doc.peerText),
+    defs: doc.defs.map(f),
+    tables: doc.tables.map((t) => ({ ...t, header: t.header.map(f), body: t.body.map((row) => row.map(f)) })),
+  };
+}
+
+// Whether the document, once f is applied to it, compares equal, and (when same is given)
+// our normalised output is then still same.
+function agreesAfter(doc, f, same) {
+  const mapped = mapDoc(doc, f);
+  const [a, b] = sides(mapped, ours([mapped.text])[0]);
+  return a === b && (same === undefined || a === same);
+}
+
+// What the peer lacks and the generator plans only in table documents: strikethrough and
+// tables. A document of another shape that reaches them (a line the generator meant as
+// text read as a delimiter row, say) is not compared, and a shrunk input may not reach them.
+const count = (s, what) => s.split(what).length - 1;
 function outOfBounds(text, html) {
-  return html.includes('<del>') || html.includes('<table>') ||
-    (html.includes('type="checkbox"') && /\[[ xX\t]\](?! \S)/.test(text));
+  // Raw "<del>" tags are copied through: strikethrough writes more of them than the text has.
+  return html.includes('<table>\n<thead>') || count(html, '<del>') > count(text, '<del>');
 }
 
-// Shrinks text while it still differs: drops lines, then single characters, trying every
-// candidate of a round in one md-batch run.
+// Shrinks text while it still differs: drops runs of lines, then of characters, halving
+// the run from half the text down to one piece, and trying every candidate of a round in
+// one md-batch run.
 function shrink(text) {
   const differs = (cands) => {
     const outs = ours(cands);
@@ -116,14 +160,23 @@ function shrink(text) {
       return a !== b;
     });
   };
-  for (let unit of ['line', 'char']) {
-    for (;;) {
-      const pieces = unit === 'line' ? text.split(/(?<=\n)/) : [...text];
-      if (pieces.length <= 1) break;
-      const cands = pieces.map((_, i) => pieces.slice(0, i).concat(pieces.slice(i + 1)).join(''));
+  for (const unit of ['line', 'char']) {
+    const split = (t) => (unit === 'line' ? t.split(/(?<=\n)/) : [...t]);
+    let pieces = split(text);
+    let run = Math.max(1, pieces.length >> 1);
+    while (pieces.length > 1) {
+      const cands = [];
+      for (let i = 0; i < pieces.length; i += run) cands.push(pieces.slice(0, i).concat(pieces.slice(i + run)).join(''));
       const hit = differs(cands);
-      if (hit < 0) break;
-      text = cands[hit];
+      if (hit >= 0) {
+        text = cands[hit];
+        pieces = split(text);
+        run = Math.max(1, Math.min(run, pieces.length >> 1));
+      } else if (run > 1) {
+        run >>= 1;
+      } else {
+        break;
+      }
     }
   }
   return text;
@@ -152,12 +205,21 @@ const known = [
   {
     name: 'peer: a tab between the parts of a definition makes it no definition',
     rule: 'spaces or tabs may stand around the destination and title of a definition',
-    test: ({ text }) => {
-      if (!/\]:.*\t/.test(text)) return false;
-      const spaced = text.replace(/^(.*\]:)(.*)$/gm, (_, head, rest) => head + rest.replace(/\t/g, ' '));
-      const [a, b] = sides({ text: spaced }, ours([spaced])[0]);
-      return a === b;
-    },
+    test: ({ doc, text }) => /\]:.*\t/.test(text) &&
+      agreesAfter(doc, (t) => t.replace(/^(.*\]:)(.*)$/gm, (_, head, rest) => head + rest.replace(/\t/g, ' '))),
+  },
+  {
+    name: 'peer: a no-break space (U+00A0) is read as white space (stripped from the ends of a paragraph or heading, parting the attributes of a tag)',
+    rule: 'white space there is spaces, tabs and line endings only; U+00A0 is content, Unicode white space only beside a delimiter run',
+    // Written as the reference &nbsp;, which neither reads as white space, the document
+    // must compare equal, and ours must not change.
+    test: ({ doc, text, ours: a }) => text.includes('\u00a0') && agreesAfter(doc, (t) => t.replace(/\u00a0/g, '&nbsp;'), a),
+  },
+  {
+    name: 'peer: a no-break space (U+00A0) ends the first word of an info string',
+    rule: 'the language class is the info string up to its first space, tab or line feed; U+00A0 is none of these',
+    test: ({ ours: a, peer: b }) => a.includes('\u00a0') &&
+      a.replace(/ class="language-([^"\u00a0]*)\u00a0[^"]*"/g, (_, word) => (word ? ` class="language-${word}"` : '')) === b,
   },
   {
     name: 'ours: an empty link title is written as title=""',
@@ -167,18 +229,17 @@ const known = [
   {
     name: 'peer: raw HTML in an image description is copied into alt unescaped',
     rule: 'alt is an attribute value, escaped like every other; unescaped, a quote in the tag ends the attribute',
-    test: ({ text, ours, peer }) => {
-      if (!/!\[[^]*</.test(text)) return false;
-      const strip = (h) => h.replace(/ alt="[^]*?"(?= title="|>)/g, ' alt=""');
-      return strip(ours) === strip(peer);
-    },
+    test: ({ doc, text, ours: a }) => /!\[[^]*</.test(text) && !doc.tables && sides(doc, ours([text])[0], peerAltEscaped)[1] === a,
   },
 ];
 
 if (opt.replay) {
-  const text = fs.readFileSync(opt.replay, 'utf8');
-  const [a, b] = sides({ text }, ours([text])[0]);
-  const kind = a === b ? null : known.find((k) => k.test({ text, ours: a, peer: b }));
+  // A Markdown file, or the .json a table document's difference is written with.
+  const doc = opt.replay.endsWith('.json') ? JSON.parse(fs.readFileSync(opt.replay, 'utf8'))
+    : { text: fs.readFileSync(opt.replay, 'utf8') };
+  const text = doc.text;
+  const [a, b] = sides(doc, ours([text])[0]);
+  const kind = a === b ? null : known.find((k) => k.test({ doc, text, ours: a, peer: b }));
   console.log(a === b ? 'same' : kind ? `known: ${kind.name}` : `differs\n--- ours\n${a}\n--- peer\n${b}`);
   process.exit(a === b || kind ? 0 : 1);
 }
@@ -186,8 +247,10 @@ if (opt.replay) {
 fs.mkdirSync(opt.out, { recursive: true });
 const knownCounts = new Map(known.map((k) => [k.name, 0]));
 const start = Date.now();
+let lastReport = start;
 let checked = 0;
 let differing = 0;
+let skipped = 0;
 const kinds = new Map();
 const perShape = Object.fromEntries(shapes.map((s) => [s, 0]));
 while ((Date.now() - start) / 1000 < opt.seconds) {
@@ -202,11 +265,15 @@ while ((Date.now() - start) / 1000 < opt.seconds) {
   }
   const outs = ours(docs.map((d) => d.text));
   docs.forEach((doc, i) => {
+    if (!doc.tables && outOfBounds(doc.text, outs[i])) {
+      skipped++;
+      return;
+    }
     const [a, b] = sides(doc, outs[i]);
     if (a === b) return;
     const small = doc.tables ? doc.text : shrink(doc.text);
     const [sa, sb] = doc.tables ? [a, b] : sides({ text: small }, ours([small])[0]);
-    const kind = known.find((k) => k.test({ text: small, ours: sa, peer: sb }));
+    const kind = known.find((k) => k.test({ doc: doc.tables ? doc : { text: small }, text: small, ours: sa, peer: sb }));
     if (kind) {
       knownCounts.set(kind.name, knownCounts.get(kind.name) + 1);
       return;
@@ -225,14 +292,28 @@ while ((Date.now() - start) / 1000 < opt.seconds) {
       `shape ${doc.shape}, seed ${opt.seed}, document ${doc.index}\n--- input (shrunk)\n${small}\n` +
       `--- first difference, ours\n${sa.slice(from, at + 120)}\n--- first difference, peer\n${sb.slice(from, at + 120)}\n` +
       `--- ours (normalised)\n${sa}\n--- peer (normalised)\n${sb}\n--- original input\n${doc.text}\n`);
+    if (doc.tables) {
+      const { text, peerText, tables, defs } = doc;
+      fs.writeFileSync(path.join(opt.out, `diff-${kinds.size}.json`), JSON.stringify({ text, peerText, tables, defs }));
+    }
   });
   checked += docs.length;
   for (const d of docs) perShape[d.shape]++;
+  // A long run reports how it stands every ten minutes, on standard error.
+  if (Date.now() - lastReport > 600000) {
+    lastReport = Date.now();
+    console.error(summary());
+  }
 }
-const secs = ((Date.now() - start) / 1000).toFixed(0);
-console.log(`differential: ${checked} documents in ${secs} s (seed ${opt.seed}; ${shapes.map((s) => `${s} ${perShape[s]}`).join(', ')}): ` +
-  `${differing} differ, ${kinds.size} distinct after shrinking${kinds.size ? `, written to ${opt.out}` : ''}`);
-for (const k of known) {
-  if (knownCounts.get(k.name) > 0) console.log(`  known, not counted: ${knownCounts.get(k.name)} x ${k.name} (ours: ${k.rule})`);
+function summary() {
+  const secs = ((Date.now() - start) / 1000).toFixed(0);
+  const lines = [`differential: ${checked} documents in ${secs} s (seed ${opt.seed}; ${shapes.map((s) => `${s} ${perShape[s]}`).join(', ')}): ` +
+    `${skipped} not compared (a table or strikethrough outside table documents), ` +
+    `${differing} differ, ${kinds.size} distinct after shrinking${kinds.size ? `, written to ${opt.out}` : ''}`];
+  for (const k of known) {
+    if (knownCounts.get(k.name) > 0) lines.push(`  known, not counted: ${knownCounts.get(k.name)} x ${k.name} (ours: ${k.rule})`);
+  }
+  return lines.join('\n');
 }
+console.log(summary());
 process.exit(kinds.size > 0 ? 1 : 0);

@@ -20,21 +20,30 @@ export function rng(seed) {
   };
 }
 
-const words = ['a', 'foo', 'bar', 'Baz', 'x1', 'über', '日本', 'q', 'hello', 'w0rld'];
+// Table cells take the first words and escapes only: the rest start blocks, end a row or
+// escape its pipe, and a cell's text is compared with the peer's rendering of it alone.
+const cellWords = ['a', 'foo', 'bar', 'Baz', 'x1', 'über', '日本', 'q', 'hello', 'w0rld', 'a_b_c', 'x*y*z', '¡', '€', 'a\u00a0b', '"q"', '«»'];
+const words = [...cellWords, 'a\tb', '1.', '2)', '#', '\\'];
 // No '|' (tables) and no '~' (strikethrough): the peer knows neither.
-const delims = ['*', '**', '***', '_', '__', '`', '``', '!', '[', ']', '(', ')', '<', '>', '"', "'", '&', '#', '-', '+', '.', ':'];
-const escapes = ['\\*', '\\_', '\\`', '\\\\', '\\[', '\\]', '\\<', '\\!', '\\a', '\\#', '&amp;', '&copy;', '&#35;', '&#x41;', '&#0;', '&bogus;', '&ouml', '&nbsp;'];
+const delims = ['*', '**', '***', '_', '__', '`', '``', '!', '[', ']', '(', ')', '<', '>', '"', "'", '&', '#', '-', '+', '.', ':',
+  '*_', '_*', '**_', '****', '___', '```'];
+const cellEscapes = ['\\*', '\\_', '\\`', '\\\\', '\\[', '\\]', '\\<', '\\!', '\\a', '\\#', '&amp;', '&copy;', '&#35;', '&#x41;', '&#0;', '&bogus;', '&ouml', '&nbsp;',
+  '&#X22;', '&#1234567;', '&#xD800;', '&ngE;', '&AMP;', '\\"', '\\~'];
+const escapes = [...cellEscapes, '\\\n', '&#9;', '\\|'];
 const rawInline = ['<span class="x">', '</span>', '<b>', '</b>', '<!-- c -->', '<!---->', '<?p ?>', '<a href="/h">', '</a>', '<x-y z=\'1\'/>', '<br/>', '<img src=x>', '<!DOCTYPE x>', '<![CDATA[ c ]]>', '<a b="c', '</a b>'];
 const autolinks = ['<http://a.b/c?d=e&f>', '<mailto:a@b.c>', '<a@b.c>', '<https://x.y/ü>', '<ftp://a b>', '<HTTP://A.B>'];
 export const labels = ['r1', 'R1', 'Foo Bar', 'foo  bar', 'ü', 'Ü', 'ẞ', 'ss', 'r2', '*e*', 'a\\]b', 'SS'];
-const dests = ['/u', '/u?x=1&y=2', '<a b>', '<>', 'http://x.y/ä', '/p(q)', '/p\\(q', 'x"y', '/%20', '#frag', 'javascript:void(0)'];
-const titles = ['"t"', "'t'", '(t)', '"a \\" b"', '"&amp; &copy;"', '"multi'];
+const dests = ['/u', '/u?x=1&y=2', '<a b>', '<>', 'http://x.y/ä', '/p(q)', '/p\\(q', 'x"y', '/%20', '#frag', 'javascript:void(0)',
+  '/a&amp;b', '/\\*x', '/%zz', '<a\\>b>', '/((a))', '<b)c>', '/a`b', "/a'b"];
+const cellTitles = ['"t"', "'t'", '(t)', '"a \\" b"', '"&amp; &copy;"', '"multi', "'it''s'", '(a(b)', '"*e* `c`"'];
+const titles = [...cellTitles, '"a\nb"'];
 
-function linkFragment(r) {
+function linkFragment(r, cell = false) {
+  const title = () => r.pick(cell ? cellTitles : titles);
   const text = r.pick(['t', '*t*', '`c`', 'a [b] c', '![i](/i.png)', '', 'r1', 'Foo Bar', '[x](/y)']);
   switch (r.int(0, 7)) {
     case 0: return `[${text}](${r.pick(dests)})`;
-    case 1: return `[${text}](${r.pick(dests)} ${r.pick(titles)})`;
+    case 1: return `[${text}](${r.pick(dests)} ${title()})`;
     case 2: return `![${text}](${r.pick(dests)})`;
     case 3: return `[${text}][${r.pick(labels)}]`;
     case 4: return `[${r.pick(labels)}][]`;
@@ -44,16 +53,17 @@ function linkFragment(r) {
   }
 }
 
-export function inlineText(r, n, { links = true } = {}) {
-  const out = [r.pick(words)];
+export function inlineText(r, n, { links = true, cell = false } = {}) {
+  const ws = cell ? cellWords : words;
+  const out = [r.pick(ws)];
   for (let i = 0; i < n; i++) {
     const k = r.int(0, 9);
     let f;
-    if (k < 3) f = r.pick(words);
+    if (k < 3) f = r.pick(ws);
     else if (k < 6) f = r.pick(delims);
-    else if (k < 7) f = r.pick(escapes);
+    else if (k < 7) f = r.pick(cell ? cellEscapes : escapes);
     else if (k < 8) f = r.pick(rawInline);
-    else if (k < 9) f = links ? linkFragment(r) : r.pick(autolinks);
+    else if (k < 9) f = links ? linkFragment(r, cell) : r.pick(autolinks);
     else f = r.pick(autolinks);
     out.push(r.chance(0.5) ? ' ' : '', f);
   }
@@ -84,7 +94,8 @@ function definition(r) {
   return lines;
 }
 
-const markers = ['- ', '* ', '+ ', '1. ', '2) ', '10. ', '0. ', '-', '1.', '-   ', '-     ', '-\t', '1.  '];
+const markers = ['- ', '* ', '+ ', '1. ', '2) ', '10. ', '0. ', '-', '1.', '-   ', '-     ', '-\t', '1.  ',
+  '123456789. ', '1234567890. ', '*\t', '03. ', '1)\t'];
 const indents = ['', ' ', '  ', '   ', '    ', '\t', '      ', ' \t'];
 
 function blockContent(r, shape) {
@@ -101,6 +112,13 @@ function blockContent(r, shape) {
     case 13: return [r.pick(['  ', '\t', '   ', '     '])];
     case 14: return [r.pick(['[ ] ', '[x] ', '[X] ']) + inlineText(r, 2)];
     case 15: return [inlineText(r, 3) + r.pick(['  ', '\\', '   '])];
+    // Blocks of several lines under one prefix: closed fences and HTML blocks, setext
+    // headings, paragraphs going on.
+    case 16: return r.pick([
+      ['```', inlineText(r, 2), '```'], ['~~~~ x', '~~~', inlineText(r, 1), '~~~~'], ['<div>', inlineText(r, 2), '</div>'],
+      ['<!--', inlineText(r, 1), '-->'], [inlineText(r, 2), r.pick(['===', '---', '-- -'])],
+      [inlineText(r, 2), inlineText(r, 2)], ['<del>', '', inlineText(r, 1), '</del>'], ['    ' + inlineText(r, 1), '', '    x'],
+    ]);
     default: return [inlineText(r, 3)];
   }
 }
@@ -121,7 +139,8 @@ function prefix(r, shape) {
 
 function lineDocument(r, shape) {
   const lines = [];
-  const n = r.int(1, shape === 'inline' ? 6 : 14);
+  // Now and then a long one, for what builds up over many items and blocks.
+  const n = r.int(1, shape === 'inline' ? 6 : r.chance(0.05) ? 40 : 14);
   let last = '';
   for (let i = 0; i < n; i++) {
     // Lines often repeat the previous prefix, as continuation lines do.
@@ -150,8 +169,8 @@ function linkDocument(r) {
 // trailing backslash; "\|" stands for a pipe.
 function cellText(r) {
   if (r.chance(0.1)) return '';
-  let t = inlineText(r, r.int(0, 4));
-  if (r.chance(0.2)) t += ' \\| ' + r.pick(words) + ' `a\\|b`';
+  let t = inlineText(r, r.int(0, 4), { cell: true });
+  if (r.chance(0.2)) t += ' \\| ' + r.pick(cellWords) + ' `a\\|b`';
   while (t.endsWith('\\')) t += 'z';
   return t;
 }
@@ -209,7 +228,10 @@ function tableDocument(r) {
       defs.push(d.join('\n'));
       parts.push(d.join('\n'));
     } else {
-      parts.push(r.pick(['# ' + inlineText(r, 2), inlineText(r, 4), '> ' + inlineText(r, 2), '- ' + inlineText(r, 2), '```\nx | y\n```']));
+      // One line each (cell text holds no line break), so that no fence or HTML block runs on
+      // into the tables after it.
+      const line = (n) => inlineText(r, n, { cell: true });
+      parts.push(r.pick(['# ' + line(2), line(4), '> ' + line(2), '- ' + line(2), '```\nx | y\n```']));
     }
   }
   const text = parts.map((p) => (typeof p === 'string' ? p : p.lines.join('\n'))).join('\n\n') + '\n';

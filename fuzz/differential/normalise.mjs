@@ -22,15 +22,38 @@ export function normaliseBoth(html) {
     // HTML and fenced code inside items show it.
     .replace(/(^|>)[ \t]+$/gm, '$1')
     // White space between tags: line feeds the writers place differently.
-    .replace(/>\s+</g, '><')
-    // The marker "[X]" is written as a ticked box, which the line above reads as "[x]".
-    .replace(/\[X\] /g, '[x] ');
+    .replace(/>\s+</g, '><');
 }
 
-// The peer keeps "[X] " and "[\t] " as typed; ours writes the checkbox for both forms.
+// The items (by their place among all the <li> of the output) that open with a checkbox.
+const itemStart = /<li>(\n?<p>)?/g;
+export function taskItems(ours) {
+  const items = new Set();
+  let n = 0;
+  for (const m of ours.matchAll(itemStart)) {
+    if (ours.startsWith('<input ', m.index + m[0].length)) items.add(n);
+    n++;
+  }
+  return items;
+}
+
+// A task marker at the start of an item's first paragraph: the peer keeps it as typed, ours
+// writes the checkbox for "[ ]", "[\t]", "[x]" and "[X]" with one space after it, the white
+// space that followed on the line consumed and none required; normaliseOurs reads the
+// checkbox back as "[ ] " or "[x] ". Only the items where ours has a checkbox are read so
+// ("\[ ]" is text).
 // The peer also writes an empty paragraph where definitions alone stand over a setext
 // underline ("[a]: /u" then "---"): a paragraph of definitions only is no paragraph, and
 // the underline is then a thematic break, as the peer itself writes without the definition.
-export function normalisePeer(html) {
-  return html.replace(/\[\t\] /g, '[ ] ').replace(/<p><\/p>\n?/g, '');
+export function normalisePeer(html, tasks = new Set()) {
+  let n = 0;
+  return html
+    .replace(itemStart, (start) => {
+      const marker = tasks.has(n++) ? '\u0000' : '';
+      return start + marker;
+    })
+    .replace(/\u0000\[[ \t]\][ \t]*/g, '[ ] ')
+    .replace(/\u0000\[[xX]\][ \t]*/g, '[x] ')
+    .replace(/\u0000/g, '')
+    .replace(/<p><\/p>\n?/g, '');
 }
