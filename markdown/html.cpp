@@ -253,22 +253,7 @@ struct Writer {
   }
 
   void run() {
-    uint32_t n = at(0).FirstChild;
-    while (n != noBlock) {
-      enter(n);
-      const Block& b = at(n);
-      if (b.FirstChild != noBlock) {
-        n = b.FirstChild;
-        continue;
-      }
-      leave(n);
-      while (at(n).Next == noBlock) {
-        n = at(n).Parent;
-        if (n == 0) return;
-        leave(n);
-      }
-      n = at(n).Next;
-    }
+    for (uint32_t n = at(0).FirstChild; n != noBlock; n = at(n).Next) runSubtree(n);
   }
 };
 
