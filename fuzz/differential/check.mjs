@@ -184,6 +184,9 @@ function shrink(text) {
 
 // Differences of a known kind, each with the rule that makes our output right; a shrunk
 // input is matched against them.
+// A task marker right after the list markers (and quote markers) that open its line, with
+// no space or tab after it.
+const taskMarkerAtItemStart = /^((?:[ \t>]|[-*+][ \t]|\d{1,9}[.)][ \t])*(?:[-*+]|\d{1,9}[.)])[ \t]+)(\[[ \txX]\])(?=[^ \t\n])/gm;
 const foldLabel = (l) => l.trim().replace(/\s+/g, ' ').toLowerCase().replace(/ß|ẞ/g, 'ss');
 const known = [
   {
@@ -220,6 +223,13 @@ const known = [
     rule: 'the language class is the info string up to its first space, tab or line feed; U+00A0 is none of these',
     test: ({ ours: a, peer: b }) => a.includes('\u00a0') &&
       a.replace(/ class="language-([^"\u00a0]*)\u00a0[^"]*"/g, (_, word) => (word ? ` class="language-${word}"` : '')) === b,
+  },
+  {
+    name: 'profile: a task marker needs no white space after it, so "[x](…)" or "[ ][…]" opening an item is a checkbox',
+    rule: 'an item whose first paragraph begins with "[", one white-space character, "x" or "X", and "]" is a task item, white space after it or none',
+    // With a space after the marker the peer too reads it as text; ours must not change.
+    test: ({ doc, text, ours: a }) => text.search(taskMarkerAtItemStart) >= 0 && a.includes('<li>') &&
+      agreesAfter(doc, (t) => t.replace(taskMarkerAtItemStart, '$1$2 '), a),
   },
   {
     name: 'ours: an empty link title is written as title=""',
