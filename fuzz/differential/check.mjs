@@ -31,7 +31,20 @@ function options(argv) {
 const opt = options(process.argv.slice(2));
 const parser = new commonmark.Parser();
 const renderer = new commonmark.HtmlRenderer();
-const peer = (text) => renderer.render(parser.parse(text));
+// The peer's rendering, without the empty paragraphs it leaves where definitions alone
+// stood over a setext underline ("[a]: /u" then "---"): a paragraph of definitions only is
+// no paragraph, and the underline is then a thematic break, as the peer itself writes
+// without the definition.
+function dropEmptyParagraphs(tree) {
+  const empty = [];
+  const walker = tree.walker();
+  for (let e; (e = walker.next());) {
+    if (e.entering && e.node.type === 'paragraph' && !e.node.firstChild) empty.push(e.node);
+  }
+  for (const node of empty) node.unlink();
+  return tree;
+}
+const peer = (text) => renderer.render(dropEmptyParagraphs(parser.parse(text)));
 
 // The peer's rendering with the raw HTML inside image descriptions made text, so that its
 // alt attribute is escaped.
@@ -50,7 +63,7 @@ function peerAltEscaped(text) {
     node.insertBefore(t);
     node.unlink();
   }
-  return renderer.render(tree);
+  return renderer.render(dropEmptyParagraphs(tree));
 }
 
 // Converts every text with one md-batch run.
@@ -206,10 +219,11 @@ const known = [
     },
   },
   {
-    name: 'peer: a tab between the parts of a definition makes it no definition',
-    rule: 'spaces or tabs may stand around the destination and title of a definition',
-    test: ({ doc, text }) => /\]:.*\t/.test(text) &&
-      agreesAfter(doc, (t) => t.replace(/^(.*\]:)(.*)$/gm, (_, head, rest) => head + rest.replace(/\t/g, ' '))),
+    name: 'peer: a tab between the parts of a definition or an inline link makes it none',
+    rule: 'spaces or tabs (and one line ending) may stand around the destination and title of a definition or an inline link',
+    test: ({ doc, text }) => /(\]:.*|\]\([^)\n]*)\t/.test(text) &&
+      agreesAfter(doc, (t) => t.replace(/^(.*\]:)(.*)$/gm, (_, head, rest) => head + rest.replace(/\t/g, ' '))
+        .replace(/\]\([^)\n]*/g, (link) => link.replace(/\t/g, ' '))),
   },
   {
     name: 'peer: a no-break space (U+00A0) is read as white space (stripped from the ends of a paragraph or heading, parting the attributes of a tag)',
