@@ -31,7 +31,20 @@ function options(argv) {
 const opt = options(process.argv.slice(2));
 const parser = new commonmark.Parser();
 const renderer = new commonmark.HtmlRenderer();
-const peer = (text) => renderer.render(parser.parse(text));
+// The peer's rendering, without the empty paragraphs it leaves where definitions alone
+// stood over a setext underline ("[a]: /u" then "---"): a paragraph of definitions only is
+// no paragraph, and the underline is then a thematic break, as the peer itself writes
+// without the definition.
+function dropEmptyParagraphs(tree) {
+  const empty = [];
+  const walker = tree.walker();
+  for (let e; (e = walker.next());) {
+    if (e.entering && e.node.type === 'paragraph' && !e.node.firstChild) empty.push(e.node);
+  }
+  for (const node of empty) node.unlink();
+  return tree;
+}
+const peer = (text) => renderer.render(dropEmptyParagraphs(parser.parse(text)));
 
 // The peer's rendering with the raw HTML inside image descriptions made text, so that its
 // alt attribute is escaped.
@@ -50,7 +63,7 @@ function peerAltEscaped(text) {
     node.insertBefore(t);
     node.unlink();
   }
-  return renderer.render(tree);
+  return renderer.render(dropEmptyParagraphs(tree));
 }
 
 // Converts every text with one md-batch run.
@@ -184,6 +197,9 @@ function shrink(text) {
 
 // Differences of a known kind, each with the rule that makes our output right; a shrunk
 // input is matched against them.
+// A task marker right after the list markers (and quote markers) that open its line, with
+// no space or tab after it.
+const taskMarkerAtItemStart = /^((?:[ \t>]|[-*+][ \t]|\d{1,9}[.)][ \t])*(?:[-*+]|\d{1,9}[.)])[ \t]+)(\[[ \txX]\])(?=[^ \t\n])/gm;
 const foldLabel = (l) => l.trim().replace(/\s+/g, ' ').toLowerCase().replace(/ß|ẞ/g, 'ss');
 const known = [
   {
@@ -203,10 +219,11 @@ const known = [
     },
   },
   {
-    name: 'peer: a tab between the parts of a definition makes it no definition',
-    rule: 'spaces or tabs may stand around the destination and title of a definition',
-    test: ({ doc, text }) => /\]:.*\t/.test(text) &&
-      agreesAfter(doc, (t) => t.replace(/^(.*\]:)(.*)$/gm, (_, head, rest) => head + rest.replace(/\t/g, ' '))),
+    name: 'peer: a tab between the parts of a definition or an inline link makes it none',
+    rule: 'spaces or tabs (and one line ending) may stand around the destination and title of a definition or an inline link',
+    test: ({ doc, text }) => /(\]:.*|\]\([^)\n]*)\t/.test(text) &&
+      agreesAfter(doc, (t) => t.replace(/^(.*\]:)(.*)$/gm, (_, head, rest) => head + rest.replace(/\t/g, ' '))
+        .replace(/\]\([^)\n]*/g, (link) => link.replace(/\t/g, ' '))),
   },
   {
     name: 'peer: a no-break space (U+00A0) is read as white space (stripped from the ends of a paragraph or heading, parting the attributes of a tag)',
@@ -220,6 +237,13 @@ const known = [
     rule: 'the language class is the info string up to its first space, tab or line feed; U+00A0 is none of these',
     test: ({ ours: a, peer: b }) => a.includes('\u00a0') &&
       a.replace(/ class="language-([^"\u00a0]*)\u00a0[^"]*"/g, (_, word) => (word ? ` class="language-${word}"` : '')) === b,
+  },
+  {
+    name: 'profile: a task marker needs no white space after it, so "[x](…)" or "[ ][…]" opening an item is a checkbox',
+    rule: 'an item whose first paragraph begins with "[", one white-space character, "x" or "X", and "]" is a task item, white space after it or none',
+    // With a space after the marker the peer too reads it as text; ours must not change.
+    test: ({ doc, text, ours: a }) => text.search(taskMarkerAtItemStart) >= 0 && a.includes('<li>') &&
+      agreesAfter(doc, (t) => t.replace(taskMarkerAtItemStart, '$1$2 '), a),
   },
   {
     name: 'ours: an empty link title is written as title=""',

@@ -1,4 +1,4 @@
-// Generated Markdown documents of five shapes for the differential check. Each document is
+// Generated Markdown documents of six shapes for the differential check. Each document is
 // lines built from fragments that reach the rules where converters differ: container
 // prefixes, blank and white-space lines, block starts, inline delimiters, links and
 // definitions. Tables (which the peer does not know) come with what they must become.
@@ -239,11 +239,23 @@ function tableDocument(r) {
   return { text, peerText, tables, defs };
 }
 
-export const shapes = ['block', 'inline', 'link', 'table', 'list'];
+// Up to 50 pieces drawn from the characters and short runs that mean something to one
+// rule or another, in any order: it reaches the corners that the fragments above step
+// around (a tab in a link, raw HTML a paragraph goes on into).
+const pieces = [' ', ' ', '\t', '\n', '\n', '\n\n', '*', '_', '`', '[', ']', '(', ')', '<', '>', '!', '\\', '#', '-', '=', '+', '1',
+  '.', ':', '"', "'", '&', ';', 'a', 'x', 'b', '/', 'p', '?', 'h', 'tt', 'amp', '    ', '- '];
+function characterDocument(r) {
+  let text = '';
+  for (let i = r.int(1, 50); i > 0; i--) text += r.pick(pieces);
+  return text;
+}
+
+export const shapes = ['block', 'inline', 'link', 'table', 'list', 'characters'];
 
 export function makeDocument(r, shape) {
   switch (shape) {
     case 'link': return { text: linkDocument(r) };
+    case 'characters': return { text: characterDocument(r) };
     case 'table': return tableDocument(r);
     default: return { text: lineDocument(r, shape) };
   }

@@ -42,9 +42,6 @@ export function taskItems(ours) {
 // space that followed on the line consumed and none required; normaliseOurs reads the
 // checkbox back as "[ ] " or "[x] ". Only the items where ours has a checkbox are read so
 // ("\[ ]" is text).
-// The peer also writes an empty paragraph where definitions alone stand over a setext
-// underline ("[a]: /u" then "---"): a paragraph of definitions only is no paragraph, and
-// the underline is then a thematic break, as the peer itself writes without the definition.
 export function normalisePeer(html, tasks = new Set()) {
   let n = 0;
   return html
@@ -54,6 +51,5 @@ export function normalisePeer(html, tasks = new Set()) {
     })
     .replace(/\u0000\[[ \t]\][ \t]*/g, '[ ] ')
     .replace(/\u0000\[[xX]\][ \t]*/g, '[x] ')
-    .replace(/\u0000/g, '')
-    .replace(/<p><\/p>\n?/g, '');
+    .replace(/\u0000/g, '');
 }
