@@ -197,9 +197,9 @@ function shrink(text) {
 
 // Differences of a known kind, each with the rule that makes our output right; a shrunk
 // input is matched against them.
-// A task marker right after the list markers (and quote markers) that open its line, with
-// no space or tab after it.
-const taskMarkerAtItemStart = /^((?:[ \t>]|[-*+][ \t]|\d{1,9}[.)][ \t])*(?:[-*+]|\d{1,9}[.)])[ \t]+)(\[[ \txX]\])(?=[^ \t\n])/gm;
+// A task marker at the start of a line, after the list and quote markers there, with the
+// white space that ends the line after it, if any.
+const taskMarkerAtLineStart = /^((?:[ \t>]|[-*+][ \t]|\d{1,9}[.)][ \t])*)(\[[ \txX]\])(?:[ \t]*$)?/gm;
 const foldLabel = (l) => l.trim().replace(/\s+/g, ' ').toLowerCase().replace(/ß|ẞ/g, 'ss');
 const known = [
   {
@@ -221,9 +221,9 @@ const known = [
   {
     name: 'peer: a tab between the parts of a definition or an inline link makes it none',
     rule: 'spaces or tabs (and one line ending) may stand around the destination and title of a definition or an inline link',
-    test: ({ doc, text }) => /(\]:.*|\]\([^)\n]*)\t/.test(text) &&
+    test: ({ doc, text }) => /(\]:|\]\().*\t/.test(text) &&
       agreesAfter(doc, (t) => t.replace(/^(.*\]:)(.*)$/gm, (_, head, rest) => head + rest.replace(/\t/g, ' '))
-        .replace(/\]\([^)\n]*/g, (link) => link.replace(/\t/g, ' '))),
+        .replace(/\]\([^\n]*/g, (link) => link.replace(/\t/g, ' '))),
   },
   {
     name: 'peer: a no-break space (U+00A0) is read as white space (stripped from the ends of a paragraph or heading, parting the attributes of a tag)',
@@ -239,11 +239,31 @@ const known = [
       a.replace(/ class="language-([^"\u00a0]*)\u00a0[^"]*"/g, (_, word) => (word ? ` class="language-${word}"` : '')) === b,
   },
   {
-    name: 'profile: a task marker needs no white space after it, so "[x](…)" or "[ ][…]" opening an item is a checkbox',
-    rule: 'an item whose first paragraph begins with "[", one white-space character, "x" or "X", and "]" is a task item, white space after it or none',
-    // With a space after the marker the peer too reads it as text; ours must not change.
-    test: ({ doc, text, ours: a }) => text.search(taskMarkerAtItemStart) >= 0 && a.includes('<li>') &&
-      agreesAfter(doc, (t) => t.replace(taskMarkerAtItemStart, '$1$2 '), a),
+    name: 'profile: a task marker is read before the inlines and takes the white space after it',
+    rule: 'an item whose first paragraph begins with "[", one white-space character, "x" or "X", and "]" is a task item, '
+      + 'white space after the marker or none, and that white space is the marker\'s (two spaces before the line end make no hard break); '
+      + 'the paragraph is what is left once the definitions that open it are taken out',
+    // Written "\\[x]" the marker is text to the peer too; with the white space that ends its
+    // line taken away, the peer's rendering must be ours. The marker may open the item's
+    // line or, after definitions, a later line of its paragraph: all at once and each
+    // alone are tried.
+    test: ({ doc, text, ours: a }) => {
+      if (doc.tables) return false;
+      const html = ours([text])[0];
+      const escape = (m) => m[1] + '\\' + m[2];
+      const at = [...text.matchAll(taskMarkerAtLineStart)].slice(0, 8);
+      const all = text.replace(taskMarkerAtLineStart, (...m) => escape(m));
+      const each = at.map((m) => text.slice(0, m.index) + escape(m) + text.slice(m.index + m[0].length));
+      return [all, ...each].some((escaped) => sides(doc, html, () => peer(escaped))[1] === a);
+    },
+  },
+  {
+    name: 'peer: in an image description a hard line break right after a soft one writes nothing',
+    rule: 'each line break of an image description is a line feed in alt',
+    test: ({ ours: a, peer: b }) => {
+      const squeeze = (h) => h.replace(/ alt="[^"]*"/g, (alt) => alt.replace(/\n+/g, '\n'));
+      return a.includes(' alt="') && squeeze(a) === squeeze(b);
+    },
   },
   {
     name: 'ours: an empty link title is written as title=""',

@@ -239,14 +239,15 @@ function tableDocument(r) {
   return { text, peerText, tables, defs };
 }
 
-// Up to 50 pieces drawn from the characters and short runs that mean something to one
+// Up to 80 pieces drawn from the characters and short runs that mean something to one
 // rule or another, in any order: it reaches the corners that the fragments above step
 // around (a tab in a link, raw HTML a paragraph goes on into).
 const pieces = [' ', ' ', '\t', '\n', '\n', '\n\n', '*', '_', '`', '[', ']', '(', ')', '<', '>', '!', '\\', '#', '-', '=', '+', '1',
-  '.', ':', '"', "'", '&', ';', 'a', 'x', 'b', '/', 'p', '?', 'h', 'tt', 'amp', '    ', '- '];
+  '.', ':', '"', "'", '&', ';', 'a', 'x', 'b', '/', 'p', '?', 'h', 'tt', 'amp', '    ', '- ',
+  '](', ']:', '<a', '-->', '```', '~~~', '<!--', '<div>', '> ', '1. ', '*a*', '[x]', '\\\n', '&#', 'http://', '@', '  \n'];
 function characterDocument(r) {
   let text = '';
-  for (let i = r.int(1, 50); i > 0; i--) text += r.pick(pieces);
+  for (let i = r.int(1, 80); i > 0; i--) text += r.pick(pieces);
   return text;
 }
 
