@@ -299,6 +299,17 @@ struct Exec {
     else writeUnquotedEscaped(W, S.Buf);
   }
 
+  // A srcdoc value: HTML text of the inner page, then attribute text.
+  [[gnu::noinline]] void printSrcdoc(const EscMode& m, std::string_view text) {
+    S.Buf.clear();
+    Writer inner;
+    openWriter(inner, S.Buf);
+    writeHtmlEscaped(inner, text);
+    closeWriter(inner);
+    if (m.Wrap == EscWrap::Unquoted) writeUnquotedEscaped(W, S.Buf);
+    else writeHtmlEscaped(W, S.Buf);
+  }
+
   bool print(const Node& n, const Frame& f, const Value& v) {
     const EscMode& m = f.Modes[n.Local];
     if (v.K == Kind::Text && !m.EmptyGuard) {
@@ -374,6 +385,9 @@ struct Exec {
       case EscBase::JsValue:
       case EscBase::JsString:
         printScript(m, v, text);
+        return true;
+      case EscBase::Srcdoc:
+        printSrcdoc(m, text);
         return true;
     }
     return true;

@@ -78,7 +78,8 @@ struct Node {
 };
 
 // How a printed value is escaped; chosen at load for the value's place in the page.
-enum class EscBase : uint8_t { Text, Html, Url, Srcset, JsValue, JsString };
+// Srcdoc: escaped as HTML text of the inner page, then for the attribute.
+enum class EscBase : uint8_t { Text, Html, Url, Srcset, JsValue, JsString, Srcdoc };
 enum class EscWrap : uint8_t { None, Quoted, Unquoted };
 struct EscMode {
   EscBase Base = EscBase::Html;
