@@ -14,7 +14,7 @@ namespace {
 enum class FrameKind : uint8_t { Block, Range, Call };
 
 struct Frame {
-  uint32_t Pos = 0, End = 0;  // the node list being run, as positions in Template::Lists
+  uint32_t Pos = 0, End = 0;  // the node list being run, as positions in Template::Nodes
   Value Dot;
   int32_t Variant = 0;
   const EscMode* Modes = nullptr;  // the variant's escaping, per print action
@@ -428,7 +428,7 @@ struct Exec {
     top.Modes = T.Variants[0].Modes.data();
     top.K = FrameKind::Call;
     S.Stack.push_back(top);
-    const Node* flat = T.Flat.data();
+    const Node* flat = T.Nodes.data();
     const bool toFile = Out.Fd >= 0;
     while (!S.Stack.empty()) {
       Frame& f = S.Stack.back();

@@ -92,6 +92,10 @@ struct Parser {
   std::vector<std::pair<std::string, int32_t>> Scope;
   std::vector<PendingCall> Calls;
   std::unordered_map<std::string, int32_t> DefByName;
+  // Nodes in the order they are made, and the node lists as indices into them; run()
+  // lays the lists out into Template::Nodes at the end.
+  std::vector<Node> Nodes;
+  std::vector<uint32_t> Lists;
   Error Err;
   int ExprDepth = 0;
 
@@ -134,8 +138,8 @@ struct Parser {
   Def& curDef() { return T.Defs[static_cast<size_t>(Stack.back().DefIdx)]; }
 
   int32_t addNode(Node n) {
-    T.Nodes.push_back(std::move(n));
-    return static_cast<int32_t>(T.Nodes.size() - 1);
+    Nodes.push_back(std::move(n));
+    return static_cast<int32_t>(Nodes.size() - 1);
   }
   // A literal token as an expression; the token is consumed.
   int32_t literal(const Token& t, Value v) {
@@ -162,9 +166,9 @@ struct Parser {
   }
   NodeList storeList(const std::vector<uint32_t>& items) {
     NodeList l;
-    l.Begin = static_cast<uint32_t>(T.Lists.size());
+    l.Begin = static_cast<uint32_t>(Lists.size());
     l.Count = static_cast<uint32_t>(items.size());
-    T.Lists.insert(T.Lists.end(), items.begin(), items.end());
+    Lists.insert(Lists.end(), items.begin(), items.end());
     return l;
   }
 
@@ -174,7 +178,7 @@ struct Parser {
   void appendText(const Token& t) {
     std::vector<uint32_t>& items = Stack.back().Items;
     if (!items.empty()) {
-      Node& prev = T.Nodes[items.back()];
+      Node& prev = Nodes[items.back()];
       if (prev.K == NodeKind::Text) {
         std::string merged(prev.Text);
         merged.append(t.Src);
@@ -468,7 +472,7 @@ struct Parser {
         for (;;) {
           Block b = std::move(Stack.back());
           Stack.pop_back();
-          Node& n = T.Nodes[static_cast<size_t>(b.Node)];
+          Node& n = Nodes[static_cast<size_t>(b.Node)];
           if (b.InElse) n.Else = storeList(b.Items);
           else n.Body = storeList(b.Items);
           Scope.resize(b.ScopeMark);
@@ -485,7 +489,7 @@ struct Parser {
         }
         Block& b = Stack.back();
         if (b.InElse) return failAt(t, "unexpected {{else}}: the block already has one");
-        Node& n = T.Nodes[static_cast<size_t>(b.Node)];
+        Node& n = Nodes[static_cast<size_t>(b.Node)];
         n.Body = storeList(b.Items);
         b.Items.clear();
         b.InElse = true;
@@ -612,14 +616,16 @@ struct Parser {
     for (const PendingCall& c : Calls) {
       auto found = DefByName.find(c.Name);
       if (found == DefByName.end()) return fail(c.P, "no such template \"" + c.Name + "\"");
-      T.Nodes[static_cast<size_t>(c.Node)].Def = found->second;
+      Nodes[static_cast<size_t>(c.Node)].Def = found->second;
     }
-    T.Flat.reserve(T.Lists.size());
-    for (uint32_t idx : T.Lists) T.Flat.push_back(T.Nodes[idx]);
+    // Every node belongs to one list, so the lists laid out one after another hold each
+    // node once, and a list's range in Lists is its range in Template::Nodes.
+    T.Nodes.reserve(Lists.size());
+    for (uint32_t idx : Lists) T.Nodes.push_back(std::move(Nodes[idx]));
     auto textOnly = [this](NodeList l) {
-      return l.Count == 0 || (l.Count == 1 && T.Flat[l.Begin].K == NodeKind::Text);
+      return l.Count == 0 || (l.Count == 1 && T.Nodes[l.Begin].K == NodeKind::Text);
     };
-    for (Node& n : T.Flat) {
+    for (Node& n : T.Nodes) {
       n.TextBranches = n.K == NodeKind::If && n.Slot < 0 && textOnly(n.Body) && textOnly(n.Else);
       if ((n.K == NodeKind::Print || n.K == NodeKind::If) && n.Pipe >= 0) {
         const Expr& e = T.Exprs[static_cast<size_t>(n.Pipe)];

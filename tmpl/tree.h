@@ -56,7 +56,8 @@ struct Expr {
 
 enum class NodeKind : uint8_t { Text, Print, Set, If, With, Range, Call, Break, Continue };
 
-// A list of nodes is a range of Template::Lists.
+// A list of nodes is a range of Template::Nodes: the nodes of each list lie next to each
+// other in the order they run.
 struct NodeList {
   uint32_t Begin = 0, Count = 0;
 };
@@ -107,9 +108,7 @@ struct Variant {
 struct Template {
   std::string Name;
   std::string Source;
-  std::vector<Node> Nodes;
-  std::vector<uint32_t> Lists;  // node lists as indices into Nodes
-  std::vector<Node> Flat;       // the same lists with the nodes in place, for fast walks
+  std::vector<Node> Nodes;  // every node list, one after another
   std::vector<Expr> Exprs;
   std::vector<uint32_t> Args;
   std::vector<FieldRef> Fields;
