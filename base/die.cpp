@@ -2,30 +2,20 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
 
+#include "base/sink.h"
+
 namespace {
-void writeAllStderr(const std::string& s) {
-  const char* p = s.data();
-  size_t left = s.size();
-  while (left > 0) {
-    ssize_t n = ::write(2, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-}
+// A failing write to standard error has nowhere to be reported.
+void writeStderr(const std::string& s) { (void)writeAll(2, "standard error", s); }
 }  // namespace
 
 void die(std::string_view message) {
   std::string line;
   line.reserve(message.size() + 8);
   line.append("error: ").append(message).push_back('\n');
-  writeAllStderr(line);
+  writeStderr(line);
   ::_exit(1);
 }
 
@@ -33,5 +23,5 @@ void warn(std::string_view message) {
   std::string line;
   line.reserve(message.size() + 7);
   line.append("warn: ").append(message).push_back('\n');
-  writeAllStderr(line);
+  writeStderr(line);
 }

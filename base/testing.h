@@ -14,6 +14,7 @@
 
 #include "base/fs.h"
 #include "base/path.h"
+#include "base/sink.h"
 
 namespace testing_support {
 
@@ -42,22 +43,13 @@ class TempDir {
     makeDirs(dirPart(full));
     int fd = ::open(full.c_str(), O_WRONLY | O_CREAT | O_TRUNC, mode);
     if (fd < 0) return;
-    writeAll(fd, full, bytes);
+    (void)::writeAll(fd, full, bytes);
     ::close(fd);
     ::chmod(full.c_str(), mode);
   }
   void mkdir(std::string_view rel) const { makeDirs(*this / rel); }
 
  private:
-  static Error writeAll(int fd, const std::string&, std::string_view bytes) {
-    size_t off = 0;
-    while (off < bytes.size()) {
-      ssize_t n = ::write(fd, bytes.data() + off, bytes.size() - off);
-      if (n <= 0) break;
-      off += static_cast<size_t>(n);
-    }
-    return Error{};
-  }
   std::string path_;
 };
 
