@@ -622,12 +622,8 @@ struct Parser {
     // node once, and a list's range in Lists is its range in Template::Nodes.
     T.Nodes.reserve(Lists.size());
     for (uint32_t idx : Lists) T.Nodes.push_back(std::move(Nodes[idx]));
-    auto textOnly = [this](NodeList l) {
-      return l.Count == 0 || (l.Count == 1 && T.Nodes[l.Begin].K == NodeKind::Text);
-    };
     for (Node& n : T.Nodes) {
-      n.TextBranches = n.K == NodeKind::If && n.Slot < 0 && textOnly(n.Body) && textOnly(n.Else);
-      if ((n.K == NodeKind::Print || n.K == NodeKind::If) && n.Pipe >= 0) {
+      if ((n.K == NodeKind::Print || n.K == NodeKind::If || n.K == NodeKind::With) && n.Pipe >= 0) {
         const Expr& e = T.Exprs[static_cast<size_t>(n.Pipe)];
         if (e.K == ExprKind::Chain && e.Base < 0 && e.FieldCount == 1) n.DotField = static_cast<int32_t>(e.FieldBegin);
       }

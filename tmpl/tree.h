@@ -33,12 +33,10 @@ enum class ExprKind : uint8_t {
   Call,     // Fn with arguments [ArgBegin, ArgBegin+ArgCount) in Template::Args
 };
 
-// One field name of a chain with its lookup cache: the last shape seen and the index of
-// the name in it, so a record of a known shape costs one pointer compare.
+// One field name of a chain. Where it sits in a record is found by name once per shape
+// and kept by the executor.
 struct FieldRef {
   std::string Name;
-  mutable const Shape* CachedShape = nullptr;
-  mutable uint32_t CachedIndex = 0;
 };
 
 struct Expr {
@@ -74,8 +72,7 @@ struct Node {
   int32_t Def = -1;        // Call: the sub-template
   uint32_t SourceOffset = 0;  // Text: where it starts in the source, for positions in errors
   std::string_view Action;    // Print: the action as written, for messages
-  bool TextBranches = false;  // If: each branch is empty or one text, run without a frame
-  int32_t DotField = -1;      // Print, If: the pipe is one field of dot, this index in Fields
+  int32_t DotField = -1;      // Print, If, With: the pipe is one field of dot, this index in Fields
 };
 
 // How a printed value is escaped; chosen at load for the value's place in the page.
