@@ -51,7 +51,7 @@ using FrameKind = Executor::FrameKind;
 
 // A file sink's bytes are written once the store holds this much, and at the end: most
 // pages go out in one write.
-constexpr size_t kStoreLimit = 256 * 1024;
+constexpr size_t kStoreLimit = 64 * 1024;
 // Trusted markup this long goes to a file sink straight from the value, not through the
 // store: a huge page body is neither copied nor held twice.
 constexpr size_t kDirectWrite = 64 * 1024;
@@ -80,12 +80,11 @@ bool truth(const Value& v) {
 
 bool isTextual(const Value& v) { return v.K == Kind::Text || v.K == Kind::Markup; }
 
-// The escaping as one number: the four bytes of the mode.
-static_assert(sizeof(EscMode) == 4);
+// The escaping as one number below kKeptForm: the mode's four fields in seven bits.
 uint32_t escapingKey(const EscMode& m) {
-  uint32_t k;
-  std::memcpy(&k, &m, sizeof k);
-  return k;
+  static_assert(static_cast<uint32_t>(EscBase::JsString) < 8 && static_cast<uint32_t>(EscWrap::Unquoted) < 4);
+  return static_cast<uint32_t>(m.Base) | static_cast<uint32_t>(m.Wrap) << 3 | uint32_t{m.UrlStart} << 5 |
+         uint32_t{m.EmptyGuard} << 6;
 }
 
 struct Exec {
@@ -374,7 +373,7 @@ struct Exec {
   void printStable(const EscMode& m, const Value& v) {
     uint32_t key = escapingKey(m);
     if (const StableForm* form = findStableForm(X.Stable, v.StableId, v.Text, key)) {
-      put(W, X.Stable.Bytes.data() + form->At, form->Len);
+      put(W, formBytes(X.Stable, *form));
       return;
     }
     size_t before = writtenSize(W);
@@ -530,6 +529,10 @@ struct Exec {
           case NodeKind::Print: {
             const Value* v = refPipe(n, f);
             if (v == nullptr || !print(n, f, *v)) return false;
+            if (n.HasTail) {
+              put(W, n.Tail);
+              ++pos;
+            }
             break;
           }
           case NodeKind::Set: {
@@ -545,9 +548,12 @@ struct Exec {
             if (n.Slot >= 0) X.Vars[f.VarBase + static_cast<uint32_t>(n.Slot)] = *v;
             bool t = truth(*v);
             const NodeList& l = t ? n.Body : n.Else;
-            if (l.Count == 0) break;
-            if (l.Count == 1 && nodes[l.Begin].K == NodeKind::Text) {
-              put(W, nodes[l.Begin].Text);
+            if (l.Count == 0 || (l.Count == 1 && nodes[l.Begin].K == NodeKind::Text)) {
+              if (l.Count != 0) put(W, nodes[l.Begin].Text);
+              if (n.HasTail) {
+                put(W, n.Tail);
+                ++pos;
+              }
               break;
             }
             f.Pos = pos;

@@ -96,6 +96,7 @@ struct Parser {
   // lays the lists out into Template::Nodes at the end.
   std::vector<Node> Nodes;
   std::vector<uint32_t> Lists;
+  std::vector<uint32_t> ListEnds;  // Begin + Count of every list stored
   Error Err;
   int ExprDepth = 0;
 
@@ -169,6 +170,7 @@ struct Parser {
     l.Begin = static_cast<uint32_t>(Lists.size());
     l.Count = static_cast<uint32_t>(items.size());
     Lists.insert(Lists.end(), items.begin(), items.end());
+    ListEnds.push_back(l.Begin + l.Count);
     return l;
   }
 
@@ -628,7 +630,25 @@ struct Parser {
         if (e.K == ExprKind::Chain && e.Base < 0 && e.FieldCount == 1) n.DotField = static_cast<int32_t>(e.FieldBegin);
       }
     }
+    joinTails();
     return true;
+  }
+
+  // Gives a print or an if the text that follows it in its list, so that the runner writes
+  // the two in one step (a sidebar entry is mostly actions with a short text between them).
+  // The text node stays in its list for the analysis and for an if whose branch runs in a
+  // frame of its own: the text then comes after the branch.
+  void joinTails() {
+    std::vector<bool> listEndsAt(T.Nodes.size() + 1, false);
+    for (uint32_t end : ListEnds) listEndsAt[end] = true;
+    for (size_t i = 0; i + 1 < T.Nodes.size(); ++i) {
+      Node& n = T.Nodes[i];
+      const Node& next = T.Nodes[i + 1];
+      if ((n.K == NodeKind::Print || n.K == NodeKind::If) && !listEndsAt[i + 1] && next.K == NodeKind::Text) {
+        n.Tail = next.Text;
+        n.HasTail = true;
+      }
+    }
   }
 };
 

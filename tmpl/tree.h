@@ -73,6 +73,10 @@ struct Node {
   uint32_t SourceOffset = 0;  // Text: where it starts in the source, for positions in errors
   std::string_view Action;    // Print: the action as written, for messages
   int32_t DotField = -1;      // Print, If, With: the pipe is one field of dot, this index in Fields
+  // Print, If: the text node that follows in the same list. The runner writes it with a
+  // print, and with an if whose branch it writes in place, and then skips that node.
+  bool HasTail = false;
+  std::string_view Tail;
 };
 
 // How a printed value is escaped; chosen at load for the value's place in the page.
