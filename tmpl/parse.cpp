@@ -14,22 +14,25 @@ std::string positionPrefix(const std::string& name, Pos p) {
   return name + ":" + std::to_string(p.Line) + ":" + std::to_string(p.Col) + ": ";
 }
 
+namespace {
+
+// One byte's step of a position: a newline starts the next line, and every other byte but
+// a continuation byte of UTF-8 starts a character.
+void stepPosition(Pos& p, unsigned char c) {
+  if (c == '\n') {
+    ++p.Line;
+    p.Col = 1;
+  } else if ((c & 0xC0) != 0x80) {
+    ++p.Col;
+  }
+}
+
+}  // namespace
+
 Pos positionOf(std::string_view source, size_t offset) {
   Pos p;
   if (offset > source.size()) offset = source.size();
-  size_t lineStart = 0;
-  for (size_t i = 0; i < offset; ++i) {
-    if (source[i] == '\n') {
-      ++p.Line;
-      lineStart = i + 1;
-    }
-  }
-  uint32_t col = 1;
-  for (size_t i = lineStart; i < offset; ++i) {
-    // Continuation bytes of UTF-8 do not start a character.
-    if ((static_cast<unsigned char>(source[i]) & 0xC0) != 0x80) ++col;
-  }
-  p.Col = col;
+  for (size_t i = 0; i < offset; ++i) stepPosition(p, static_cast<unsigned char>(source[i]));
   return p;
 }
 
@@ -100,24 +103,18 @@ struct Parser {
   Error Err;
   int ExprDepth = 0;
 
-  // Line and column of every byte offset, computed once.
+  // Line and column of every byte offset, computed once with the step of positionOf: a
+  // parse asks for many positions, an error after it for one.
   std::vector<uint32_t> Lines, Cols;
 
   explicit Parser(Template& t) : T(t) {
     Lines.resize(T.Source.size() + 1);
     Cols.resize(T.Source.size() + 1);
-    uint32_t line = 1, col = 1;
+    Pos p;
     for (size_t i = 0; i <= T.Source.size(); ++i) {
-      Lines[i] = line;
-      Cols[i] = col;
-      if (i == T.Source.size()) break;
-      unsigned char c = static_cast<unsigned char>(T.Source[i]);
-      if (c == '\n') {
-        ++line;
-        col = 1;
-      } else if ((c & 0xC0) != 0x80) {
-        ++col;  // continuation bytes of UTF-8 do not start a character
-      }
+      Lines[i] = p.Line;
+      Cols[i] = p.Col;
+      if (i < T.Source.size()) stepPosition(p, static_cast<unsigned char>(T.Source[i]));
     }
   }
 
