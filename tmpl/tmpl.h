@@ -33,12 +33,16 @@ struct Value {
   // later prints (a sidebar that every page repeats). A number shared by two texts costs
   // speed, not correctness.
   uint32_t StableId = 0;
-  int64_t Int = 0;
+  // One of the two, by K: every page reads thousands of values, so they are kept small.
+  union {
+    int64_t Int = 0;      // Int
+    const Value* Items;   // List: the elements; Record: the fields in shape order
+  };
   std::string_view Text;          // Text (plain, escaped on print) and Markup (trusted)
-  const Value* Items = nullptr;   // List: the elements; Record: the fields in shape order
   size_t Count = 0;               // List: element count; Record: field count
   const Shape* RecordShape = nullptr;  // Record only
 };
+static_assert(sizeof(Value) == 48);
 
 inline Value nullValue() { return Value{}; }
 inline Value boolValue(bool b) { Value v; v.K = Kind::Bool; v.Bool = b; return v; }
