@@ -44,7 +44,8 @@ inline void reserveRoom(Writer& w, size_t n) {
 }
 
 // Copies n bytes (the two never overlap). Runs of up to 64 bytes, most texts and values of
-// a page, are copied in line by overlapping moves from the two ends, held in registers.
+// a page, are copied in line by overlapping moves from the two ends, held in registers: a
+// call to memcpy for each makes the sidebar-heavy page of bench_tmpl a third slower.
 inline void copyBytes(char* d, const char* s, size_t n) {
 #if defined(__SSE2__)
   if (n > 64) {
