@@ -6,16 +6,12 @@
 
 #include "base/sink.h"
 
-namespace {
-// A failing write to standard error has nowhere to be reported.
-void writeStderr(const std::string& s) { (void)writeAll(2, "standard error", s); }
-}  // namespace
-
 void die(std::string_view message) {
   std::string line;
   line.reserve(message.size() + 8);
   line.append("error: ").append(message).push_back('\n');
-  writeStderr(line);
+  // Nothing is left to tell about a standard error that cannot be written.
+  (void)writeAll(2, "standard error", line);
   ::_exit(1);
 }
 
@@ -23,5 +19,5 @@ void warn(std::string_view message) {
   std::string line;
   line.reserve(message.size() + 7);
   line.append("warn: ").append(message).push_back('\n');
-  writeStderr(line);
+  (void)writeAll(2, "standard error", line);
 }
