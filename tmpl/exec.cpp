@@ -49,8 +49,9 @@ namespace {
 using Frame = Executor::Frame;
 using FrameKind = Executor::FrameKind;
 
-// A file sink's bytes are written once the store holds this much, and at the end: most
-// pages go out in one write.
+// A file sink's bytes are written once the store holds this much, and at the end. A store
+// that held a whole page for one write would grow with the site (a page carries the whole
+// sidebar), and it showed no clear gain in time.
 constexpr size_t kStoreLimit = 64 * 1024;
 // Trusted markup this long goes to a file sink straight from the value, not through the
 // store: a huge page body is neither copied nor held twice.
