@@ -1,6 +1,8 @@
 #include "markdown/html.h"
 
 #include "markdown/block_scan.h"
+#include "markdown/escape.h"
+#include "markdown/inline.h"
 #include "markdown/table.h"
 
 namespace markdown {
@@ -55,7 +57,7 @@ struct Writer {
       while (i < text.size() && isSpaceOrTab(text[i])) i++;
       text.remove_prefix(i);
     }
-    renderInlines(text, T.Refs, Out);
+    renderInlines(text, T.Refs, S.Inline, Out);
     if (!tight) {
       Out += "</p>\n"sv;
     } else if (b.Next != noBlock) {
@@ -74,7 +76,7 @@ struct Writer {
     Out += " id=\""sv;
     Out += S.Id;
     Out += "\">"sv;
-    renderInlines(leafText(In, T, b.FirstLine, b.LineCount, S.Text), T.Refs, Out);
+    renderInlines(leafText(In, T, b.FirstLine, b.LineCount, S.Text), T.Refs, S.Inline, Out);
     Out += "</h"sv;
     Out.push_back(level);
     Out += ">\n"sv;
@@ -85,7 +87,7 @@ struct Writer {
     if (b.Fenced && b.InfoIndex != noInfo) {
       const InfoRange& info = T.Infos[b.InfoIndex];
       S.Info.clear();
-      appendUnescapedHtml(S.Info, In.substr(info.Start, info.End - info.Start));
+      appendUnescapedHtml(S.Info, In.substr(info.Start, info.End - info.Start), S.Resolved);
       size_t word = 0;
       while (word < S.Info.size() && !(S.Info[word] == ' ' || (S.Info[word] >= '\t' && S.Info[word] <= '\r'))) {
         word++;
@@ -140,7 +142,7 @@ struct Writer {
     size_t n = 0;
     forEachCell(lineText(line), b.Columns, S.Cell, [&](std::string_view cell) {
       cellOpen(tag, aligns[n]);
-      renderInlines(cell, T.Refs, Out);
+      renderInlines(cell, T.Refs, S.Inline, Out);
       Out += "</"sv;
       Out += tag;
       Out += ">\n"sv;
@@ -207,6 +209,8 @@ struct Writer {
       case BlockKind::Table:
         writeTable(b);
         break;
+      case BlockKind::Definitions:  // never in a finished tree
+        break;
     }
   }
 
@@ -228,9 +232,10 @@ struct Writer {
     }
   }
 
-  void run() {
-    uint32_t n = at(0).FirstChild;
-    while (n != noBlock) {
+  // Writes the block top and everything in it.
+  void runSubtree(uint32_t top) {
+    uint32_t n = top;
+    for (;;) {
       enter(n);
       const Block& b = at(n);
       if (b.FirstChild != noBlock) {
@@ -238,13 +243,17 @@ struct Writer {
         continue;
       }
       leave(n);
-      while (at(n).Next == noBlock) {
+      while (n != top && at(n).Next == noBlock) {
         n = at(n).Parent;
-        if (n == 0) return;
         leave(n);
       }
+      if (n == top) return;
       n = at(n).Next;
     }
+  }
+
+  void run() {
+    for (uint32_t n = at(0).FirstChild; n != noBlock; n = at(n).Next) runSubtree(n);
   }
 };
 
@@ -254,6 +263,14 @@ void writeHtml(std::string_view input, const BlockTree& tree, HtmlScratch& scrat
   clearHeadingIds(scratch.Ids);
   Writer w{input, tree, scratch, out};
   w.run();
+}
+
+void beginHtml(HtmlScratch& scratch) { clearHeadingIds(scratch.Ids); }
+
+void writeTopLevelHtml(std::string_view input, const BlockTree& tree, uint32_t id, HtmlScratch& scratch,
+                       std::string& out) {
+  Writer w{input, tree, scratch, out};
+  w.runSubtree(id);
 }
 
 }  // namespace markdown
