@@ -44,7 +44,7 @@ struct Analyser {
   // attribute value.
   bool nextIsValueText(NodeList l, uint32_t k) const {
     if (k + 1 >= l.Count) return false;
-    const Node& n = T.Flat[l.Begin + k + 1];
+    const Node& n = T.Nodes[l.Begin + k + 1];
     if (n.K != NodeKind::Text || n.Text.empty()) return false;
     unsigned char c = static_cast<unsigned char>(n.Text[0]);
     return !(c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == '>');
@@ -53,7 +53,7 @@ struct Analyser {
   // Runs over a list of nodes from c; loopCtxs collects the contexts at break/continue.
   bool list(NodeList l, Context& c, int32_t variant, std::vector<Context>* loopCtxs) {
     for (uint32_t k = 0; k < l.Count; ++k) {
-      const Node& n = T.Flat[l.Begin + k];
+      const Node& n = T.Nodes[l.Begin + k];
       switch (n.K) {
         case NodeKind::Text: {
           size_t at = 0;
