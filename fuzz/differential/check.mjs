@@ -206,7 +206,7 @@ const known = [
     name: 'peer: a definition read at a setext underline replaces an earlier one of its label',
     rule: 'the first definition of a label is the one used',
     test: ({ text }) => {
-      const lines = text.split('\n');
+      const lines = text.split(/\r\n|\r|\n/);
       const seen = new Set();
       for (let i = 0; i < lines.length; i++) {
         const m = /\[((?:\\.|[^\]\\])*)\]:/.exec(lines[i]);
