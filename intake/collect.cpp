@@ -22,7 +22,7 @@ Error visitFile(const ConvertFn& md, const std::string& root, const std::string&
   std::string raw;
   if (Error err = readFile(path, raw)) return wrapError("read " + path, std::move(err));
   Frontmatter fm = parseFrontmatter(raw);
-  raw = std::string();
+  std::string().swap(raw);  // release the file: assigning an empty string keeps the capacity
   std::string html;
   if (Error err = md(fm.Body, html)) return wrapError("convert " + path, std::move(err));
 

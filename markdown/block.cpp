@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "markdown/block_scan.h"
+#include "markdown/huge_pages.h"
 #include "markdown/table.h"
 
 namespace markdown {
@@ -57,6 +58,8 @@ struct Parser {
 
   uint32_t Tip = 0;          // the deepest open block
   uint32_t LastMatched = 0;  // the deepest block the current line continues
+
+  BlockStream* Stream = nullptr;
 
   Block& at(uint32_t i) { return T.Blocks[i]; }
 
@@ -159,7 +162,6 @@ struct Parser {
     b.StartLine = LineNumber;
     b.EndLine = LineNumber;
     b.FirstLine = T.Lines.size();
-    b.Prev = p.LastChild;
     if (p.LastChild != noBlock) {
       at(p.LastChild).Next = id;
     } else {
@@ -171,20 +173,29 @@ struct Parser {
     return id;
   }
 
-  void unlink(uint32_t id) {
-    Block& b = at(id);
-    Block& p = at(b.Parent);
-    if (b.Prev != noBlock) {
-      at(b.Prev).Next = b.Next;
-    } else {
-      p.FirstChild = b.Next;
+  // Drops the blocks of kind Definitions from the chains of children of the blocks
+  // [first, last), in one pass.
+  void dropDefinitions(size_t first, size_t last) {
+    for (size_t i = first; i < last; i++) {
+      Block& b = T.Blocks[i];
+      if (b.FirstChild == noBlock) continue;
+      uint32_t last = noBlock;
+      for (uint32_t c = b.FirstChild; c != noBlock; c = at(c).Next) {
+        if (at(c).Kind == BlockKind::Definitions) continue;
+        if (last == noBlock) {
+          b.FirstChild = c;
+        } else {
+          at(last).Next = c;
+        }
+        last = c;
+      }
+      if (last == noBlock) {
+        b.FirstChild = noBlock;
+      } else {
+        at(last).Next = noBlock;
+      }
+      b.LastChild = last;
     }
-    if (b.Next != noBlock) {
-      at(b.Next).Prev = b.Prev;
-    } else {
-      p.LastChild = b.Prev;
-    }
-    b.Prev = b.Next = noBlock;
   }
 
   // Removes the link reference definitions at the start of a paragraph, storing them.
@@ -202,7 +213,8 @@ struct Parser {
     while (pos < text.size()) {
       size_t n = parseLinkRefDef(text.substr(pos), S.Label, S.Ref);
       if (n == 0) break;
-      T.Refs.try_emplace(S.Label, S.Ref);
+      bool added = T.Refs.try_emplace(S.Label, S.Ref).second;
+      if (added && Stream && Stream->Misses && mayHaveMissed(*Stream->Misses, S.Label)) Stream->LateDefinition = true;
       linesUsed += size_t(std::count(text.begin() + pos, text.begin() + pos + n, '\n'));
       pos += n;
       if (pos >= text.size() && text.back() != '\n') linesUsed++;
@@ -586,7 +598,35 @@ struct Parser {
     return sum;
   }
 
+  // Streaming: hands the closed blocks of the top level to the stream, then drops them,
+  // and with them the lines, alignments and info strings, unless a block of the top level
+  // is still open (only the last can be), whose nodes and lines lie above theirs.
+  void flushClosed() {
+    uint32_t c = at(0).FirstChild;
+    if (c == noBlock || at(c).Open) return;
+    while (c != noBlock && !at(c).Open) {
+      uint32_t next = at(c).Next;
+      // A closed block's descendants were all made after it and before its next sibling.
+      if (Definitions > 0) dropDefinitions(c, next != noBlock ? next : T.Blocks.size());
+      if (Stream->Write) Stream->Write(Stream->Context, T, c);
+      c = next;
+    }
+    Block& doc = at(0);
+    if (c == noBlock) {
+      T.Blocks.resize(1);
+      doc.FirstChild = doc.LastChild = noBlock;
+      T.Lines.clear();
+      T.Aligns.clear();
+      T.Infos.clear();
+      Definitions = 0;
+      Tip = LastMatched = 0;
+    } else {
+      doc.FirstChild = c;
+    }
+  }
+
   void processLine() {
+    if (Stream) flushClosed();
     LineNumber++;
     Offset = LineStart;
     Column = 0;
@@ -624,18 +664,24 @@ struct Parser {
 
 }  // namespace
 
-void parseBlocks(std::string_view input, BlockTree& tree, BlockScratch& scratch) {
+void parseBlocks(std::string_view input, BlockTree& tree, BlockScratch& scratch, BlockStream* stream) {
   tree.Blocks.clear();
   tree.Lines.clear();
   tree.Aligns.clear();
   tree.Infos.clear();
-  tree.Refs.clear();
+  if (!(stream && stream->KeepRefs)) tree.Refs.clear();
   tree.Blocks.emplace_back();
   // Room for a typical document's blocks and lines up front: reserving address space
   // costs nothing until it is touched, and growing would copy everything built so far.
-  if (tree.Blocks.capacity() < input.size() / 64) tree.Blocks.reserve(input.size() / 64);
-  if (tree.Lines.capacity() < input.size() / 24) tree.Lines.reserve(input.size() / 24);
+  // (A stream keeps the tree small.)
+  if (!stream) {
+    if (tree.Blocks.capacity() < input.size() / 16) tree.Blocks.reserve(input.size() / 16);
+    if (tree.Lines.capacity() < input.size() / 24) tree.Lines.reserve(input.size() / 24);
+    adviseHugePages(tree.Blocks.data(), tree.Blocks.capacity() * sizeof(Block));
+    adviseHugePages(tree.Lines.data(), tree.Lines.capacity() * sizeof(BlockLine));
+  }
   Parser p{input, tree, scratch};
+  p.Stream = stream;
   p.FillerLimit = std::max<size_t>(tableFillerFloor, tableFillerPerByte * input.size());
   const char* data = input.data();
   // The next line feed and the next carriage return at or after pos, found by one scan
@@ -662,11 +708,8 @@ void parseBlocks(std::string_view input, BlockTree& tree, BlockScratch& scratch)
   p.LineNumber++;
   while (p.Tip != 0) p.finalize(p.Tip, p.LineNumber);
   tree.Blocks[0].Open = false;
-  if (p.Definitions > 0) {
-    for (uint32_t i = 1; i < tree.Blocks.size(); i++) {
-      if (tree.Blocks[i].Kind == BlockKind::Definitions) p.unlink(i);
-    }
-  }
+  if (stream) p.flushClosed();
+  if (p.Definitions > 0) p.dropDefinitions(0, tree.Blocks.size());
 }
 
 std::string_view leafText(std::string_view input, const BlockTree& tree, size_t firstLine,

@@ -232,9 +232,10 @@ struct Writer {
     }
   }
 
-  void run() {
-    uint32_t n = at(0).FirstChild;
-    while (n != noBlock) {
+  // Writes the block top and everything in it.
+  void runSubtree(uint32_t top) {
+    uint32_t n = top;
+    for (;;) {
       enter(n);
       const Block& b = at(n);
       if (b.FirstChild != noBlock) {
@@ -242,13 +243,17 @@ struct Writer {
         continue;
       }
       leave(n);
-      while (at(n).Next == noBlock) {
+      while (n != top && at(n).Next == noBlock) {
         n = at(n).Parent;
-        if (n == 0) return;
         leave(n);
       }
+      if (n == top) return;
       n = at(n).Next;
     }
+  }
+
+  void run() {
+    for (uint32_t n = at(0).FirstChild; n != noBlock; n = at(n).Next) runSubtree(n);
   }
 };
 
@@ -258,6 +263,14 @@ void writeHtml(std::string_view input, const BlockTree& tree, HtmlScratch& scrat
   clearHeadingIds(scratch.Ids);
   Writer w{input, tree, scratch, out};
   w.run();
+}
+
+void beginHtml(HtmlScratch& scratch) { clearHeadingIds(scratch.Ids); }
+
+void writeTopLevelHtml(std::string_view input, const BlockTree& tree, uint32_t id, HtmlScratch& scratch,
+                       std::string& out) {
+  Writer w{input, tree, scratch, out};
+  w.runSubtree(id);
 }
 
 }  // namespace markdown

@@ -22,4 +22,10 @@ struct HtmlScratch {
 
 void writeHtml(std::string_view input, const BlockTree& tree, HtmlScratch& scratch, std::string& out);
 
+// The same in pieces, for a streamed body: beginHtml once, then writeTopLevelHtml for each
+// block of the document's top level in order.
+void beginHtml(HtmlScratch& scratch);
+void writeTopLevelHtml(std::string_view input, const BlockTree& tree, uint32_t id, HtmlScratch& scratch,
+                       std::string& out);
+
 }  // namespace markdown

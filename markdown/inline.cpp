@@ -125,6 +125,7 @@ uint32_t codePointAt(std::string_view text, size_t pos) {
 struct Parser {
   std::string_view Text;
   const RefMap* Refs = nullptr;
+  MissFilter* Misses = nullptr;
   std::vector<Item> Items;
   std::vector<DelimRun> Runs;
   std::vector<TagEvent> Tags;
@@ -140,9 +141,10 @@ struct Parser {
   bool BacktickRunsScanned = false;
   HtmlScanMemo Html;
 
-  void reset(std::string_view text, const RefMap& refs) {
+  void reset(std::string_view text, const RefMap& refs, MissFilter* misses) {
     Text = text;
     Refs = &refs;
+    Misses = misses;
     Items.clear();
     Runs.clear();
     Tags.clear();
@@ -377,13 +379,16 @@ struct Parser {
     return q + 1;
   }
 
+  // A label no definition can have (empty, or over 999 characters) is no miss either.
   const LinkRef* lookupRef(std::string_view label) {
-    if (Refs->empty() || label.size() > 4 * 999) return nullptr;
+    if ((Refs->empty() && !Misses) || label.size() > 4 * 999) return nullptr;
     Key.clear();
     appendNormalizedLabel(Key, label);
     if (Key.empty() || countCodePoints(label) > 999) return nullptr;
     auto it = Refs->find(Key);
-    return it == Refs->end() ? nullptr : &it->second;
+    if (it != Refs->end()) return &it->second;
+    if (Misses) recordMiss(*Misses, Key);
+    return nullptr;
   }
 
   // After ']' at pos with an active bracket on top: the end of the link, or noMatch.
@@ -702,7 +707,7 @@ void renderInlines(std::string_view text, const RefMap& refs, InlineScratch& scr
   // The parser's vectors keep their capacity from leaf to leaf.
   if (!scratch.Parser) scratch.Parser = std::make_unique<InlineParser>();
   Parser& parser = scratch.Parser->P;
-  parser.reset(text, refs);
+  parser.reset(text, refs, scratch.Misses);
   parser.parse();
   parser.write(out);
   // A huge leaf should not pin its memory for the rest of the run.

@@ -17,6 +17,7 @@ struct InlineParser;  // inline.cpp
 // its capacity; made on first use.
 struct InlineScratch {
   std::unique_ptr<InlineParser> Parser;
+  MissFilter* Misses = nullptr;  // when set, labels looked up in vain are recorded here
   InlineScratch();
   ~InlineScratch();
   InlineScratch(InlineScratch&&) noexcept;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace markdown {
 
@@ -19,6 +20,18 @@ struct LinkRef {
 
 // Keyed by normalizeLabel of the label; the first definition of a label wins.
 using RefMap = std::unordered_map<std::string, LinkRef>;
+
+// The normalised labels that reference lookups found no definition for, as a fixed-size
+// Bloom filter: when a body is converted in one streaming pass, a definition that comes
+// after a lookup of its label had missed means the pass must be redone. A false hit only
+// costs that second pass.
+struct MissFilter {
+  std::vector<uint64_t> Bits;  // made on first use
+};
+
+void clearMisses(MissFilter& misses);
+void recordMiss(MissFilter& misses, std::string_view normalizedLabel);
+bool mayHaveMissed(const MissFilter& misses, std::string_view normalizedLabel);
 
 // Tries to read one link reference definition at the start of text (the paragraph's text
 // from the start of a line, lines joined by '\n', each line's indentation already removed).
