@@ -268,6 +268,11 @@ const known = [
     },
   },
   {
+    name: 'peer: a document that ends in a lone carriage return gets one more, empty, line',
+    rule: 'a carriage return alone is a line ending, as a line feed is; after the last one there is no line',
+    test: ({ doc, text, ours: a }) => text.endsWith('\r') && agreesAfter(doc, (t) => t.replace(/\r$/, '\n'), a),
+  },
+  {
     name: 'ours: an empty link title is written as title=""',
     rule: 'a link or image with a title gets the title attribute, "" and () being titles; the peer leaves an empty one out',
     test: ({ ours, peer }) => ours.includes(' title=""') && ours.replace(/ title=""/g, '') === peer,
