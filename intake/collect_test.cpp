@@ -29,7 +29,7 @@ struct InDir {
 struct FakeConverter {
   std::vector<std::string> Bodies;
   ConvertFn fn() {
-    return [this](std::string_view body, std::string& out) {
+    return [this](std::string_view body, std::string& out, markdown::BodyNotes*) {
       Bodies.emplace_back(body);
       if (!out.empty()) return makeError("buffer not empty");
       if (body.find("FAIL") != std::string_view::npos) return makeError("boom");

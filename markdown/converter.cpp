@@ -20,8 +20,9 @@ Converter::~Converter() = default;
 Converter::Converter(Converter&&) noexcept = default;
 Converter& Converter::operator=(Converter&&) noexcept = default;
 
-Error convert(Converter& md, std::string_view body, std::string& out) {
+Error convert(Converter& md, std::string_view body, std::string& out, BodyNotes* notes) {
   try {
+    if (notes) *notes = BodyNotes{};
     if (!md.State) md.State = std::make_unique<ConverterState>();
     ConverterState& st = *md.State;
     std::string_view input = body;
@@ -41,7 +42,7 @@ Error convert(Converter& md, std::string_view body, std::string& out) {
     // holds its old and new buffer at once, next to the whole block tree.
     out.reserve(out.size() + 2 * input.size());
     parseBlocks(input, st.Tree, st.Blocks);
-    writeHtml(input, st.Tree, st.Html, out);
+    writeHtml(input, st.Tree, st.Html, out, notes);
     return noError();
   } catch (const std::bad_alloc&) {
     return makeError("convert: out of memory");

@@ -1,6 +1,9 @@
 #include "markdown/html.h"
 
+#include <algorithm>
+
 #include "markdown/block_scan.h"
+#include "markdown/markdown.h"
 #include "markdown/table.h"
 
 namespace markdown {
@@ -14,8 +17,26 @@ struct Writer {
   const BlockTree& T;
   HtmlScratch& S;
   std::string& Out;
+  BodyNotes* Notes = nullptr;
+  // The body line of input offset Seen: leaves are written in source order, so the line
+  // of the next one is counted on from there.
+  size_t Seen = 0;
+  uint32_t SeenLine = 1;
 
   const Block& at(uint32_t i) const { return T.Blocks[i]; }
+
+  uint32_t lineOf(size_t offset) {
+    if (offset < Seen) {
+      Seen = 0;
+      SeenLine = 1;
+    }
+    offset = std::min(offset, In.size());
+    SeenLine += uint32_t(std::count(In.begin() + Seen, In.begin() + offset, '\n'));
+    Seen = offset;
+    return SeenLine;
+  }
+
+  uint32_t leafLine(const Block& b) { return Notes && b.LineCount > 0 ? lineOf(T.Lines[b.FirstLine].Start) : 0; }
 
   void appendNumber(int64_t v) {
     char buf[24];
@@ -55,7 +76,7 @@ struct Writer {
       while (i < text.size() && isSpaceOrTab(text[i])) i++;
       text.remove_prefix(i);
     }
-    renderInlines(text, T.Refs, Out);
+    renderInlines(text, T.Refs, Out, Notes, leafLine(b));
     if (!tight) {
       Out += "</p>\n"sv;
     } else if (b.Next != noBlock) {
@@ -69,12 +90,13 @@ struct Writer {
     if (b.LineCount > 0) source = lineText(T.Lines[b.FirstLine + b.LineCount - 1]);
     headingCandidate(source, S.Id);
     takeHeadingId(S.Ids, S.Id);
+    if (Notes) Notes->HeadingIds.push_back(S.Id);
     Out += "<h"sv;
     Out.push_back(level);
     Out += " id=\""sv;
     Out += S.Id;
     Out += "\">"sv;
-    renderInlines(leafText(In, T, b.FirstLine, b.LineCount, S.Text), T.Refs, Out);
+    renderInlines(leafText(In, T, b.FirstLine, b.LineCount, S.Text), T.Refs, Out, Notes, leafLine(b));
     Out += "</h"sv;
     Out.push_back(level);
     Out += ">\n"sv;
@@ -113,6 +135,20 @@ struct Writer {
       Out += lineText(l);
       Out.push_back('\n');
     }
+    if (Notes && b.LineCount > 0) noteHtmlBlock(b);
+  }
+
+  void noteHtmlBlock(const Block& b) {
+    BodyHtml piece;
+    piece.Start = Notes->Html.size();
+    piece.Line = leafLine(b);
+    for (size_t i = 0; i < b.LineCount; i++) {
+      if (i > 0) Notes->Html.push_back('\n');
+      Notes->Html += lineText(T.Lines[b.FirstLine + i]);
+    }
+    piece.End = Notes->Html.size();
+    piece.Seq = Notes->nextSeq();
+    Notes->RawHtml.push_back(piece);
   }
 
   void cellOpen(std::string_view tag, Align a) {
@@ -137,10 +173,11 @@ struct Writer {
   void writeRow(const Block& b, const BlockLine& line, std::string_view tag) {
     Out += "<tr>\n"sv;
     const Align* aligns = T.Aligns.data() + b.AlignFirst;
+    const uint32_t lineNo = Notes ? lineOf(line.Start) : 0;
     size_t n = 0;
     forEachCell(lineText(line), b.Columns, S.Cell, [&](std::string_view cell) {
       cellOpen(tag, aligns[n]);
-      renderInlines(cell, T.Refs, Out);
+      renderInlines(cell, T.Refs, Out, Notes, lineNo);
       Out += "</"sv;
       Out += tag;
       Out += ">\n"sv;
@@ -250,9 +287,10 @@ struct Writer {
 
 }  // namespace
 
-void writeHtml(std::string_view input, const BlockTree& tree, HtmlScratch& scratch, std::string& out) {
+void writeHtml(std::string_view input, const BlockTree& tree, HtmlScratch& scratch, std::string& out,
+               BodyNotes* notes) {
   clearHeadingIds(scratch.Ids);
-  Writer w{input, tree, scratch, out};
+  Writer w{input, tree, scratch, out, notes};
   w.run();
 }
 

@@ -17,6 +17,10 @@ struct HtmlScratch {
   HeadingIds Ids;
 };
 
-void writeHtml(std::string_view input, const BlockTree& tree, HtmlScratch& scratch, std::string& out);
+struct BodyNotes;
+
+// With notes, also records the heading identifiers, raw HTML, links and images written.
+void writeHtml(std::string_view input, const BlockTree& tree, HtmlScratch& scratch, std::string& out,
+               BodyNotes* notes = nullptr);
 
 }  // namespace markdown

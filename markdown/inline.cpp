@@ -19,6 +19,7 @@
 #include "markdown/escape.h"
 #include "markdown/inline.h"
 #include "markdown/inline_scan.h"
+#include "markdown/markdown.h"
 
 namespace markdown {
 namespace {
@@ -82,6 +83,7 @@ struct Bracket {
 struct LinkData {
   const LinkRef* Ref = nullptr;  // reference links; otherwise the scratch ranges below
   size_t DestOff = 0, DestLen = 0, TitleOff = 0, TitleLen = 0;
+  size_t WrittenOff = 0, WrittenLen = 0;  // the destination as written: a range of the text
   bool HasTitle = false;
 };
 
@@ -172,10 +174,14 @@ struct Parser {
   std::vector<std::pair<size_t, size_t>> BacktickRuns;
   bool BacktickRunsScanned = false;
   HtmlScanMemo Html;
+  BodyNotes* Notes = nullptr;
+  uint32_t FirstLine = 0;
 
-  void reset(std::string_view text, const RefMap& refs) {
+  void reset(std::string_view text, const RefMap& refs, BodyNotes* notes, uint32_t firstLine) {
     Text = text;
     Refs = &refs;
+    Notes = notes;
+    FirstLine = firstLine;
     Items.clear();
     Runs.clear();
     Tags.clear();
@@ -400,6 +406,8 @@ struct Parser {
       hasTitle = true;
     }
     if (q >= Text.size() || Text[q] != ')') return noMatch;
+    ld.WrittenOff = static_cast<size_t>(rawDest.data() - Text.data());
+    ld.WrittenLen = rawDest.size();
     ld.DestOff = appendScratch(rawDest);
     ld.DestLen = Scratch.size() - ld.DestOff;
     if (hasTitle) {
@@ -621,8 +629,50 @@ struct Parser {
     out.append(s.data() + from, s.size() - from);
   }
 
+  std::string_view written(const LinkData& ld) const {
+    if (ld.Ref) return ld.Ref->Written;
+    return Text.substr(ld.WrittenOff, ld.WrittenLen);
+  }
+
+  // Counts lines forward through the text as the notes are taken, in item order.
+  struct LineCursor {
+    size_t Pos = 0;
+    uint32_t Line = 0;
+  };
+
+  uint32_t lineAt(LineCursor& c, size_t pos) const {
+    pos = std::min(pos, Text.size());
+    if (pos > c.Pos) {
+      c.Line += static_cast<uint32_t>(std::count(Text.begin() + c.Pos, Text.begin() + pos, '\n'));
+      c.Pos = pos;
+    }
+    return c.Line;
+  }
+
+  void noteLink(LineCursor& c, const Item& it, bool image) const {
+    const LinkData& ld = Links[it.Aux];
+    BodyLink link;
+    link.Destination.assign(dest(ld));
+    link.Written.assign(written(ld));
+    link.Line = lineAt(c, it.Start);
+    link.Image = image;
+    link.Seq = Notes->nextSeq();
+    Notes->Links.push_back(std::move(link));
+  }
+
+  void noteRaw(LineCursor& c, const Item& it) const {
+    BodyHtml piece;
+    piece.Start = Notes->Html.size();
+    Notes->Html.append(Text.substr(it.Start, it.End - it.Start));
+    piece.End = Notes->Html.size();
+    piece.Line = lineAt(c, it.Start);
+    piece.Seq = Notes->nextSeq();
+    Notes->RawHtml.push_back(piece);
+  }
+
   void write(std::string& out) const {
     int plain = 0;  // inside an image description: text only, no markup
+    LineCursor lines{0, FirstLine};
     for (const Item& it : Items) {
       std::string_view src = Text.substr(std::min(it.Start, Text.size()), it.End - it.Start);
       switch (it.K) {
@@ -638,6 +688,7 @@ struct Parser {
             appendEscapedHtml(out, src);
           } else {
             writeRaw(out, src);
+            if (Notes) noteRaw(lines, it);
           }
           break;
         case Kind::Code:
@@ -661,6 +712,7 @@ struct Parser {
         case Kind::LinkOpen: {
           if (plain) break;
           const LinkData& ld = Links[it.Aux];
+          if (Notes) noteLink(lines, it, false);
           out.append("<a href=\"");
           appendEncodedUrl(out, dest(ld));
           if (hasTitle(ld)) {
@@ -675,6 +727,7 @@ struct Parser {
           break;
         case Kind::ImageOpen:
           if (plain++ == 0) {
+            if (Notes) noteLink(lines, it, true);
             out.append("<img src=\"");
             appendEncodedUrl(out, dest(Links[it.Aux]));
             out.append("\" alt=\"");
@@ -720,10 +773,11 @@ struct Parser {
 
 }  // namespace
 
-void renderInlines(std::string_view text, const RefMap& refs, std::string& out) {
+void renderInlines(std::string_view text, const RefMap& refs, std::string& out, BodyNotes* notes,
+                   uint32_t firstLine) {
   // The parser's vectors keep their capacity from leaf to leaf.
   thread_local Parser parser;
-  parser.reset(text, refs);
+  parser.reset(text, refs, notes, firstLine);
   parser.parse();
   parser.write(out);
   // A huge leaf should not pin its memory for the rest of the run.

@@ -18,6 +18,7 @@ struct LinkRef {
   std::string Destination;
   std::string Title;
   bool HasTitle = false;
+  std::string Written;  // the destination as it stands in the definition
 };
 
 // Keyed by normalizeLabel of the label; the first definition of a label wins.
@@ -32,10 +33,14 @@ std::string normalizeLabel(std::string_view label);
 // including the line end after it; returns 0 when text does not start with a definition.
 size_t parseLinkRefDef(std::string_view text, std::string& label, LinkRef& ref);
 
+struct BodyNotes;
+
 // Parses the inline content of one leaf and appends its HTML. text is the leaf's content:
 // lines joined by '\n', the leading white space of each line removed, trailing white space
-// of the last line removed.
-void renderInlines(std::string_view text, const RefMap& refs, std::string& out);
+// of the last line removed. With notes, the links, images and raw HTML written are added
+// to it; firstLine is the body line of the text's first line, each '\n' one line more.
+void renderInlines(std::string_view text, const RefMap& refs, std::string& out,
+                   BodyNotes* notes = nullptr, uint32_t firstLine = 0);
 
 // Appends text with "&", "<", ">" and '"' escaped, and NUL written as U+FFFD.
 void appendEscapedHtml(std::string& out, std::string_view text);

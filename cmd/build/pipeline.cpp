@@ -12,6 +12,7 @@
 #include "indexes/search.h"
 #include "indexes/sitemap.h"
 #include "intake/collect.h"
+#include "linkcheck/linkcheck.h"
 #include "markdown/markdown.h"
 #include "output/output.h"
 #include "render/render.h"
@@ -70,15 +71,16 @@ void copyFonts() {
 void runBuild() {
   // Start-up: the converter is built once and serves every page.
   markdown::Converter md;
-  const ConvertFn convert = [&md](std::string_view body, std::string& out) {
-    return markdown::convert(md, body, out);
+  const ConvertFn convert = [&md](std::string_view body, std::string& out, markdown::BodyNotes* notes) {
+    return markdown::convert(md, body, out, notes);
   };
 
   const auto start = std::chrono::steady_clock::now();
 
   if (Error err = removeTree("dist")) fail("rm dist", err);
 
-  Result<PageList> collected = collectPages(convert);
+  std::vector<PageSource> sources;
+  Result<PageList> collected = collectPages(convert, "content", &sources);
   if (!collected) fail("collect pages", collected.Err);
   const PageList& pages = collected.Value;
   warnUnpublished(pages);
@@ -95,6 +97,8 @@ void runBuild() {
 
   if (Error err = generateSearch(pages, sections)) fail("generate search", err);
   if (Error err = generateSitemap(pages, sections)) fail("generate sitemap", err);
+
+  for (const std::string& finding : checkSite(pages, sources, sections)) warn(finding);
 
   int64_t total = 0;
   for (const Section& sec : sections) total += static_cast<int64_t>(sec.Pages.size());
