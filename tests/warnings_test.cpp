@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/testing.h"
 #include "output/output.h"
@@ -67,6 +69,99 @@ TEST(Warnings, TheCheckLeavesDistAsItIs) {
   ASSERT_EQ(p.run().Status, 0);
   EXPECT_EQ(p.read("dist/getting-started/welcome/index.html"), before);
   EXPECT_EQ(p.read("dist/search.json"), search);
+}
+
+// Small projects, each with the findings it should give: the files (a path below the
+// project root and its bytes) and standard error after the build.
+struct Case {
+  const char* Name;
+  std::vector<std::pair<std::string, std::string>> Files;
+  std::string Err;
+};
+
+const std::string kTemplate = "<title>{{.Title}}</title><main id=\"main\">{{.Content}}</main>\n";
+
+TEST(Warnings, Cases) {
+  const Case cases[] = {
+      {"a static file that takes a page's place is a target, its fragments unknown",
+       {{"content/migrate/a.md", "---\ntitle: A\n---\n[b](/migrate/b/#x) [c](/c/#y) [gone](/migrate/b/gone/)\n"},
+        {"content/migrate/b.md", "---\ntitle: B\n---\nB\n"},
+        {"static/migrate/b/index.html", "<p>static</p>"},
+        {"static/c/index.html", "<p>static</p>"}},
+       "warn: content/migrate/a.md:4: link to /migrate/b/gone/ leads to no page\n"},
+      {"section index and home pages carry the template's ids",
+       {{"content/migrate/a.md", "---\ntitle: A\n---\n[i](/migrate/#main) [h](/#main) [n](/#none) [t](../#top)\n"}},
+       "warn: content/migrate/a.md:4: link to /#none names no heading there\n"},
+      {"of two pages at one URL, the later one's ids count",
+       {{"content/migrate/b.md", "---\ntitle: B1\n---\n# First\n\n[x](/migrate/b/#first) [y](/migrate/b/#second)\n"},
+        {"content/migrate/sub/b.md", "---\ntitle: B2\n---\n# Second\n"}},
+       "warn: dist/migrate/b/index.html written twice: content/migrate/sub/b.md replaces content/migrate/b.md\n"
+       "warn: content/migrate/b.md:6: link to /migrate/b/#first names no heading there\n"},
+      {"Markdown file links: by file or by URL, unpublished, unknown",
+       {{"content/getting-started/a.md",
+         "---\ntitle: A\n---\n[1](b.md) [2](../getting-started/b.md) [3](/getting-started/b.md)\n"
+         "[4](../migrate/sub/c.md) [5](../../drafts/d.md) [6](nope.md) [7](/migrate/c.md)\n"},
+        {"content/getting-started/b.md", "---\ntitle: B\n---\nB\n"},
+        {"content/migrate/sub/c.md", "---\ntitle: C\n---\nC\n"},
+        {"content/drafts/d.md", "---\ntitle: D\n---\nD\n"}},
+       "warn: section drafts is not published: 1 pages left out\n"
+       "warn: content/getting-started/a.md:4: link to b.md: write /getting-started/b/\n"
+       "warn: content/getting-started/a.md:4: link to ../getting-started/b.md: write /getting-started/b/\n"
+       "warn: content/getting-started/a.md:4: link to /getting-started/b.md: write /getting-started/b/\n"
+       "warn: content/getting-started/a.md:5: link to ../migrate/sub/c.md: write /migrate/c/\n"
+       "warn: content/getting-started/a.md:5: link to ../../drafts/d.md goes to the unpublished section drafts\n"
+       "warn: content/getting-started/a.md:5: link to nope.md leads to no page\n"
+       "warn: content/getting-started/a.md:5: link to /migrate/c.md: write /migrate/c/\n"},
+      {"an unpublished section's own index",
+       {{"content/migrate/a.md", "---\ntitle: A\n---\n[d](/drafts/) [e](/drafts) [f](/drafts/nope.png)\n"},
+        {"content/drafts/d.md", "---\ntitle: D\n---\nD\n"}},
+       "warn: section drafts is not published: 1 pages left out\n"
+       "warn: content/migrate/a.md:4: link to /drafts/ goes to the unpublished section drafts\n"
+       "warn: content/migrate/a.md:4: link to /drafts goes to the unpublished section drafts\n"
+       "warn: content/migrate/a.md:4: link to /drafts/nope.png leads to no page\n"},
+      {"directories, trailing slashes and escapes as a server takes them",
+       {{"content/migrate/a.md",
+         "---\ntitle: A\n---\n[1](/img/) [2](/img/x.png/) [3](/img/x.png) [4](/img/a%20b.png) [5](</img/a b.png>)\n"},
+        {"static/img/x.png", "png"},
+        {"static/img/a b.png", "png"}},
+       "warn: content/migrate/a.md:4: link to /img/ leads to no page\n"
+       "warn: content/migrate/a.md:4: link to /img/x.png/ leads to no page\n"},
+      {"fragments: raw ids, a names, escaped and non-ASCII ids",
+       {{"content/migrate/a.md",
+         "---\ntitle: A\n---\n<span id=\"caf\xC3\xA9\"></span><a name=\"n&amp;m\"></a>\n\n"
+         "[1](#caf%C3%A9) [2](#caf\xC3\xA9) [3](#n&m) [4](#Caf) <a href=\"#n&amp;m\">5</a> <a href='#x'>6</a>\n"}},
+       "warn: content/migrate/a.md:6: link to #Caf names no heading on this page\n"
+       "warn: content/migrate/a.md:6: link to #x names no heading on this page\n"},
+      {"lines count from the file's first line, front matter and CRLF included",
+       {{"content/migrate/a.md", "---\r\ntitle: A\r\nx: 1\r\n---\r\n\r\n[a](/nope/)\r\n"},
+        {"content/migrate/b.md", "[b](/nope/)\n"},
+        {"content/migrate/c.md", "---\ntitle: C---\n[c](/nope/)\n"}},
+       "warn: content/migrate/a.md:6: link to /nope/ leads to no page\n"
+       "warn: content/migrate/b.md:1: page has no title\n"
+       "warn: content/migrate/b.md:1: link to /nope/ leads to no page\n"
+       "warn: content/migrate/c.md:3: link to /nope/ leads to no page\n"},
+      {"front matter: an empty title, odd orders, a later line that wins",
+       {{"content/migrate/a.md", "---\ntitle: A\norder: 2\norder: 1e3\n---\nA\n"},
+        {"content/migrate/b.md", "---\norder: \" 4\"\ntitle:\n---\nB\n"},
+        {"content/migrate/c.md", "---\ntitle: C\norder:\n---\nC\n"},
+        {"content/migrate/d.md", "---\ntitle: D\norder: 99999999999999999999x\n---\nD\n"},
+        {"content/migrate/e.md", "---\ntitle: E\norder: 99999999999999999999\n---\nE\n"},
+        {"content/migrate/f.md", "---"}},
+       "warn: content/migrate/a.md:4: order \"1e3\" is not a whole number: the page sorts as 0\n"
+       "warn: content/migrate/b.md:2: order \" 4\" is not a whole number: the page sorts as 0\n"
+       "warn: content/migrate/b.md:3: page has no title\n"
+       "warn: content/migrate/d.md:3: order \"99999999999999999999x\" is not a whole number: the page sorts as "
+       "9223372036854775807\n"
+       "warn: content/migrate/f.md:1: front matter opened here is never closed: none of its fields are read\n"},
+  };
+  for (const Case& c : cases) {
+    Project p;
+    tool_testing::minimalProject(p, kTemplate);
+    for (const auto& [path, bytes] : c.Files) p.write(path, bytes);
+    RunResult r = p.run();
+    EXPECT_EQ(r.Status, 0) << c.Name;
+    EXPECT_EQ(r.Err, c.Err) << c.Name;
+  }
 }
 
 TEST(Warnings, ABuildWithoutFindingsSaysNothingMore) {
