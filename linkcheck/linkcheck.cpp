@@ -10,6 +10,7 @@
 #include "base/path.h"
 #include "linkcheck/html_scan.h"
 #include "linkcheck/url.h"
+#include "markdown/escape.h"
 #include "markdown/inline.h"
 #include "render/render.h"
 
@@ -286,11 +287,15 @@ struct Checker {
     const std::vector<markdown::BodyLink>& links = src.Body.Links;
     const std::vector<RawRef>& raw = Facts[i].Raw;
     size_t a = 0, b = 0;
+    std::string href;
     while (a < links.size() || b < raw.size()) {
       if (b == raw.size() || (a < links.size() && links[a].Seq < raw[b].Seq)) {
         const markdown::BodyLink& l = links[a++];
+        // What the browser is given: the destination as the converter encodes it.
+        href.clear();
+        markdown::appendEncodedUrl(href, l.Destination);
         report(i, fileLine(l.Line),
-               checkRef(i, l.Image ? RefWord::Image : RefWord::Link, l.Written, l.Destination));
+               checkRef(i, l.Image ? RefWord::Image : RefWord::Link, l.Written, decodeReferences(href)));
       } else {
         const HtmlRef& r = raw[b++].Ref;
         RefWord word = r.Kind == HtmlRefKind::Href ? RefWord::Link : r.OnImage ? RefWord::Image : RefWord::Source;

@@ -126,6 +126,13 @@ TEST(Warnings, Cases) {
         {"static/img/a b.png", "png"}},
        "warn: content/migrate/a.md:4: link to /img/ leads to no page\n"
        "warn: content/migrate/a.md:4: link to /img/x.png/ leads to no page\n"},
+      {"a Markdown destination is checked as the converter writes it, a raw one as a browser reads it",
+       {{"content/migrate/a.md",
+         "---\ntitle: A\n---\n[1](/migrate/a/\\\n) [2](< /migrate/a/>) [3](/migrate/a/?q=\\)\n\n"
+         "<a href=\" \\migrate\\a\\ \">4</a> <a href=\"/migrate/a/%5C\">5</a>\n"}},
+       "warn: content/migrate/a.md:4: link to /migrate/a/\\ leads to no page\n"
+       "warn: content/migrate/a.md:5: link to  /migrate/a/ leads to no page\n"
+       "warn: content/migrate/a.md:7: link to /migrate/a/%5C leads to no page\n"},
       {"fragments: raw ids, a names, escaped and non-ASCII ids",
        {{"content/migrate/a.md",
          "---\ntitle: A\n---\n<span id=\"caf\xC3\xA9\"></span><a name=\"n&amp;m\"></a>\n\n"
