@@ -1,18 +1,21 @@
 # The two commands of the README: `make run` and `make test`.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR := $(if $(CI),-DDOCS_WERROR=ON,)
+# The release build and its tool (cmd/docs-build puts the binary at the top of the tree).
+RELEASE_DIR := build/release
+TOOL := $(RELEASE_DIR)/docs-build
 
 .PHONY: all run test release debug bench clean
 
 all: release
 
 release:
-	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release $(WERROR)
-	cmake --build build/release -j $(JOBS)
+	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release $(WERROR)
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
 # Builds the tool and builds the example project into example/dist.
 run: release
-	cd example && ../build/release/cmd/build/docs-build
+	cd example && $(CURDIR)/$(TOOL)
 
 # Debug build with AddressSanitizer and UndefinedBehaviorSanitizer; any report fails the run.
 debug:
@@ -48,7 +51,7 @@ fuzz:
 # node modules and Debian's Chromium when they are missing.
 .PHONY: browser-test
 browser-test: run
-	sh browser/run.sh
+	DOCS_TOOL=$(CURDIR)/$(TOOL) sh browser/run.sh
 
 # The fault and hostile-input tests with the tool under valgrind's memcheck, on a build
 # without sanitizers: any invalid access or leak fails the run. The slowest cases skip.

@@ -55,8 +55,7 @@ TEST(Fs, WalkIsPreOrderInByteOrderAndNeverFollowsLinks) {
   std::string root = t / "root";
   Error err = walkTree(root, [&](const std::string& p, EntryKind k, const Error& e) {
     EXPECT_FALSE(e);
-    std::string rel;
-    relPath(root, p, rel);
+    std::string rel = relPath(root, p).Value;
     seen.push_back(rel + (k == EntryKind::Directory ? "/" : k == EntryKind::Symlink ? "@" : ""));
     return noError();
   });

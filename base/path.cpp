@@ -68,21 +68,21 @@ std::string_view basePart(std::string_view path) {
   return path.substr(slash + 1);
 }
 
-bool relPath(std::string_view base, std::string_view target, std::string& out) {
+Result<std::string> relPath(std::string_view base, std::string_view target) {
   std::string b = cleanPath(base);
   std::string t = cleanPath(target);
-  if (b == t) {
-    out = ".";
-    return true;
-  }
-  if ((b.front() == '/') != (t.front() == '/')) return false;
+  if (b == t) return okResult<std::string>(".");
+  auto unreachable = [&] {
+    return errResult<std::string>(makeError("can't make " + std::string(target) + " relative to " + std::string(base)));
+  };
+  if ((b.front() == '/') != (t.front() == '/')) return unreachable();
   std::vector<std::string_view> bp, tp;
   if (b != "." && b != "/") bp = splitComponents(b.front() == '/' ? std::string_view(b).substr(1) : std::string_view(b));
   if (t != "." && t != "/") tp = splitComponents(t.front() == '/' ? std::string_view(t).substr(1) : std::string_view(t));
   size_t common = 0;
   while (common < bp.size() && common < tp.size() && bp[common] == tp[common]) ++common;
   for (size_t i = common; i < bp.size(); ++i) {
-    if (bp[i] == "..") return false;  // cannot know what ".." of base leads back to
+    if (bp[i] == "..") return unreachable();  // cannot know what ".." of base leads back to
   }
   std::string result;
   for (size_t i = common; i < bp.size(); ++i) {
@@ -93,6 +93,6 @@ bool relPath(std::string_view base, std::string_view target, std::string& out) {
     if (!result.empty()) result.push_back('/');
     result.append(tp[i]);
   }
-  out = result.empty() ? "." : result;
-  return true;
+  if (result.empty()) result = ".";
+  return okResult(std::move(result));
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/error.h"
+
 // Drops empty and "." components, lets ".." remove the component before it (a ".." that
 // has nothing to remove is kept, except directly below "/"), and turns an empty result into ".".
 std::string cleanPath(std::string_view path);
@@ -13,6 +15,7 @@ std::string joinPath(std::initializer_list<std::string_view> parts);
 std::string dirPart(std::string_view path);
 // The last component (after the last "/").
 std::string_view basePart(std::string_view path);
-// target relative to base, lexically: both are cleaned first. Fails (returns false) only
-// when one is absolute and the other is not, or base climbs out with ".." where target does not.
-bool relPath(std::string_view base, std::string_view target, std::string& out);
+// target relative to base, lexically: both are cleaned first. Fails only when one is
+// absolute and the other is not, or base climbs out with ".." where target does not
+// ("can't make TARGET relative to BASE").
+Result<std::string> relPath(std::string_view base, std::string_view target);

@@ -33,16 +33,28 @@ TEST(Path, DirAndBase) {
 }
 
 TEST(Path, Rel) {
-  std::string out;
-  ASSERT_TRUE(relPath("static", "static", out));
-  EXPECT_EQ(out, ".");
-  ASSERT_TRUE(relPath("static", "static/a/b.css", out));
-  EXPECT_EQ(out, "a/b.css");
-  ASSERT_TRUE(relPath("content", "content/migrate/x.md", out));
-  EXPECT_EQ(out, "migrate/x.md");
-  ASSERT_TRUE(relPath("a/b", "a/c", out));
-  EXPECT_EQ(out, "../c");
-  ASSERT_TRUE(relPath("../website/static/public/fonts", "../website/static/public/fonts/a.woff2", out));
-  EXPECT_EQ(out, "a.woff2");
-  EXPECT_FALSE(relPath("/a", "b", out));
+  struct Case {
+    const char* Base;
+    const char* Target;
+    const char* Want;  // nullptr: the two cannot be related lexically
+  };
+  const Case cases[] = {
+      {"static", "static", "."},
+      {"static", "static/a/b.css", "a/b.css"},
+      {"content", "content/migrate/x.md", "migrate/x.md"},
+      {"a/b", "a/c", "../c"},
+      {"../website/static/public/fonts", "../website/static/public/fonts/a.woff2", "a.woff2"},
+      {"/a", "b", nullptr},
+      {"a", "/b", nullptr},
+      {"../x", "y", nullptr},
+  };
+  for (const Case& c : cases) {
+    Result<std::string> rel = relPath(c.Base, c.Target);
+    if (c.Want == nullptr) {
+      EXPECT_EQ(rel.Err.Text, std::string("can't make ") + c.Target + " relative to " + c.Base);
+    } else {
+      ASSERT_TRUE(rel) << c.Base << " " << c.Target << ": " << rel.Err.Text;
+      EXPECT_EQ(rel.Value, c.Want) << c.Base << " " << c.Target;
+    }
+  }
 }

@@ -12,7 +12,7 @@ namespace fuzzcheck {
 // Printable form of arbitrary bytes: ASCII as it is, everything else as \xHH.
 inline std::string shown(std::string_view bytes, size_t limit = 600) {
   std::string out;
-  static const char hex[] = "0123456789abcdef";
+  static const char kHex[] = "0123456789abcdef";
   size_t n = bytes.size() < limit ? bytes.size() : limit;
   for (size_t i = 0; i < n; ++i) {
     unsigned char c = static_cast<unsigned char>(bytes[i]);
@@ -24,8 +24,8 @@ inline std::string shown(std::string_view bytes, size_t limit = 600) {
       out += "\\n";
     } else {
       out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 15];
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
     }
   }
   if (n < bytes.size()) out += "...(" + std::to_string(bytes.size()) + " bytes)";

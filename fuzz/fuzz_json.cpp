@@ -89,7 +89,7 @@ bool parseJsonString(std::string_view s, std::string* decoded, std::string* why)
 }
 
 std::string reference(std::string_view text) {
-  static const char hex[] = "0123456789abcdef";
+  static const char kHex[] = "0123456789abcdef";
   std::string out = "\"";
   for (size_t i = 0; i < text.size();) {
     reftext::Char c = reftext::decodeAt(text, i);
@@ -113,8 +113,8 @@ std::string reference(std::string_view text) {
     }
     if (c.Cp < 0x20) {
       out += "\\u00";
-      out += hex[c.Cp >> 4];
-      out += hex[c.Cp & 15];
+      out += kHex[c.Cp >> 4];
+      out += kHex[c.Cp & 15];
       continue;
     }
     out.append(bytes);

@@ -175,7 +175,7 @@ bool urlAllowed(unsigned char c) {
 }
 
 void urlEscape(std::string& out, std::string_view s) {
-  static const char hex[] = "0123456789abcdef";
+  static const char kHex[] = "0123456789abcdef";
   std::string norm;
   for (size_t i = 0; i < s.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(s[i]);
@@ -183,8 +183,8 @@ void urlEscape(std::string& out, std::string_view s) {
       norm += static_cast<char>(c);
     } else {
       norm += '%';
-      norm += hex[c >> 4];
-      norm += hex[c & 15];
+      norm += kHex[c >> 4];
+      norm += kHex[c & 15];
     }
   }
   html7(out, norm);

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Writes the seed corpora of the fuzz targets into fuzz/corpus/<target>/.
 
-Sources: the shared Markdown conformance examples (../shared/conformance/*.json), the files
-of the example project (example/), and hand-made seeds below. Generated files carry the
-prefixes cm-, gfm-, ex- and seed-; the script replaces exactly those, so that it can be run
+Sources: the converter's example suites (markdown/conformance/*.json), the files
+of the example project (example/), a few pages of the benchmark's site generator
+(bench/make_site.py), and hand-made seeds below. Generated files carry the
+prefixes cm-, gfm-, ex-, gen- and seed-; the script replaces exactly those, so that it can be run
 again after the example project changes. Run from anywhere: python3 fuzz/make_corpus.py
 """
 import json
@@ -13,9 +14,13 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
-CONFORMANCE = os.path.join(ROOT, '..', 'shared', 'conformance')
+sys.path.insert(0, os.path.join(ROOT, 'bench'))
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+import make_site  # noqa: E402  (bench/make_site.py)
+CONFORMANCE = os.path.join(ROOT, 'markdown', 'conformance')
 PER_SECTION = 12  # CommonMark examples kept per section: enough variety, small corpus
-PREFIXES = ('cm-', 'gfm-', 'ex-', 'seed-')
+PREFIXES = ('cm-', 'gfm-', 'ex-', 'gen-', 'seed-')
+GENERATED_PAGES = 6  # pages of bench/make_site.py, about 1 KiB of body each
 
 
 def reset(target):
@@ -34,22 +39,35 @@ def put(d, name, data):
         f.write(data)
 
 
+def load_examples(name):
+    path = os.path.join(CONFORMANCE, name)
+    try:
+        with open(path, encoding='utf-8') as f:
+            return json.load(f)
+    except (OSError, ValueError) as e:
+        sys.exit('make_corpus.py: cannot read the example suite %s: %s' % (path, e))
+
+
 def conformance():
     """(name, markdown, html) of a spread of the conformance examples."""
     out = []
-    path = os.path.join(CONFORMANCE, 'commonmark-0.31.2.json')
-    if os.path.exists(path):
-        per = {}
-        for ex in json.load(open(path, encoding='utf-8')):
-            n = per.get(ex['section'], 0)
-            if n < PER_SECTION:
-                per[ex['section']] = n + 1
-                out.append(('cm-%04d' % ex['example'], ex['markdown'], ex['html']))
-    path = os.path.join(CONFORMANCE, 'gfm-extensions.json')
-    if os.path.exists(path):
-        for ex in json.load(open(path, encoding='utf-8')):
-            out.append(('gfm-%04d' % ex['example'], ex['markdown'], ex['html']))
+    per = {}
+    for ex in load_examples('commonmark-0.31.2.json'):
+        n = per.get(ex['section'], 0)
+        if n < PER_SECTION:
+            per[ex['section']] = n + 1
+            out.append(('cm-%04d' % ex['example'], ex['markdown'], ex['html']))
+    for ex in load_examples('gfm-extensions.json'):
+        out.append(('gfm-%04d' % ex['example'], ex['markdown'], ex['html']))
     return out
+
+
+def generated_pages():
+    """(name, file bytes) of a few generated articles: front matter and a realistic body."""
+    plan = make_site.Plan(seed=1, pages=GENERATED_PAGES, sections=list(make_site.DEFAULT_SECTIONS), unpublished=0)
+    links = make_site.Links(plan.urls)
+    return [('gen-%02d.md' % i, make_site.page_file(1, entry, links, body_kb=1))
+            for i, entry in enumerate(plan.entries)]
 
 
 def example_files(sub, suffix):
@@ -196,9 +214,8 @@ def exec_seed(texts, flags=3, year=2026, sections=2, pages=2, crumbs=2):
 
 def main():
     examples = conformance()
-    if not examples:
-        print('conformance data not found at', CONFORMANCE, file=sys.stderr)
     content = example_files('content', '.md')
+    generated = generated_pages()
     templates = example_files('templates', '.html')
 
     d = reset('markdown')
@@ -206,12 +223,16 @@ def main():
         put(d, name + '.md', md)
     for name, raw in content:
         put(d, 'ex-' + name, split_front_matter(raw))
+    for name, raw in generated:
+        put(d, name, split_front_matter(raw))
     for i, s in enumerate(MARKDOWN_SEEDS):
         put(d, 'seed-%02d.md' % i, s)
 
     d = reset('frontmatter')
     for name, raw in content:
         put(d, 'ex-' + name, raw)
+    for name, raw in generated:
+        put(d, name, raw)
     for i, s in enumerate(FRONTMATTER_SEEDS):
         put(d, 'seed-%02d' % i, s)
 

@@ -15,4 +15,4 @@ void appendJsonString(std::string& out, std::string_view text);
 std::string encodeSearch(const PageList& pages, const SectionList& sections);
 
 Error generateSearch(const PageList& pages, const SectionList& sections,
-                     const std::string& path = "dist/search.json");
+                     const std::string& path = std::string(kOutputRoot) + "/search.json");

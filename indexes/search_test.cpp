@@ -9,6 +9,7 @@
 
 #include "base/testing.h"
 #include "site/sections.h"
+#include "site/url.h"
 
 namespace {
 using testing_support::TempDir;
@@ -27,7 +28,7 @@ PageList makePages(const std::vector<PageRow>& rows) {
     p->Title = s.Title;
     p->Excerpt = s.Excerpt;
     p->Order = s.Order;
-    p->URL = "/" + s.Section + "/" + s.Slug + "/";
+    p->URL = pageURL(s.Section, s.Slug);
     pages.push_back(std::move(p));
   }
   return pages;

@@ -10,7 +10,8 @@ constexpr std::string_view kHead =
     "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n";
 constexpr std::string_view kTail = "</urlset>\n";
 
-// Locations are escaped so that any file name leaves the document well-formed.
+// Locations are escaped so that a name's "&", "<" or quote leaves the document well-formed;
+// the bytes XML does not allow are percent-encoded in the URLs already.
 void appendXmlText(std::string& out, std::string_view text) {
   size_t run = 0;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -29,13 +30,10 @@ void appendXmlText(std::string& out, std::string_view text) {
   out.append(text.substr(run));
 }
 
-void appendEntry(std::string& out, std::string_view url, std::string_view slug,
-                 std::string_view priority) {
+void appendEntry(std::string& out, std::string_view url, std::string_view priority) {
   out.append("  <url>\n    <loc>");
   appendXmlText(out, siteOrigin);
   appendXmlText(out, url);
-  appendXmlText(out, slug);
-  if (!slug.empty()) out.push_back('/');
   out.append("</loc>\n    <changefreq>monthly</changefreq>\n    <priority>");
   out.append(priority);
   out.append("</priority>\n  </url>\n");
@@ -45,16 +43,15 @@ void appendEntry(std::string& out, std::string_view url, std::string_view slug,
 std::string buildSitemap(const SectionList& sections) {
   std::string out;
   out.append(kHead);
-  appendEntry(out, "/", "", "1.0");
+  appendEntry(out, "/", "1.0");
   for (const Section& s : sections) {
-    appendEntry(out, "/", s.Slug, "0.8");
-    for (const Page* p : s.Pages) appendEntry(out, p->URL, "", "0.7");
+    appendEntry(out, s.URL, "0.8");
+    for (const Page* p : s.Pages) appendEntry(out, p->URL, "0.7");
   }
   out.append(kTail);
   return out;
 }
 
-Error generateSitemap(const PageList& /*pages*/, const SectionList& sections,
-                      const std::string& path) {
+Error generateSitemap(const SectionList& sections, const std::string& path) {
   return writeWholeFile(path, buildSitemap(sections));
 }

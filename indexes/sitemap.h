@@ -5,8 +5,9 @@
 #include "base/error.h"
 #include "site/site.h"
 
+// The whole document, built from the published sections alone: a page of an unpublished
+// section has no entry.
 std::string buildSitemap(const SectionList& sections);
 
-// pages is not read: only published sections are listed.
-Error generateSitemap(const PageList& pages, const SectionList& sections,
-                      const std::string& path = "dist/sitemap.xml");
+Error generateSitemap(const SectionList& sections,
+                      const std::string& path = std::string(kOutputRoot) + "/sitemap.xml");

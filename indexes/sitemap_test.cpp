@@ -7,6 +7,7 @@
 
 #include "base/testing.h"
 #include "site/sections.h"
+#include "site/url.h"
 
 namespace {
 using testing_support::TempDir;
@@ -29,7 +30,7 @@ PageList makePages(const std::vector<std::pair<std::string, std::string>>& secti
     p->Slug = slug;
     p->Title = slug;
     p->Order = order--;  // reversed, so reading order differs from collection order
-    p->URL = "/" + section + "/" + slug + "/";
+    p->URL = pageURL(section, slug);
     pages.push_back(std::move(p));
   }
   return pages;
@@ -57,6 +58,10 @@ TEST(BuildSitemap, ByteExactDocument) {
        {{"migrate", "Q&A <new> \"it's\""}},
        kHead + entry(o + "/", "1.0") + entry(o + "/migrate/", "0.8") +
            entry(o + "/migrate/Q&amp;A &lt;new&gt; &quot;it&apos;s&quot;/", "0.7") + "</urlset>\n"},
+      {"bytes XML does not allow arrive percent-encoded in the URL",
+       {{"migrate", "a\x01\t\xff\xed\xa0\x80\xef\xbf\xbe\xef\xbf\xbf? caf\xc3\xa9"}},
+       kHead + entry(o + "/", "1.0") + entry(o + "/migrate/", "0.8") +
+           entry(o + "/migrate/a%01%09%FF%ED%A0%80%EF%BF%BE%EF%BF%BF%3F caf\xc3\xa9/", "0.7") + "</urlset>\n"},
   };
   for (const Case& c : cases) {
     PageList pages = makePages(c.Pages);
@@ -68,10 +73,10 @@ TEST(GenerateSitemap, WritesTheFileOrReturnsTheFailure) {
   TempDir t;
   PageList pages = makePages({{"migrate", "a"}});
   SectionList sections = buildSections(pages);
-  ASSERT_FALSE(generateSitemap(pages, sections, t / "sitemap.xml"));
+  ASSERT_FALSE(generateSitemap(sections, t / "sitemap.xml"));
   EXPECT_EQ(testing_support::readAll(t / "sitemap.xml"), buildSitemap(sections));
   t.mkdir("dist/sitemap.xml");
-  EXPECT_EQ(generateSitemap(pages, sections, t / "dist/sitemap.xml").Text,
+  EXPECT_EQ(generateSitemap(sections, t / "dist/sitemap.xml").Text,
             "open " + (t / "dist/sitemap.xml") + ": is a directory");
 }
 

@@ -7,6 +7,7 @@
 #include "intake/excerpt.h"
 #include "intake/frontmatter.h"
 #include "intake/order.h"
+#include "site/url.h"
 
 namespace {
 constexpr size_t kExcerptLength = 220;
@@ -55,8 +56,9 @@ Error visitFile(const ConvertFn& md, const std::string& root, const std::string&
     return wrapError("convert " + path, std::move(err));
   }
 
-  std::string rel;
-  relPath(root, path, rel);
+  Result<std::string> relative = relPath(root, path);
+  if (!relative) return relative.Err;
+  const std::string& rel = relative.Value;
   size_t firstSlash = rel.find('/');
   if (firstSlash == std::string::npos) return noError();
   auto page = std::make_unique<Page>();
@@ -65,8 +67,7 @@ Error visitFile(const ConvertFn& md, const std::string& root, const std::string&
   page->Section = rel.substr(0, firstSlash);
   std::string_view last = basePart(rel);
   page->Slug = std::string(last.substr(0, last.size() - kExt.size()));
-  page->URL.reserve(page->Section.size() + page->Slug.size() + 3);
-  page->URL.append("/").append(page->Section).append("/").append(page->Slug).append("/");
+  page->URL = pageURL(page->Section, page->Slug);
   auto order = fm.Fields.find("order");
   page->Order = order == fm.Fields.end() ? 0 : parseOrder(order->second);
   page->Excerpt = htmlExcerpt(html, kExcerptLength);

@@ -64,7 +64,7 @@ struct Checker {
   const std::vector<PageSource>& Sources;
   std::vector<PageFacts> Facts;
   std::unordered_map<std::string_view, size_t> BySource;  // content file -> page index
-  std::unordered_map<std::string_view, size_t> ByURL;     // page URL -> page index, later wins
+  std::unordered_map<std::string, size_t> ByURL;  // page URL, decoded -> page index, later wins
   std::unordered_set<std::string_view> UnpublishedSlugs;
   // dist files that rendered pages wrote, relative to dist: the page index, or -1 for the
   // section index and home pages, whose ids are the template's alone.
@@ -82,7 +82,7 @@ struct Checker {
     for (size_t i = 0; i < Pages.size(); i++) {
       index.emplace(Pages[i].get(), i);
       BySource.emplace(Pages[i]->SourcePath, i);
-      ByURL[Pages[i]->URL] = i;
+      ByURL[percentDecode(Pages[i]->URL)] = i;
       UnpublishedSlugs.insert(Pages[i]->Section);
     }
     for (const Section& sec : sections) {
@@ -149,22 +149,29 @@ struct Checker {
   // replace them but not remove them.
   const std::string& fileFor(const std::string& path) {
     auto [it, fresh] = Files.try_emplace(path);
-    if (!fresh || path.find('\0') != std::string::npos) return it->second;
+    std::string& file = it->second;
+    if (!fresh || path.find('\0') != std::string::npos) return file;
     std::string rel = cleanPath(path.substr(1));
     if (rel == ".") rel.clear();
     std::string index = rel.empty() ? "index.html" : rel + "/index.html";
-    if (Rendered.count(index) > 0) return it->second = index;
+    if (Rendered.count(index) > 0) {
+      file = std::move(index);
+      return file;
+    }
     auto kindOf = [](const std::string& p) {
       Result<EntryKind> k = statKind(joinPath({"dist", p}));
       return k ? k.Value : EntryKind::Missing;
     };
     if (!endsWith(path, "/")) {
       EntryKind k = kindOf(rel);
-      if (k == EntryKind::Regular) return it->second = rel;
-      if (k != EntryKind::Directory) return it->second;
+      if (k == EntryKind::Regular) {
+        file = std::move(rel);
+        return file;
+      }
+      if (k != EntryKind::Directory) return file;
     }
-    if (kindOf(index) == EntryKind::Regular) it->second = index;
-    return it->second;
+    if (kindOf(index) == EntryKind::Regular) file = std::move(index);
+    return file;
   }
 
   // Whether the static copy put a file where a page was rendered. Asked first of the

@@ -39,24 +39,6 @@ bool hasScheme(std::string_view s) {
   return false;
 }
 
-// The page URL as the browser holds it: the characters that would end or escape a path
-// written as escapes, so that decoding the merged path gives them back.
-std::string encodeBase(std::string_view url) {
-  std::string out;
-  for (char c : url) {
-    if (c == '%') {
-      out += "%25";
-    } else if (c == '?') {
-      out += "%3F";
-    } else if (c == '#') {
-      out += "%23";
-    } else {
-      out.push_back(c);
-    }
-  }
-  return out;
-}
-
 // "/a/./b/../c/" -> "/a/c/": no segment climbs above the root, empty segments go, and a
 // path that ends in a directory ("/", "." or "..") keeps its trailing slash.
 std::string removeDotSegments(std::string_view path) {
@@ -132,8 +114,7 @@ LinkTarget resolveLink(std::string_view pageURL, std::string_view dest) {
   if (rest.front() == '/') {
     merged.assign(rest);
   } else {
-    std::string base = encodeBase(pageURL);
-    merged.assign(base, 0, base.rfind('/') + 1);
+    merged.assign(pageURL.substr(0, pageURL.rfind('/') + 1));
     merged.append(rest);
   }
   t.Path = removeDotSegments(percentDecode(merged));

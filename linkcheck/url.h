@@ -14,7 +14,8 @@ struct LinkTarget {
 };
 
 // dest is the link as the page's HTML gives it to a browser (character references
-// decoded); pageURL is the page's site-relative URL, such as "/migrate/move-email/".
+// decoded); pageURL is the page's site-relative URL as its links write it, such as
+// "/migrate/move-email/" or "/migrate/100%25/".
 LinkTarget resolveLink(std::string_view pageURL, std::string_view dest);
 
 // Replaces every "%" and two hexadecimal digits by the byte they give; other "%" stay.

@@ -61,9 +61,10 @@ TEST(ResolveLink, AsABrowserAndAFileServerSeeIt) {
   for (const Case& c : cases) EXPECT_EQ(where("/migrate/move-email/", c.Dest), c.Want) << c.Dest;
 }
 
-TEST(ResolveLink, ThePageURLIsTakenAsItStands) {
-  EXPECT_EQ(where("/migrate/100% sure/", "x.png"), "/migrate/100% sure/x.png");
-  EXPECT_EQ(where("/migrate/what?/", "x.png"), "/migrate/what?/x.png");
+TEST(ResolveLink, ThePageURLIsDecodedWithTheLink) {
+  EXPECT_EQ(where("/migrate/100%25 sure/", "x.png"), "/migrate/100% sure/x.png");
+  EXPECT_EQ(where("/migrate/what%3F/", "x.png#f"), "/migrate/what?/x.png#f");
+  EXPECT_EQ(where("/migrate/a%23b/", "../c/"), "/migrate/c/");
   EXPECT_EQ(where("/migrate//", "x/"), "/migrate/x/");
 }
 

@@ -24,14 +24,15 @@ Error checkSource(int fd, const std::string& src) {
 
 Error copyFile(const std::string& src, const std::string& dst) {
   if (Error err = makeDirs(dirPart(dst))) return err;
-  int in = openRetry(src, O_RDONLY | O_NONBLOCK);
-  if (in < 0) return fsError("open", src, errno);
-  int out = openRetry(dst, O_RDWR | O_CREAT | O_TRUNC, 0666);
-  if (out < 0) {
-    int e = errno;
+  Result<int> opened = openRetry(src, O_RDONLY | O_NONBLOCK);
+  if (!opened) return opened.Err;
+  const int in = opened.Value;
+  Result<int> created = openRetry(dst, O_RDWR | O_CREAT | O_TRUNC, 0666);
+  if (!created) {
     ::close(in);
-    return fsError("open", dst, e);
+    return created.Err;
   }
+  const int out = created.Value;
   Error err = checkSource(in, src);
   if (!err) {
     // Back to blocking reads for the copy itself.
@@ -47,9 +48,9 @@ Error copyFile(const std::string& src, const std::string& dst) {
 Error copyDir(const std::string& src, const std::string& dst) {
   return walkTree(src, [&](const std::string& path, EntryKind kind, const Error& walkErr) {
     if (walkErr) return walkErr;
-    std::string rel;
-    relPath(src, path, rel);
-    std::string target = joinPath({dst, rel});
+    Result<std::string> rel = relPath(src, path);
+    if (!rel) return rel.Err;
+    std::string target = joinPath({dst, rel.Value});
     if (kind == EntryKind::Directory) return makeDirs(target);
     return copyFile(path, target);
   });

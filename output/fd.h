@@ -4,8 +4,8 @@
 
 #include "base/error.h"
 
-// open(2), retried on EINTR; -1 with errno set on failure.
-int openRetry(const std::string& path, int flags, unsigned mode = 0);
+// open(2) with O_CLOEXEC, retried on EINTR. Errors: "open PATH: ...".
+Result<int> openRetry(const std::string& path, int flags, unsigned mode = 0);
 
 // Closes fd and reports a failing close as "close PATH: ..." (the descriptor is gone either
 // way: a close is never retried).

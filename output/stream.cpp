@@ -19,33 +19,31 @@ bool refused(int e) {
          e == EPERM || e == EBADF || e == ETXTBSY;
 }
 
-enum class Step { Done, Fallback, Failed };
-
-Step kernelCopy(bool useSendfile, int in, int out, const std::string& dst, Error& err) {
+// Copies with the kernel until it reaches the end or refuses these files; either way the
+// next method continues from the offsets reached. Only a real failure is an error.
+Error kernelCopy(bool useSendfile, int in, int out, const std::string& dst) {
   for (;;) {
     ssize_t n = useSendfile ? ::sendfile(out, in, nullptr, kKernelChunk)
                             : ::copy_file_range(in, nullptr, out, nullptr, kKernelChunk, 0);
     if (n > 0) continue;
     // Zero is the end of the source, or a file system that reports no size (such files are
     // finished by the read/write loop, which costs one read when the copy was complete).
-    if (n == 0) return Step::Fallback;
+    if (n == 0) return noError();
     if (errno == EINTR) continue;
-    if (refused(errno)) return Step::Fallback;
-    err = fsError("write", dst, errno);
-    return Step::Failed;
+    if (refused(errno)) return noError();
+    return fsError("write", dst, errno);
   }
 }
 }  // namespace
 
 Error streamFile(int in, int out, const std::string& src, const std::string& dst,
                  CopyMethod first) {
-  Error err;
   if (first == CopyMethod::CopyFileRange) {
-    if (kernelCopy(false, in, out, dst, err) == Step::Failed) return err;
+    if (Error err = kernelCopy(false, in, out, dst)) return err;
     first = CopyMethod::SendFile;
   }
   if (first == CopyMethod::SendFile) {
-    if (kernelCopy(true, in, out, dst, err) == Step::Failed) return err;
+    if (Error err = kernelCopy(true, in, out, dst)) return err;
   }
   std::vector<char> buf(kBufferSize);
   for (;;) {

@@ -4,7 +4,7 @@
 
 namespace render {
 
-// Titles and descriptions go through htmlEscapeText, and so do the URLs and slugs in
+// Titles and descriptions go through htmlEscapeText, and so do the page and section URLs in
 // href="...": a file name holding a quote must not end the attribute. Any URL free of
 // NUL, quotes, '&', '<' and '>' comes out unchanged (a space stays a space).
 
@@ -31,9 +31,9 @@ void appendHomeFragment(std::string& out, const SectionList& sections) {
       "<p class=\"docs-home__intro\">Find guides on getting connected, migrating from other hosts, "
       "and managing your Pelmora hosting account.</p>");
   for (const Section& sec : sections) {
-    out.append("<div class=\"docs-home__section\"><h2 class=\"docs-home__section-title\"><a href=\"/");
-    appendHtmlEscaped(out, sec.Slug);
-    out.append("/\">");
+    out.append("<div class=\"docs-home__section\"><h2 class=\"docs-home__section-title\"><a href=\"");
+    appendHtmlEscaped(out, sec.URL);
+    out.append("\">");
     appendHtmlEscaped(out, sec.Title);
     out.append("</a></h2><ul class=\"docs-home__list\">");
     for (const Page* p : sec.Pages) {

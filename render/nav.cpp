@@ -17,7 +17,7 @@ void buildTree(NavValues& nav, const SectionList& sections) {
   size_t textBytes = 0;
   for (const Section& sec : sections) {
     entries += sec.Pages.size();
-    textBytes += sec.Title.size() + sec.Slug.size() + 2;
+    textBytes += sec.Title.size() + sec.URL.size();
     for (const Page* p : sec.Pages) textBytes += p->Title.size() + p->URL.size();
   }
 
@@ -51,7 +51,7 @@ void buildTree(NavValues& nav, const SectionList& sections) {
     const Section& sec = sections[s];
     tmpl::Value* sf = &nav.SectionFields[s * kSectionFieldCount];
     sf[kSectionTitle] = keep({sec.Title});
-    sf[kSectionURL] = keep({"/", sec.Slug, "/"});
+    sf[kSectionURL] = keep({sec.URL});
 
     const size_t first = entry;
     for (const Page* p : sec.Pages) {

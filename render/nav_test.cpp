@@ -97,6 +97,7 @@ TEST(BuildNav, ManyPagesStayCheapPerPage) {
   Section s;
   s.Slug = "migrate";
   s.Title = "Migration Guides";
+  s.URL = "/migrate/";
   s.Pages = pages;
   site.Sections.push_back(s);
   render::NavValues nav;

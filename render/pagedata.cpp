@@ -8,12 +8,6 @@
 namespace render {
 
 namespace {
-void setSectionURL(PageText& t, const Section& sec) {
-  t.SectionURL.clear();
-  t.SectionURL.push_back('/');
-  t.SectionURL.append(sec.Slug);
-  t.SectionURL.push_back('/');
-}
 void setCanonical(PageText& t, std::string_view url) {
   t.Canonical.assign(siteOrigin).append(url);
 }
@@ -21,7 +15,6 @@ void setCanonical(PageText& t, std::string_view url) {
 
 std::string_view fillArticleData(PageData& d, PageText& t, const Page& page, const Section& sec,
                                  const PageLink* prev, const PageLink* next) {
-  setSectionURL(t, sec);
   setCanonical(t, page.URL);
   t.Title.assign(page.Title).append(kTitleSuffix);
   d = PageData{};
@@ -30,7 +23,7 @@ std::string_view fillArticleData(PageData& d, PageText& t, const Page& page, con
   d.Content = page.Content;
   d.Root = "../../";
   d.Canonical = t.Canonical;
-  d.Breadcrumbs[0] = Breadcrumb{sec.Title, t.SectionURL};
+  d.Breadcrumbs[0] = Breadcrumb{sec.Title, sec.URL};
   d.Breadcrumbs[1] = Breadcrumb{page.Title, {}};
   d.BreadcrumbCount = 2;
   d.Prev = prev;
@@ -39,8 +32,7 @@ std::string_view fillArticleData(PageData& d, PageText& t, const Page& page, con
 }
 
 std::string_view fillSectionIndexData(PageData& d, PageText& t, const Section& sec) {
-  setSectionURL(t, sec);
-  setCanonical(t, t.SectionURL);
+  setCanonical(t, sec.URL);
   t.Title.assign(sec.Title).append(kTitleSuffix);
   t.Description.assign("Guides in the ").append(sec.Title).append(" section.");
   t.Fragment.clear();
@@ -53,7 +45,7 @@ std::string_view fillSectionIndexData(PageData& d, PageText& t, const Section& s
   d.Canonical = t.Canonical;
   d.Breadcrumbs[0] = Breadcrumb{sec.Title, {}};
   d.BreadcrumbCount = 1;
-  return t.SectionURL;
+  return sec.URL;
 }
 
 std::string_view fillHomeData(PageData& d, PageText& t, const SectionList& sections) {

@@ -43,7 +43,6 @@ struct PageText {
   std::string Title;
   std::string Description;
   std::string Canonical;
-  std::string SectionURL;
   std::string Fragment;
 };
 

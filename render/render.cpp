@@ -14,10 +14,10 @@ void initRenderer(Renderer& r, const tmpl::Template& t, const SectionList& secti
 }
 
 std::string articlePath(const Page& page) {
-  return joinPath({"dist", page.Section, page.Slug, "index.html"});
+  return joinPath({kOutputRoot, page.Section, page.Slug, "index.html"});
 }
-std::string sectionIndexPath(const Section& sec) { return joinPath({"dist", sec.Slug, "index.html"}); }
-std::string homePath() { return "dist/index.html"; }
+std::string sectionIndexPath(const Section& sec) { return joinPath({kOutputRoot, sec.Slug, "index.html"}); }
+std::string homePath() { return joinPath({kOutputRoot, "index.html"}); }
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "site/site.h"
+#include "site/url.h"
 
 namespace render_testing {
 
@@ -14,7 +15,7 @@ inline std::unique_ptr<Page> makePage(std::string section, std::string slug, std
   p->Slug = std::move(slug);
   p->Title = std::move(title);
   p->Description = std::move(description);
-  p->URL = "/" + p->Section + "/" + p->Slug + "/";
+  p->URL = pageURL(p->Section, p->Slug);
   p->SourcePath = "content/" + p->Section + "/" + p->Slug + ".md";
   return p;
 }
@@ -33,6 +34,7 @@ struct Site {
     Section s;
     s.Slug = std::move(slug);
     s.Title = std::move(title);
+    s.URL = sectionURL(s.Slug);
     s.Pages.assign(pages);
     Sections.push_back(std::move(s));
     return Sections.back();

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "site/url.h"
+
 const std::array<SectionMetaRow, 2> sectionMeta = {{
     {"getting-started", "Getting Started"},
     {"migrate", "Migration Guides"},
@@ -37,6 +39,7 @@ SectionList buildSections(const PageList& pages) {
     Section s;
     s.Slug = std::string(sectionMeta[row].Slug);
     s.Title = std::string(sectionMeta[row].Title);
+    s.URL = sectionURL(s.Slug);
     s.Pages = std::move(byRow[row]);
     std::sort(s.Pages.begin(), s.Pages.end(), readingOrder);
     sections.push_back(std::move(s));

@@ -81,6 +81,8 @@ TEST(BuildSections, SharesThePagesAndLeavesTheListAlone) {
   ASSERT_EQ(sections.size(), 2u);
   EXPECT_EQ(sections[1].Pages, (std::vector<const Page*>{before[1], before[0]}));
   EXPECT_EQ(sections[0].Pages, (std::vector<const Page*>{before[2]}));
+  EXPECT_EQ(sections[0].URL, "/getting-started/");
+  EXPECT_EQ(sections[1].URL, "/migrate/");
   for (size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(pages[i].get(), before[i]);
 }
 

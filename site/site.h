@@ -10,6 +10,10 @@
 // this followed by a site-relative URL that begins with "/".
 inline constexpr std::string_view siteOrigin = "https://docs.pelmora.com";
 
+// The output root, relative to the project root: deleted at the start of every run, then
+// written anew.
+inline constexpr std::string_view kOutputRoot = "dist";
+
 // One content page. Made by page collection and never changed afterwards; every later
 // stage holds pointers to the same records.
 struct Page {
@@ -18,7 +22,7 @@ struct Page {
   std::string Section;  // the first directory below content
   int64_t Order = 0;
   std::string Slug;     // the file name without ".md"
-  std::string URL;      // "/" + Section + "/" + Slug + "/"
+  std::string URL;      // pageURL(Section, Slug): the one URL every link to the page uses
   std::string Content;  // converted HTML: trusted markup
   std::string Excerpt;  // plain text
   std::string SourcePath;  // the content file, e.g. "content/migrate/b/c.md", for messages
@@ -30,6 +34,7 @@ using PageList = std::vector<std::unique_ptr<Page>>;
 struct Section {
   std::string Slug;
   std::string Title;
+  std::string URL;  // sectionURL(Slug): the index page's URL, used by every link to it
   std::vector<const Page*> Pages;  // reading order
 };
 

@@ -5,6 +5,8 @@
 #include <ctime>
 #include <string>
 
+#include "cmd/docs-build/arguments.h"
+#include "tests/fault_support.h"
 #include "tests/project.h"
 
 namespace {
@@ -46,7 +48,7 @@ TEST(Build, WritesEveryPageKindByteForByte) {
   ASSERT_EQ(r.Status, 0) << r.Err;
   expectSummary(r, 3);
   EXPECT_EQ(r.Err,
-            "warn: section drafts is not published: 1 pages left out\n"
+            "warn: section drafts is not published: 1 page left out\n"
             "warn: section notes is not published: 2 pages left out\n");
 
   EXPECT_EQ(p.read("dist/getting-started/a/index.html"),
@@ -341,7 +343,7 @@ TEST(Build, DistThatCannotBeRemoved) {
   Project p;
   tool_testing::minimalProject(p);
   p.write("dist/locked/file", "x");
-  tool_testing::giveAway(p.Base.path());
+  ASSERT_FALSE(tool_testing::giveAway(p.Base.path()));
   ASSERT_EQ(::chmod(p.path("dist/locked").c_str(), 0555), 0);
   tool_testing::RunOptions opt;
   opt.Unprivileged = true;
@@ -489,6 +491,77 @@ TEST(Build, NavLinksAreUrlEscapedWhileCardsKeepTheUrl) {
             "<a href=\"/migrate/a b/\" class=\"section-index__card\"><span class=\"section-index__title\">A &amp; B+</span>"
             "</a></div>");
   EXPECT_TRUE(p.has("dist/migrate/a b/index.html"));
+}
+
+// Any argument: nothing is built, read or deleted, whatever the folder holds.
+TEST(Build, ArgumentsBuildNothingAndTouchNothing) {
+  const std::string refused =
+      "error: docs-build takes no arguments (run it in the project root)\n"
+      "usage: docs-build [-h | --help | --version]\n";
+  struct Case {
+    std::vector<std::string> Args;
+    int Status;
+    std::string OutStart;  // the start of standard output
+    std::string Err;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "usage: docs-build [-h | --help | --version]\n", ""},
+      {{"-h"}, 0, "usage: docs-build [-h | --help | --version]\n", ""},
+      {{"--version"}, 0, "docs-build " + std::string(kVersion) + "\n", ""},
+      {{"serve"}, 2, "", refused},
+      {{"."}, 2, "", refused},
+      {{""}, 2, "", refused},
+      {{"--help", "serve"}, 2, "", refused},
+      {{"--verbose"}, 2, "", refused},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Args[0]);
+    Project p;
+    tool_testing::minimalProject(p);
+    standardContent(p);
+    p.write("dist/other-tool/bundle.js", "keep me");
+    const fault::Snapshot before = fault::snapshot(p.Base.path());
+    RunResult r = p.run({.Args = c.Args});
+    EXPECT_EQ(r.Status, c.Status);
+    EXPECT_EQ(r.Out.substr(0, c.OutStart.size()), c.OutStart);
+    if (c.OutStart.empty()) {
+      EXPECT_EQ(r.Out, "");
+    }
+    EXPECT_EQ(r.Err, c.Err);
+    EXPECT_EQ(fault::diff(before, fault::snapshot(p.Base.path())), "");
+  }
+}
+
+// A folder with a dist/ of its own but no content/ is no project: its dist/ stays.
+TEST(Build, NoContentLeavesDistAsItIs) {
+  Project p;
+  p.write("templates/page.html", "x");
+  p.write("static/s.css", "");
+  p.write("dist/index.html", "someone else's site");
+  p.write("dist/assets/app.js", "js");
+  const fault::Snapshot before = fault::snapshot(p.Base.path());
+  RunResult r = p.run();
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_EQ(r.Out, "");
+  EXPECT_EQ(r.Err, "error: collect pages: lstat content: no such file or directory\n");
+  EXPECT_EQ(fault::diff(before, fault::snapshot(p.Base.path())), "");
+
+  // A content/ that is there but no directory still builds, as before.
+  for (const char* kind : {"file", "dangling link"}) {
+    Project q;
+    tool_testing::minimalProject(q);
+    ::rmdir(q.path("content").c_str());
+    if (std::string(kind) == "file") {
+      q.write("content", "not a tree");
+    } else {
+      ASSERT_EQ(::symlink("missing", q.path("content").c_str()), 0);
+    }
+    q.write("dist/stale.txt", "stale");
+    RunResult built = q.run();
+    EXPECT_EQ(built.Status, 0) << kind << ": " << built.Err;
+    expectSummary(built, 0);
+    EXPECT_FALSE(q.has("dist/stale.txt")) << kind;
+  }
 }
 
 }  // namespace

@@ -30,12 +30,12 @@ std::vector<std::string> linksIn(const std::string& html) {
 }
 
 std::string decodeEntities(std::string_view s) {
-  static const std::pair<std::string_view, char> refs[] = {
+  static const std::pair<std::string_view, char> kRefs[] = {
       {"&amp;", '&'}, {"&#39;", '\''}, {"&#34;", '"'}, {"&quot;", '"'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&#43;", '+'}};
   std::string out;
   for (size_t i = 0; i < s.size();) {
     bool done = false;
-    for (const auto& [ref, c] : refs) {
+    for (const auto& [ref, c] : kRefs) {
       if (s.substr(i, ref.size()) == ref) {
         out.push_back(c);
         i += ref.size();
@@ -89,7 +89,7 @@ TEST(Example, BuildsAndEveryInternalLinkResolves) {
 
   tool_testing::RunResult r = tool_testing::runTool(proj);
   ASSERT_EQ(r.Status, 0) << r.Err;
-  EXPECT_EQ(r.Err, "warn: section drafts is not published: 1 pages left out\n");
+  EXPECT_EQ(r.Err, "warn: section drafts is not published: 1 page left out\n");
   EXPECT_EQ(r.Out.substr(0, 16), "Built 13 pages i") << r.Out;
 
   const std::string dist = proj + "/dist";
@@ -97,9 +97,9 @@ TEST(Example, BuildsAndEveryInternalLinkResolves) {
   walkTree(dist, [&](const std::string& path, EntryKind kind, const Error& err) {
     if (err) return err;
     if (kind == EntryKind::Regular && path.size() > 5 && path.substr(path.size() - 5) == ".html") {
-      std::string rel;
-      relPath(dist, path, rel);
-      pages.push_back(rel);
+      Result<std::string> rel = relPath(dist, path);
+      if (!rel) return rel.Err;
+      pages.push_back(rel.Value);
     }
     return noError();
   });

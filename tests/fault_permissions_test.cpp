@@ -67,7 +67,7 @@ TEST(FaultPermissions, EachFailureGivesItsFatalLine) {
     Project p;
     p.page("getting-started/a.md", "A");
     p.page("getting-started/b.md", "B");
-    fault::giveAway(p.Root.path());
+    ASSERT_FALSE(fault::giveAway(p.Root.path()));
     c.Prepare(p);
     fault::Run r = fault::runTool(p.Dir, {.Unprivileged = true, .Umask = c.Umask});
     EXPECT_EQ(r.Status, 1);
@@ -81,7 +81,7 @@ TEST(FaultPermissions, EachFailureGivesItsFatalLine) {
 // created without write permission (umask 0222) refuses it.
 TEST(FaultPermissions, PageFileThatMayNotBeCreated) {
   Project p;
-  fault::giveAway(p.Root.path());
+  ASSERT_FALSE(fault::giveAway(p.Root.path()));
   fault::Run r = fault::runTool(p.Dir, {.Unprivileged = true, .Umask = 0222});
   EXPECT_EQ(r.Status, 1);
   EXPECT_EQ(r.Err, "error: create dist/index.html: open dist/index.html: permission denied\n");
@@ -94,7 +94,7 @@ TEST(FaultPermissions, StaleDistThatCannotBeRemoved) {
   Project p;
   p.page("getting-started/a.md", "A");
   p.write("dist/old/stale.html", "stale");
-  fault::giveAway(p.Root.path());
+  ASSERT_FALSE(fault::giveAway(p.Root.path()));
   chmodOrDie(p.path("dist/old"), 0555);
   fault::Run r = fault::runTool(p.Dir, {.Unprivileged = true});
   EXPECT_EQ(r.Status, 1);

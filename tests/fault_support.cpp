@@ -39,7 +39,7 @@ std::string toolPath() {
   return DOCS_FAULT_TOOL;
 #else
   const char* bin = std::getenv("DOCS_BINARY_DIR");
-  return std::string(bin != nullptr ? bin : "..") + "/cmd/build/docs-build";
+  return std::string(bin != nullptr ? bin : "..") + "/docs-build";
 #endif
 }
 
@@ -74,6 +74,7 @@ Run runTool(const std::string& dir, const RunOptions& opt) {
     tool = logs / "docs-build";
   }
   words.push_back(tool);
+  words.insert(words.end(), opt.Args.begin(), opt.Args.end());
   std::vector<char*> argv;
   for (auto& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
@@ -154,10 +155,11 @@ void unlock(const std::string& path) {
   });
 }
 
-void giveAway(const std::string& path) {
-  if (::geteuid() != 0) return;
-  walkTree(path, [](const std::string& p, EntryKind, const Error&) {
-    if (::lchown(p.c_str(), 65534, 65534) != 0) return makeError("lchown " + p);
+Error giveAway(const std::string& path) {
+  if (::geteuid() != 0) return noError();
+  return walkTree(path, [](const std::string& p, EntryKind, const Error& err) {
+    if (err) return err;
+    if (::lchown(p.c_str(), 65534, 65534) != 0) return fsError("lchown", p, errno);
     return noError();
   });
 }

@@ -7,7 +7,9 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "base/error.h"
 #include "base/testing.h"
 
 namespace fault {
@@ -25,6 +27,7 @@ struct RunOptions {
   long KillAfterMicros = -1;  // send SIGKILL this long after the start; -1: never
   long FileSizeLimit = -1;    // RLIMIT_FSIZE of the run in bytes (SIGXFSZ ignored); -1: none
   unsigned TimeoutSeconds = 600;  // a run still going after this long is a hang: SIGALRM
+  std::vector<std::string> Args{};  // the command-line arguments after the tool's name
 };
 
 // The docs-build of this build tree, or $DOCS_TOOL when set.
@@ -61,7 +64,8 @@ struct Project {
 void unlock(const std::string& path);
 
 // Makes uid/gid 65534 the owner of everything below path (when running as root).
-void giveAway(const std::string& path);
+// Errors: the walk's, or "lchown PATH: ...".
+Error giveAway(const std::string& path);
 
 // Every entry below root (root itself included as ""), by relative path: the kind and, for
 // files, the bytes (a digest for large ones), for links the target. Entries whose relative

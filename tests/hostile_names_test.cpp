@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "base/utf8.h"
+#include "site/site.h"
 #include "tests/fault_support.h"
 
 namespace {
@@ -61,14 +65,15 @@ TEST(HostileNames, EveryPageAtItsOwnPathAndNothingOutsideDist) {
   EXPECT_NE(page.find("href=\"/getting-started/%3ctag%3e/\" aria-current=\"page\""), std::string::npos) << page;
   EXPECT_NE(page.find("href=\"/getting-started/with%20space/\""), std::string::npos);
   EXPECT_NE(page.find("href=\"/getting-started/quote%22d/\""), std::string::npos);
-  EXPECT_NE(page.find("href=\"/getting-started/caf%e9/\""), std::string::npos);
+  EXPECT_NE(page.find("href=\"/getting-started/caf%E9/\""), std::string::npos);
   EXPECT_EQ(page.find("<tag>"), std::string::npos);
 
   const std::string search = testing_support::readAll(p.path("dist/search.json"));
   EXPECT_NE(search.find("\"url\":\"/getting-started/\\u003ctag\\u003e/\""), std::string::npos);
   EXPECT_NE(search.find("\"url\":\"/getting-started/quote\\\"d/\""), std::string::npos);
-  EXPECT_NE(search.find("\"url\":\"/getting-started/new\\nline/\""), std::string::npos);
-  EXPECT_NE(search.find("\"url\":\"/getting-started/caf\\ufffd/\""), std::string::npos);
+  EXPECT_NE(search.find("\"url\":\"/getting-started/new%0Aline/\""), std::string::npos);
+  EXPECT_NE(search.find("\"url\":\"/getting-started/caf%E9/\""), std::string::npos);
+  EXPECT_NE(search.find("\"url\":\"/getting-started/%2541+x/\""), std::string::npos);
   EXPECT_EQ(search.find('<'), std::string::npos);
 
   const std::string sitemap = testing_support::readAll(p.path("dist/sitemap.xml"));
@@ -76,6 +81,177 @@ TEST(HostileNames, EveryPageAtItsOwnPathAndNothingOutsideDist) {
   EXPECT_NE(sitemap.find("<loc>https://docs.pelmora.com/getting-started/a&amp;b/</loc>"), std::string::npos);
   EXPECT_NE(sitemap.find("<loc>https://docs.pelmora.com/getting-started/quote&quot;d/</loc>"), std::string::npos);
   EXPECT_NE(sitemap.find("<loc>https://docs.pelmora.com/getting-started/apos&apos;d/</loc>"), std::string::npos);
+}
+
+// Names holding bytes that a URL path cannot carry as they are, and the segment their URL
+// gets instead: every such byte as "%" and two upper-case hex digits, the rest unchanged.
+struct UrlName {
+  std::string Slug;
+  std::string Segment;
+};
+const std::vector<UrlName> kUrlNames = {
+    {"what?", "what%3F"},
+    {"caf\xc3\xa9 & co?", "caf\xc3\xa9 & co%3F"},
+    {"c#", "c%23"},
+    {"100%25", "100%2525"},
+    {"tab\there", "tab%09here"},
+    {"cr\rlf\n", "cr%0Dlf%0A"},
+    {"\x01\x1f\x7f", "%01%1F%7F"},
+    {"lone\xe9\xff", "lone%E9%FF"},
+    {"over\xc0\xaflong", "over%C0%AFlong"},
+    {"sur\xed\xa0\x80rogate", "sur%ED%A0%80rogate"},
+    {"non\xef\xbf\xbe\xef\xbf\xbf", "non%EF%BF%BE%EF%BF%BF"},
+    {"\xf0\x9f\x98\x80 ok \xef\xbf\xbd", "\xf0\x9f\x98\x80 ok \xef\xbf\xbd"},
+};
+
+// Every page field that links, and the navigation with the current page marked.
+constexpr std::string_view kLinkTemplate =
+    "<link rel=\"canonical\" href=\"{{.Canonical}}\">\n"
+    "{{range .Breadcrumbs}}{{if .URL}}<a class=\"crumb\" href=\"{{.URL}}\">{{.Label}}</a>\n{{end}}{{end}}"
+    "<nav>{{range .Nav}}<a href=\"{{.URL}}\">{{.Title}}</a>\n"
+    "{{range .Pages}}<a href=\"{{.URL}}\"{{if .Active}} aria-current=\"page\"{{end}}>{{.Title}}</a>\n{{end}}{{end}}</nav>\n"
+    "{{with .Prev}}<a rel=\"prev\" href=\"{{.URL}}\">{{.Title}}</a>\n{{end}}"
+    "{{with .Next}}<a rel=\"next\" href=\"{{.URL}}\">{{.Title}}</a>\n{{end}}"
+    "<main>\n{{.Content}}</main>\n";
+
+// The file path a browser and a server make of an href, as the page is read as UTF-8:
+// character references resolved, each byte outside valid UTF-8 read as U+FFFD, tabs and line
+// breaks dropped, the path ended by "?" or "#", then every "%XX" decoded to its byte.
+std::string linkTarget(std::string_view href) {
+  static const std::pair<std::string_view, char> kRefs[] = {
+      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&#34;", '"'}, {"&quot;", '"'},
+      {"&#39;", '\''}, {"&apos;", '\''}, {"&#43;", '+'}};
+  std::string text;
+  for (size_t i = 0; i < href.size();) {
+    bool matched = false;
+    for (const auto& [ref, c] : kRefs) {
+      if (href.substr(i, ref.size()) == ref) {
+        text.push_back(c);
+        i += ref.size();
+        matched = true;
+        break;
+      }
+    }
+    if (!matched) text.push_back(href[i++]);
+  }
+  std::string read;
+  for (size_t i = 0; i < text.size();) {
+    const Utf8Char c = decodeUtf8(text, i);
+    if (!c.Valid) {
+      read.append("\xEF\xBF\xBD");
+    } else if (text[i] == '?' || text[i] == '#') {
+      break;
+    } else if (text[i] != '\t' && text[i] != '\n' && text[i] != '\r') {
+      read.append(text, i, c.Length);
+    }
+    i += c.Length;
+  }
+  text = std::move(read);
+  std::string bytes;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+      bytes.push_back(static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16)));
+      i += 2;
+    } else {
+      bytes.push_back(text[i]);
+    }
+  }
+  return bytes;
+}
+
+// The targets of the links in an HTML text whose opening tag contains marker.
+std::vector<std::string> linkTargets(std::string_view html, std::string_view marker = "") {
+  std::vector<std::string> out;
+  for (size_t at = html.find("href=\""); at != std::string_view::npos; at = html.find("href=\"", at + 1)) {
+    const size_t start = at + 6;
+    const size_t end = html.find('"', start);
+    const size_t tagStart = html.rfind('<', at);
+    const std::string_view tag = html.substr(tagStart, html.find('>', end) - tagStart);
+    if (tag.find(marker) == std::string_view::npos) continue;
+    out.push_back(linkTarget(html.substr(start, end - start)));
+  }
+  return out;
+}
+
+bool contains(const std::vector<std::string>& all, const std::string& one) {
+  return std::find(all.begin(), all.end(), one) != all.end();
+}
+
+// Whether text is UTF-8 made only of characters XML allows: tab, line feed, carriage
+// return, U+0020 to U+D7FF, U+E000 to U+FFFD and U+10000 upwards.
+bool onlyXmlCharacters(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const Utf8Char c = decodeUtf8(text, i);
+    const uint32_t cp = c.CodePoint;
+    if (!c.Valid) return false;
+    if (cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') return false;
+    if (cp == 0xFFFE || cp == 0xFFFF) return false;
+    i += c.Length;
+  }
+  return true;
+}
+
+// Every page of every hostile name is reached by each link to it: its own canonical link and
+// active navigation entry, its neighbours' previous/next links, the card, the home list, the
+// search index and the sitemap all lead to the file it was written to, and the sitemap stays
+// well-formed.
+TEST(HostileNames, EveryLinkLeadsToThePageOfItsName) {
+  Project p(kLinkTemplate);
+  std::vector<std::string> slugs;
+  for (const Name& n : kNames) slugs.push_back(n.Slug);
+  for (const UrlName& n : kUrlNames) slugs.push_back(n.Slug);
+  for (size_t i = 0; i < slugs.size(); ++i) {
+    p.page("getting-started/" + slugs[i] + ".md", "Page " + std::to_string(i), "Text.\n", static_cast<long>(i));
+  }
+  fault::Run r = fault::runTool(p.Dir);
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Err, "");
+
+  const std::string search = testing_support::readAll(p.path("dist/search.json"));
+  const std::string sitemap = testing_support::readAll(p.path("dist/sitemap.xml"));
+  const std::string index = testing_support::readAll(p.path("dist/getting-started/index.html"));
+  const std::string home = testing_support::readAll(p.path("dist/index.html"));
+  EXPECT_TRUE(onlyXmlCharacters(sitemap)) << sitemap;
+
+  for (size_t i = 0; i < slugs.size(); ++i) {
+    const std::string& slug = slugs[i];
+    SCOPED_TRACE(testing::PrintToString(slug));
+    const std::string own = "/getting-started/" + slug + "/";
+    const std::string page = testing_support::readAll(p.path("dist/getting-started/" + slug + "/index.html"));
+    ASSERT_NE(page.find("<main>\n<p>Text.</p>\n</main>"), std::string::npos) << page;
+    EXPECT_EQ(linkTargets(page, "").front(), std::string(siteOrigin) + own) << "canonical";
+    EXPECT_EQ(linkTargets(page, "aria-current"), std::vector<std::string>{own});
+    EXPECT_TRUE(contains(linkTargets(page, "class=\"crumb\""), "/getting-started/"));
+    if (i > 0) {
+      const std::string before = testing_support::readAll(p.path("dist/getting-started/" + slugs[i - 1] + "/index.html"));
+      EXPECT_EQ(linkTargets(before, "rel=\"next\""), std::vector<std::string>{own}) << "next";
+    }
+    if (i + 1 < slugs.size()) {
+      const std::string after = testing_support::readAll(p.path("dist/getting-started/" + slugs[i + 1] + "/index.html"));
+      EXPECT_EQ(linkTargets(after, "rel=\"prev\""), std::vector<std::string>{own}) << "prev";
+    }
+    EXPECT_TRUE(contains(linkTargets(index, "section-index__card"), own)) << "card";
+    EXPECT_TRUE(contains(linkTargets(home), own)) << "home list";
+  }
+
+  // The formed URL itself, as the search index and the sitemap carry it.
+  for (const UrlName& n : kUrlNames) {
+    SCOPED_TRACE(testing::PrintToString(n.Slug));
+    const std::string url = "/getting-started/" + n.Segment + "/";
+    // "&" is the one byte of these URLs that JSON and XML write otherwise.
+    std::string json = "\"url\":\"" + url + "\"";
+    std::string loc = "<loc>" + std::string(siteOrigin) + url + "</loc>";
+    for (size_t at = json.find('&'); at != std::string::npos; at = json.find('&', at)) json.replace(at, 1, "\\u0026");
+    for (size_t at = loc.find('&'); at != std::string::npos; at = loc.find('&', at + 1)) loc.replace(at, 1, "&amp;");
+    EXPECT_NE(search.find(json), std::string::npos) << json;
+    EXPECT_NE(sitemap.find(loc), std::string::npos);
+    EXPECT_EQ(linkTarget(url), "/getting-started/" + n.Slug + "/");
+  }
+  for (std::string_view control : {"\\u000", "\\u001", "\\t", "\\n", "\\r"}) {
+    EXPECT_EQ(search.find(control), std::string::npos) << "no control byte left in a URL: " << control;
+  }
+  EXPECT_EQ(search.find("\\ufffd"), std::string::npos) << "no invalid byte left in a URL";
 }
 
 // "...md" has the slug "..": its page path climbs to the home page's file, and ".md" has the

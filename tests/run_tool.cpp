@@ -10,11 +10,12 @@ RunResult runTool(const std::string& dir, const RunOptions& opt) {
   fault::RunOptions run;
   run.Unprivileged = opt.Unprivileged;
   run.FileSizeLimit = opt.FileSizeLimit;
+  run.Args = opt.Args;
   run.TimeoutSeconds = 120;  // a hang ends the run instead of the test suite
   fault::Run r = fault::runTool(dir, run);
   return RunResult{r.Status, std::move(r.Out), std::move(r.Err)};
 }
 
-void giveAway(const std::string& path) { fault::giveAway(path); }
+Error giveAway(const std::string& path) { return fault::giveAway(path); }
 
 }  // namespace tool_testing

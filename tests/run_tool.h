@@ -1,12 +1,16 @@
 #pragma once
 // Runs the built docs-build in a directory and collects its exit status and output.
 #include <string>
+#include <vector>
+
+#include "base/error.h"
 
 namespace tool_testing {
 
 struct RunOptions {
   long FileSizeLimit = -1;   // RLIMIT_FSIZE in bytes for the run (SIGXFSZ ignored); -1: none
   bool Unprivileged = false; // as root, run as uid/gid 65534
+  std::vector<std::string> Args{};  // the command-line arguments after the tool's name
 };
 
 struct RunResult {
@@ -23,6 +27,6 @@ std::string toolPath();
 RunResult runTool(const std::string& dir, const RunOptions& opt = {});
 
 // Changes the owner of everything below path to uid/gid 65534 (for unprivileged runs as root).
-void giveAway(const std::string& path);
+Error giveAway(const std::string& path);
 
 }  // namespace tool_testing

@@ -28,7 +28,7 @@ TEST(Warnings, OneLinePerFindingInWalkAndSourceOrder) {
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(r.Out.substr(0, 17), "Built 6 pages in ") << r.Out;
   EXPECT_EQ(r.Err,
-            "warn: section drafts is not published: 1 pages left out\n"
+            "warn: section drafts is not published: 1 page left out\n"
             "warn: content/getting-started/welcome.md:7: link to configure.md: write /getting-started/configure/\n"
             "warn: content/getting-started/welcome.md:7: link to configure.md#options: write "
             "/getting-started/configure/#options\n"
@@ -104,7 +104,7 @@ TEST(Warnings, Cases) {
         {"content/getting-started/b.md", "---\ntitle: B\n---\nB\n"},
         {"content/migrate/sub/c.md", "---\ntitle: C\n---\nC\n"},
         {"content/drafts/d.md", "---\ntitle: D\n---\nD\n"}},
-       "warn: section drafts is not published: 1 pages left out\n"
+       "warn: section drafts is not published: 1 page left out\n"
        "warn: content/getting-started/a.md:4: link to b.md: write /getting-started/b/\n"
        "warn: content/getting-started/a.md:4: link to ../getting-started/b.md: write /getting-started/b/\n"
        "warn: content/getting-started/a.md:4: link to /getting-started/b.md: write /getting-started/b/\n"
@@ -115,7 +115,7 @@ TEST(Warnings, Cases) {
       {"an unpublished section's own index",
        {{"content/migrate/a.md", "---\ntitle: A\n---\n[d](/drafts/) [e](/drafts) [f](/drafts/nope.png)\n"},
         {"content/drafts/d.md", "---\ntitle: D\n---\nD\n"}},
-       "warn: section drafts is not published: 1 pages left out\n"
+       "warn: section drafts is not published: 1 page left out\n"
        "warn: content/migrate/a.md:4: link to /drafts/ goes to the unpublished section drafts\n"
        "warn: content/migrate/a.md:4: link to /drafts goes to the unpublished section drafts\n"
        "warn: content/migrate/a.md:4: link to /drafts/nope.png leads to no page\n"},
@@ -126,6 +126,15 @@ TEST(Warnings, Cases) {
         {"static/img/a b.png", "png"}},
        "warn: content/migrate/a.md:4: link to /img/ leads to no page\n"
        "warn: content/migrate/a.md:4: link to /img/x.png/ leads to no page\n"},
+      {"pages whose names need escapes: their URLs are the base of their links",
+       {{"content/migrate/100%.md",
+         "---\ntitle: P\n---\n# H\n\n[1](x.png) [2](../what%3F/#k) [3](#h) [4](what%3F.md) [5](../what%3F/#h)\n"},
+        {"content/migrate/what?.md", "---\ntitle: W\n---\n## K\n\n[1](y.png) [2](../100%25/#h) [3](z.png)\n"},
+        {"static/migrate/100%/x.png", "png"},
+        {"static/migrate/what?/y.png", "png"}},
+       "warn: content/migrate/100%.md:6: link to what%3F.md: write /migrate/what%3F/\n"
+       "warn: content/migrate/100%.md:6: link to ../what%3F/#h names no heading there\n"
+       "warn: content/migrate/what?.md:6: link to z.png leads to no page\n"},
       {"a Markdown destination is checked as the converter writes it, a raw one as a browser reads it",
        {{"content/migrate/a.md",
          "---\ntitle: A\n---\n[1](/migrate/a/\\\n) [2](< /migrate/a/>) [3](/migrate/a/?q=\\)\n\n"

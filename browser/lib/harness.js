@@ -12,18 +12,30 @@ export const FILE_TIMEOUT = 150_000;
 // Resource kinds whose failure breaks how a page looks or works.
 const WATCHED_RESOURCES = new Set(['stylesheet', 'script', 'image', 'font']);
 
-export function useSite() {
-  const env = { site: null, server: null, browser: null };
+// The site to serve: the example's (or $DOCS_SITE_DIR), dir when given, or the one build makes:
+// build returns { dir, remove() } (as buildSite of fixture.js does), and remove() runs after the
+// tests.
+export function useSite({ build = null, dir = SITE_DIR } = {}) {
+  const env = { site: null, server: null, browser: null, dir };
+  let built = null;
   before(async () => {
-    env.site = loadSite(SITE_DIR);
-    env.server = await startServer(SITE_DIR);
+    if (build) {
+      built = await build();
+      env.dir = built.dir;
+    }
+    env.site = loadSite(env.dir);
+    env.server = await startServer(env.dir);
     env.browser = await startBrowser();
   });
   after(async () => {
     try {
       if (env.browser) await env.browser.close();
     } finally {
-      if (env.server) await env.server.close();
+      try {
+        if (env.server) await env.server.close();
+      } finally {
+        if (built) built.remove();
+      }
     }
   });
   env.url = (sitePath) => env.server.origin + sitePath;
@@ -36,10 +48,15 @@ export function useSite() {
   };
   // Opens a new tab at the given size and goes to sitePath. problems collects console
   // errors, uncaught exceptions and failed style sheet, script, image or font requests.
-  env.open = async (sitePath, { width = 1280, height = 800, waitUntil = 'load' } = {}) => {
+  // With scripts: false the page runs none of its scripts, as for a reader who turned them off.
+  env.open = async (sitePath, { width = 1280, height = 800, waitUntil = 'load', scripts = true } = {}) => {
     const page = await env.browser.context.newPage();
     page.setDefaultTimeout(ACTION_TIMEOUT);
     await page.setViewportSize({ width, height });
+    if (!scripts) {
+      const cdp = await env.browser.context.newCDPSession(page);
+      await cdp.send('Emulation.setScriptExecutionDisabled', { value: true });
+    }
     const problems = [];
     page.on('console', (msg) => {
       if (msg.type() === 'error') problems.push(`console error: ${msg.text()}`);

@@ -38,31 +38,48 @@ function send(res, status, headers, body) {
   res.end(body);
 }
 
+const isHex = (b) => (b >= 0x30 && b <= 0x39) || (b >= 0x41 && b <= 0x46) || (b >= 0x61 && b <= 0x66);
+
+// The bytes a URL path names, decoded as a plain web server decodes them: every "%XX" is the
+// byte 0xXX whether or not the bytes make UTF-8 text, since a file name need not be UTF-8.
+// The string holds one byte per character (latin1), so the path functions work on it as is.
+export function decodePathBytes(pathname) {
+  const src = Buffer.from(pathname, 'utf8');
+  const out = [];
+  for (let i = 0; i < src.length; i++) {
+    if (src[i] === 0x25 && i + 2 < src.length && isHex(src[i + 1]) && isHex(src[i + 2])) {
+      out.push(parseInt(String.fromCharCode(src[i + 1], src[i + 2]), 16));
+      i += 2;
+    } else {
+      out.push(src[i]);
+    }
+  }
+  return Buffer.from(out).toString('latin1');
+}
+
 function handle(root, req, res) {
   if (req.method !== 'GET' && req.method !== 'HEAD') {
     return send(res, 405, { Allow: 'GET, HEAD' }, '');
   }
-  let pathname;
-  try {
-    pathname = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
-  } catch {
-    return send(res, 400, {}, 'bad request\n');
-  }
+  const rawPath = new URL(req.url, 'http://localhost').pathname;
+  const pathname = decodePathBytes(rawPath);
   // Resolve inside the root only: "..", NUL and back-slashes never reach the file system.
   if (pathname.includes('\0') || pathname.includes('\\')) return send(res, 400, {}, 'bad request\n');
   const rel = path.posix.normalize(pathname);
   if (rel.split('/').includes('..')) return send(res, 403, {}, 'forbidden\n');
-  let file = path.join(root, rel);
-  let st = statOrNull(file);
+  let name = rel;
+  const fileOf = (n) => Buffer.concat([Buffer.from(root + '/', 'utf8'), Buffer.from(n, 'latin1')]);
+  let st = statOrNull(fileOf(name));
   if (st && st.isDirectory()) {
     if (!pathname.endsWith('/')) {
-      return send(res, 301, { Location: pathname + '/' }, '');
+      return send(res, 301, { Location: rawPath + '/' }, '');
     }
-    file = path.join(file, 'index.html');
-    st = statOrNull(file);
+    name = path.posix.join(name, 'index.html');
+    st = statOrNull(fileOf(name));
   }
   if (!st || !st.isFile()) return send(res, 404, { 'Content-Type': 'text/plain' }, 'not found\n');
-  const type = TYPES[path.extname(file).toLowerCase()] || 'application/octet-stream';
+  const file = fileOf(name);
+  const type = TYPES[path.extname(name).toLowerCase()] || 'application/octet-stream';
   res.writeHead(200, { 'Content-Type': type, 'Content-Length': st.size, 'Cache-Control': 'no-store' });
   if (req.method === 'HEAD') return res.end();
   fs.createReadStream(file).on('error', () => res.destroy()).pipe(res);

@@ -1,5 +1,6 @@
 // Layout at phone and desktop widths: nothing scrolls sideways on a phone, the navigation
-// stays reachable there, and on a desktop the sidebar stands beside the article.
+// stays reachable there (with scripts or without), and on a desktop the sidebar stands
+// beside the article for its whole length.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -145,6 +146,62 @@ describe('layout', { timeout: FILE_TIMEOUT }, () => {
       assert.deepEqual(wrong, []);
     });
   }
+
+  // The sidebar's tint and edge run down beside the whole article, and its list stays in view
+  // as the reader scrolls; measured on every page, the long ones being the point.
+  test('at 1280px the sidebar runs the full height of the layout and its list stays in view', async (t) => {
+    const wrong = [];
+    let longest = 0;
+    for (const { path: p } of env.site.entries) {
+      const { page } = await env.open(p, { width: 1280, height: 800 });
+      try {
+        const got = await page.evaluate(() => {
+          const sidebar = document.querySelector('nav.docs-sidebar');
+          const layout = sidebar.parentElement;
+          const box = sidebar.getBoundingClientRect();
+          const area = layout.getBoundingClientRect();
+          const result = {
+            layoutHeight: Math.round(area.height),
+            spans: Math.abs(box.top - area.top) <= 1 && Math.abs(box.bottom - area.bottom) <= 1,
+            tinted: getComputedStyle(sidebar).backgroundColor !== getComputedStyle(document.body).backgroundColor,
+          };
+          // Scrolled to where the layout ends at the foot of the screen: the list is still
+          // there below the header.
+          window.scrollTo(0, area.bottom + window.scrollY - window.innerHeight);
+          const header = document.querySelector('.docs-header').getBoundingClientRect();
+          const first = sidebar.querySelector('a[href]').getBoundingClientRect();
+          result.listInView = first.top >= header.bottom - 0.5 && first.bottom <= window.innerHeight;
+          // Scrolled to the end: the sidebar column reaches down to the footer.
+          window.scrollTo(0, document.documentElement.scrollHeight);
+          const foot = document.elementFromPoint(box.left + 8, layout.getBoundingClientRect().bottom - 4);
+          result.footIsSidebar = !!foot && sidebar.contains(foot);
+          return result;
+        });
+        longest = Math.max(longest, got.layoutHeight);
+        const { layoutHeight, ...checks } = got;
+        if (Object.values(checks).includes(false)) wrong.push({ path: p, layoutHeight, ...checks });
+      } finally {
+        await page.close();
+      }
+    }
+    assert.ok(longest > 1200, `some page is half as long again as the 800px screen (the longest is ${longest}px)`);
+    t.diagnostic(`pages measured at 1280px: ${env.site.entries.length}, longest layout ${longest}px`);
+    assert.deepEqual(wrong, []);
+  });
+
+  test('with scripts off there is no menu button, and the sidebar stands open on a phone', async () => {
+    const { page } = await env.open(env.site.articles[0].path, { width: 375, scripts: false });
+    try {
+      assert.ok(!(await page.evaluate(() => 'DOCS_ROOT' in window)), 'the page ran no script');
+      assert.ok(await page.locator('button.docs-nav-toggle').isHidden(), 'no menu button that would do nothing');
+      const links = page.locator('nav.docs-sidebar a[href]');
+      assert.ok((await links.count()) > 0);
+      assert.ok(await page.locator('nav.docs-sidebar [aria-current="page"]').isVisible(), 'the navigation can be read');
+      assert.ok((await horizontalOverflow(page)).overflow <= 0, 'nothing scrolls sideways');
+    } finally {
+      await page.close();
+    }
+  });
 
   test('screenshots of the home page and an article at 375px and 1280px', async (t) => {
     fs.mkdirSync(SCREENSHOT_DIR, { recursive: true });

@@ -1,8 +1,13 @@
 // The search box: typing a word from an article's title finds that article, choosing the
-// hit opens it, and a word found nowhere says so.
+// hit opens it, and a word found nowhere says so. Excerpts read as text, character
+// references decoded; without scripts there is no search box at all.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import { describe, test } from 'node:test';
+import { buildSite } from '../lib/fixture.js';
 import { FILE_TIMEOUT, useSite } from '../lib/harness.js';
+import { REPO_ROOT } from '../lib/site.js';
 
 const RESULT_LINKS = 'ul.docs-search__results li > a[href]';
 
@@ -117,5 +122,183 @@ describe('search', { timeout: FILE_TIMEOUT }, () => {
       }
     }
     t.diagnostic('searches with no hit: 2');
+  });
+});
+
+// The names of HTML's named character references, from the Markdown converter's table.
+function referenceNames() {
+  const table = fs.readFileSync(path.join(REPO_ROOT, 'markdown', 'entities_table.inc'), 'utf8');
+  const names = [...table.matchAll(/^\{"([0-9A-Za-z]+)",/gm)].map((m) => m[1]);
+  assert.ok(names.length > 2000, `the converter's table lists the named references (${names.length} read)`);
+  return names;
+}
+
+describe('character references in search hits', { timeout: FILE_TIMEOUT }, () => {
+  // Quotes and ampersands become "&quot;" and "&amp;" in the page's HTML, and the excerpt
+  // of 220 characters ends inside the "&quot;" after "log=".
+  const SHOWN = 'Values need quotes: region="eu-west" & zone="b" & tier="gold" & plan="pro" & tls="on" & ipv6="on" & cache="off" & log=\u2026';
+  const env = useSite({
+    build: () =>
+      buildSite({
+        'getting-started/quoting.md':
+          '---\ntitle: Quoting settings\norder: 1\n---\n' +
+          'Values need quotes: region="eu-west" & zone="b" & tier="gold" & plan="pro" & tls="on" & ' +
+          'ipv6="on" & cache="off" & log="info" & gzip="on" and nothing else.\n',
+      }),
+  });
+
+  test('a hit shows the characters themselves, and a reference cut off by the excerpt is dropped', async () => {
+    const [record] = env.site.search;
+    assert.ok(record.excerpt.includes('&quot;eu-west&quot; &amp; '), `the index holds references: ${record.excerpt}`);
+    assert.ok(record.excerpt.endsWith('log=&quo\u2026'), `the index's excerpt ends inside one: ${record.excerpt}`);
+    const { page, problems } = await env.open(env.site.home);
+    try {
+      const { input, results } = await searchBox(page);
+      await input.click();
+      await input.pressSequentially('"eu-west" &', { delay: 15 });
+      const excerpt = results.locator('li.docs-search__result p.docs-search__excerpt');
+      await excerpt.waitFor({ state: 'visible' });
+      assert.equal(await excerpt.textContent(), SHOWN);
+      assert.deepEqual(problems, []);
+    } finally {
+      await page.close();
+    }
+  });
+
+  test('the query is matched against the text as read, not against its references', async () => {
+    const { page } = await env.open(env.site.home);
+    try {
+      const { input, results } = await searchBox(page);
+      const cases = [
+        { query: 'cache="off"', found: true },
+        { query: '& log=', found: true },
+        { query: 'amp', found: false },
+        { query: 'quot;', found: false },
+      ];
+      for (const { query, found } of cases) {
+        await input.fill(query);
+        const item = results.locator(found ? 'li.docs-search__result' : 'li.docs-search__empty');
+        await item.waitFor({ state: 'visible' });
+        assert.equal(await results.locator(':scope > li').count(), 1, `one item for ${JSON.stringify(query)}`);
+      }
+    } finally {
+      await page.close();
+    }
+  });
+
+  test("the script decodes every reference as Chromium's HTML parser does, and runs no markup", async () => {
+    const names = referenceNames();
+    const { page } = await env.open(env.site.home);
+    try {
+      await page.waitForFunction(() => window.DocsText);
+      // Each name with its ";", without it before a space and before a letter, and the
+      // numeric forms at the edges of what HTML maps, replaces or keeps.
+      const samples = names.flatMap((n) => [`&${n};`, `&${n} x`, `&${n}q;`]);
+      samples.push(
+        ...['0', '9', '65', '065', '128', '129', '150', '159', '160', '55296', '57343', '1114111', '1114112', '99999999999999999999', '13', '127', '65534']
+          .flatMap((d) => [`&#${d};`, `&#${d}`, `&#${d}z`]),
+        ...['41', 'a9', 'A9', '80', '8d', '9F', 'd800', 'DFFF', '10ffff', '110000', 'fffffffffffff', '1f600']
+          .flatMap((h) => [`&#x${h};`, `&#X${h}`, `&#x${h}g;`]),
+        '&', '& x', '&;', '&#', '&#;', '&#x;', '&#xg;', '&&amp;', '&amp;amp;', '&unknown;', '&Amp;', 'a&b&c',
+        '&notit;', '&notin;', '&notin', '&copyright', '&ampx;', '&ThickSpace;', '&fjlig;', '&nbsp;&nbsp',
+      );
+      const wrong = await page.evaluate((texts) => {
+        const parse = (text) => {
+          const t = document.createElement('template');
+          t.innerHTML = text;
+          return t.content.textContent;
+        };
+        return texts
+          .map((text) => ({ text, ours: window.DocsText.decodeReferences(text), chromium: parse(text) }))
+          .filter((c) => c.ours !== c.chromium);
+      }, samples);
+      assert.deepEqual(wrong.slice(0, 10), [], `${wrong.length} of ${samples.length} texts decode differently`);
+
+      const markup = '&lt;img src=x onerror="window.ran = 1"&gt; <b>bold</b>';
+      const shown = await page.evaluate((text) => {
+        const decoded = window.DocsText.decodeReferences(text);
+        return { decoded, ran: 'ran' in window, images: document.images.length };
+      }, markup);
+      assert.equal(shown.decoded, '<img src=x onerror="window.ran = 1"> <b>bold</b>');
+      assert.equal(shown.ran, false);
+    } finally {
+      await page.close();
+    }
+  });
+
+  test('an excerpt cut inside a reference loses that part, and only that', async () => {
+    const cases = [
+      ['ends &quo\u2026', 'ends \u2026'],
+      ['ends &\u2026', 'ends \u2026'],
+      ['ends &amp\u2026', 'ends \u2026'],
+      ['ends &#82\u2026', 'ends \u2026'],
+      ['ends &#x1F6\u2026', 'ends \u2026'],
+      ['ends &quot;\u2026', 'ends "\u2026'],
+      ['AT&amp;T\u2026', 'AT&T\u2026'],
+      ['a &amp; b', 'a & b'],
+      ['no cut &quo', 'no cut &quo'],
+    ];
+    const { page } = await env.open(env.site.home);
+    try {
+      await page.waitForFunction(() => window.DocsText);
+      const got = await page.evaluate((list) => list.map(([text]) => window.DocsText.decodeExcerpt(text)), cases);
+      assert.deepEqual(got, cases.map(([, want]) => want));
+    } finally {
+      await page.close();
+    }
+  });
+});
+
+describe('search without scripts', { timeout: FILE_TIMEOUT }, () => {
+  const env = useSite();
+
+  // A search box or menu button that only a script could make work would do nothing here.
+  // (The check boxes of task lists in articles are disabled and only show a state.)
+  test('with scripts off no page shows a control outside the article', async () => {
+    const wrong = [];
+    for (const sitePath of [env.site.home, env.site.sections[0].path, env.site.articles[0].path]) {
+      for (const width of [1280, 375]) {
+        const { page } = await env.open(sitePath, { width, scripts: false });
+        try {
+          assert.ok(!(await page.evaluate(() => 'DOCS_ROOT' in window)), 'the page ran no script');
+          const shown = await page.evaluate(() =>
+            [...document.querySelectorAll('form, input, button, select, textarea, [role="search"]')]
+              .filter((el) => !el.closest('.docs-article') && el.checkVisibility({ visibilityProperty: true }))
+              .map((el) => el.outerHTML.slice(0, 80)),
+          );
+          if (shown.length) wrong.push({ sitePath, width, shown });
+        } finally {
+          await page.close();
+        }
+      }
+    }
+    assert.deepEqual(wrong, []);
+  });
+
+  test('with scripts on the search box appears once the index has loaded, and not without one', async () => {
+    const { page } = await env.open(env.site.home, { waitUntil: 'commit' });
+    try {
+      await page.locator('form.docs-search').waitFor({ state: 'visible' });
+      assert.equal(await page.evaluate(() => document.documentElement.classList.contains('docs-search-pending')), false);
+      await page.locator('input.docs-search__input').fill('keys');
+      await page.locator('ul.docs-search__results li.docs-search__result').first().waitFor({ state: 'visible' });
+    } finally {
+      await page.close();
+    }
+
+    const context = env.browser.context;
+    const missing = (route) => route.fulfill({ status: 404, body: 'not found\n' });
+    await context.route('**/search.json', missing);
+    try {
+      const { page: bare } = await env.open(env.site.home);
+      try {
+        await bare.waitForFunction(() => !document.documentElement.classList.contains('docs-search-pending'));
+        assert.ok(await bare.locator('form.docs-search').isHidden(), 'no search box without an index');
+      } finally {
+        await bare.close();
+      }
+    } finally {
+      await context.unroute('**/search.json', missing);
+    }
   });
 });

@@ -1,4 +1,4 @@
-#include "cmd/build/written.h"
+#include "pipeline/output_log.h"
 
 #include "base/die.h"
 

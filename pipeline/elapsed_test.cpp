@@ -1,4 +1,4 @@
-#include "cmd/build/elapsed.h"
+#include "pipeline/elapsed.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "cmd/build/pipeline.h"
+#include "pipeline/pipeline.h"
 
 #include <chrono>
 #include <string>
@@ -7,8 +7,8 @@
 #include "base/fs.h"
 #include "base/path.h"
 #include "base/sink.h"
-#include "cmd/build/elapsed.h"
-#include "cmd/build/written.h"
+#include "pipeline/elapsed.h"
+#include "pipeline/output_log.h"
 #include "indexes/search.h"
 #include "indexes/sitemap.h"
 #include "intake/collect.h"
@@ -29,7 +29,8 @@ namespace {
 
 void warnUnpublished(const PageList& pages) {
   for (const UnpublishedSection& u : unpublishedSections(pages)) {
-    warn("section " + u.Slug + " is not published: " + std::to_string(u.Pages) + " pages left out");
+    const char* noun = u.Pages == 1 ? " page" : " pages";
+    warn("section " + u.Slug + " is not published: " + std::to_string(u.Pages) + noun + " left out");
   }
 }
 
@@ -60,7 +61,7 @@ void renderAll(const tmpl::Template& t, const SectionList& sections) {
 // one that does not end the run.
 void copyFonts() {
   const std::string src = joinPath({"..", "website", "static", "public", "fonts"});
-  const std::string dst = joinPath({"dist", "public", "fonts"});
+  const std::string dst = joinPath({kOutputRoot, "public", "fonts"});
   Result<EntryKind> kind = statKind(src);
   if (!kind || kind.Value != EntryKind::Directory) return;
   if (Error err = copyDir(src, dst)) warn("copy fonts: " + err.Text);
@@ -77,7 +78,12 @@ void runBuild() {
 
   const auto start = std::chrono::steady_clock::now();
 
-  if (Error err = removeTree("dist")) fail("rm dist", err);
+  // A folder without content/ is not a project (it may hold another tool's dist/): stop with
+  // the line collecting would give before anything is deleted.
+  if (Result<EntryKind> content = lstatKind("content"); !content) fail("collect pages", content.Err);
+
+  const std::string outputRoot(kOutputRoot);
+  if (Error err = removeTree(outputRoot)) fail("rm " + outputRoot, err);
 
   std::vector<PageSource> sources;
   Result<PageList> collected = collectPages(convert, "content", &sources);
@@ -92,11 +98,11 @@ void runBuild() {
 
   renderAll(*loaded.Value, sections);
 
-  if (Error err = copyDir("static", "dist")) fail("copy static", err);
+  if (Error err = copyDir("static", outputRoot)) fail("copy static", err);
   copyFonts();
 
   if (Error err = generateSearch(pages, sections)) fail("generate search", err);
-  if (Error err = generateSitemap(pages, sections)) fail("generate sitemap", err);
+  if (Error err = generateSitemap(sections)) fail("generate sitemap", err);
 
   for (const std::string& finding : checkSite(pages, sources, sections)) warn(finding);
 
@@ -104,6 +110,7 @@ void runBuild() {
   for (const Section& sec : sections) total += static_cast<int64_t>(sec.Pages.size());
 
   const int64_t ms = roundToMillis(std::chrono::steady_clock::now() - start);
-  std::string line = "Built " + std::to_string(total) + " pages in " + formatMillis(ms) + " \xE2\x86\x92 dist/\n";
+  std::string line =
+      "Built " + std::to_string(total) + " pages in " + formatMillis(ms) + " \xE2\x86\x92 " + outputRoot + "/\n";
   writeAll(1, "standard output", line);
 }

@@ -1,4 +1,4 @@
-#include "cmd/build/elapsed.h"
+#include "pipeline/elapsed.h"
 
 int64_t roundToMillis(std::chrono::nanoseconds elapsed) {
   int64_t ns = elapsed.count();
