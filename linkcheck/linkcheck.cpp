@@ -34,20 +34,27 @@ struct PageFacts {
   std::unique_ptr<IdSet> Ids;          // the ids of its content; made when a fragment asks
 };
 
-std::string decodeReferences(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
+// s with its character references decoded, in scratch; s itself when it has none.
+std::string_view decodeReferences(std::string_view s, std::string& scratch) {
+  if (s.find('&') == std::string_view::npos) return s;
+  scratch.clear();
+  scratch.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
     if (s[i] == '&') {
-      size_t n = markdown::decodeEntity(s.substr(i), out);
+      size_t n = markdown::decodeEntity(s.substr(i), scratch);
       if (n > 0) {
         i += n;
         continue;
       }
     }
-    out.push_back(s[i++]);
+    scratch.push_back(s[i++]);
   }
-  return out;
+  return scratch;
+}
+
+std::string decodeReferences(std::string_view s) {
+  std::string scratch;
+  return std::string(decodeReferences(s, scratch));
 }
 
 bool endsWith(std::string_view s, std::string_view tail) {
@@ -57,6 +64,16 @@ bool endsWith(std::string_view s, std::string_view tail) {
 bool isTop(std::string_view fragment) {
   return fragment.size() == 3 && (fragment[0] | 0x20) == 't' && (fragment[1] | 0x20) == 'o' &&
          (fragment[2] | 0x20) == 'p';
+}
+
+// Whether a path reads as the name of a file rather than of a page: its last segment has
+// an extension, and not one of a page (".md", ".html", ".htm").
+bool namesFile(std::string_view path) {
+  std::string_view last = path.substr(path.rfind('/') + 1);
+  size_t dot = last.rfind('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == last.size()) return false;
+  std::string_view ext = last.substr(dot + 1);
+  return !(ext == "md" || ext == "html" || ext == "htm");
 }
 
 struct Checker {
@@ -73,6 +90,7 @@ struct Checker {
   std::unordered_map<std::string, std::string> Files;  // absolute path -> file under dist, or ""
   std::unordered_map<std::string, bool> Replaced;      // path under static -> something is there
   std::vector<std::string> Out;
+  LinkTarget Target;  // of the reference being checked
 
   // --- the facts of the site ---
 
@@ -249,7 +267,8 @@ struct Checker {
 
   // Returns the finding for one reference, or "" when it leads where it should.
   std::string checkRef(size_t from, RefWord word, std::string_view written, std::string_view dest) {
-    LinkTarget t = resolveLink(Pages[from]->URL, dest);
+    LinkTarget& t = Target;
+    resolveLink(Pages[from]->URL, dest, t);
     if (!t.InSite) return {};
     if (t.SamePage) {
       if (t.HasFragment && !hasId(from, t.Fragment)) return subject(word, written) + " names no heading on this page";
@@ -268,7 +287,8 @@ struct Checker {
       if (!section.empty()) {
         return subject(word, written) + " goes to the unpublished section " + std::string(section);
       }
-      return subject(word, written) + (word == RefWord::Link ? " leads to no page" : " names no file");
+      const bool page = word == RefWord::Link && !namesFile(t.Path);
+      return subject(word, written) + (page ? " leads to no page" : " names no file");
     }
     if (!t.HasFragment) return {};
     auto rendered = Rendered.find(file);
@@ -294,19 +314,18 @@ struct Checker {
     const std::vector<markdown::BodyLink>& links = src.Body.Links;
     const std::vector<RawRef>& raw = Facts[i].Raw;
     size_t a = 0, b = 0;
-    std::string href;
+    std::string decoded;
     while (a < links.size() || b < raw.size()) {
       if (b == raw.size() || (a < links.size() && links[a].Seq < raw[b].Seq)) {
+        // What the browser is given: the destination as the converter wrote it.
         const markdown::BodyLink& l = links[a++];
-        // What the browser is given: the destination as the converter encodes it.
-        href.clear();
-        markdown::appendEncodedUrl(href, l.Destination);
+        const std::string& written = l.Written.empty() ? l.Href : l.Written;
         report(i, fileLine(l.Line),
-               checkRef(i, l.Image ? RefWord::Image : RefWord::Link, l.Written, decodeReferences(href)));
+               checkRef(i, l.Image ? RefWord::Image : RefWord::Link, written, decodeReferences(l.Href, decoded)));
       } else {
         const HtmlRef& r = raw[b++].Ref;
         RefWord word = r.Kind == HtmlRefKind::Href ? RefWord::Link : r.OnImage ? RefWord::Image : RefWord::Source;
-        report(i, fileLine(r.Line), checkRef(i, word, r.Value, decodeReferences(r.Value)));
+        report(i, fileLine(r.Line), checkRef(i, word, r.Value, decodeReferences(r.Value, decoded)));
       }
     }
   }
@@ -317,7 +336,7 @@ struct Checker {
 std::vector<std::string> checkSite(const PageList& pages, const std::vector<PageSource>& sources,
                                    const SectionList& sections) {
   if (sources.size() != pages.size()) return {};
-  Checker c{pages, sources, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+  Checker c{pages, sources, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
   c.learn(sections);
   for (size_t i = 0; i < pages.size(); i++) {
     if (c.Facts[i].Published) c.checkPage(i);

@@ -14,19 +14,39 @@ int hexValue(char c) {
 bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // What a browser does to an href before it parses it: C0 controls and spaces at both ends
-// go, tabs and line feeds anywhere go, and a backslash counts as a slash.
-std::string prepare(std::string_view dest) {
+// go, tabs and line feeds anywhere go, and a backslash counts as a slash. Returns dest
+// itself when that changes nothing, else the result in scratch.
+std::string_view prepare(std::string_view dest, std::string& scratch) {
   size_t b = 0, e = dest.size();
   while (b < e && static_cast<unsigned char>(dest[b]) <= 0x20) b++;
   while (e > b && static_cast<unsigned char>(dest[e - 1]) <= 0x20) e--;
-  std::string out;
-  out.reserve(e - b);
-  for (size_t i = b; i < e; i++) {
-    char c = dest[i];
+  dest = dest.substr(b, e - b);
+  // A plain loop: find_first_of calls memchr on its set for every byte.
+  bool plain = true;
+  for (char c : dest) plain &= c != '\t' && c != '\n' && c != '\r' && c != '\\';
+  if (plain) return dest;
+  scratch.reserve(dest.size());
+  for (char c : dest) {
     if (c == '\t' || c == '\n' || c == '\r') continue;
-    out.push_back(c == '\\' ? '/' : c);
+    scratch.push_back(c == '\\' ? '/' : c);
   }
-  return out;
+  return scratch;
+}
+
+// Decodes the escapes of s where it stands: the result is never longer.
+void percentDecodeInPlace(std::string& s) {
+  size_t w = s.find('%');
+  if (w == std::string::npos) return;
+  for (size_t r = w; r < s.size(); r++) {
+    int hi, lo;
+    if (s[r] == '%' && r + 2 < s.size() && (hi = hexValue(s[r + 1])) >= 0 && (lo = hexValue(s[r + 2])) >= 0) {
+      s[w++] = static_cast<char>(hi * 16 + lo);
+      r += 2;
+    } else {
+      s[w++] = s[r];
+    }
+  }
+  s.resize(w);
 }
 
 bool hasScheme(std::string_view s) {
@@ -41,12 +61,17 @@ bool hasScheme(std::string_view s) {
 
 // "/a/./b/../c/" -> "/a/c/": no segment climbs above the root, empty segments go, and a
 // path that ends in a directory ("/", "." or "..") keeps its trailing slash.
-std::string removeDotSegments(std::string_view path) {
-  // Most paths have nothing to remove.
-  if (!path.empty() && path.front() == '/' && path.find("/.") == std::string_view::npos &&
-      path.find("//") == std::string_view::npos) {
-    return std::string(path);
+// Whether path has a segment that is empty, "." or "..": most paths have none. One loop,
+// as a search for "/." and then "//" would stop at every slash twice.
+bool needsDotSegmentsRemoved(std::string_view path) {
+  if (path.empty() || path.front() != '/') return true;
+  for (size_t i = 1; i < path.size(); i++) {
+    if (path[i - 1] == '/' && (path[i] == '.' || path[i] == '/')) return true;
   }
+  return false;
+}
+
+std::string removeDotSegments(std::string_view path) {
   std::vector<std::string_view> segs;
   bool trailing = false;
   size_t i = 0;
@@ -78,27 +103,19 @@ std::string removeDotSegments(std::string_view path) {
 }  // namespace
 
 std::string percentDecode(std::string_view s) {
-  if (s.find('%') == std::string_view::npos) return std::string(s);
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); i++) {
-    int hi, lo;
-    if (s[i] == '%' && i + 2 < s.size() && (hi = hexValue(s[i + 1])) >= 0 && (lo = hexValue(s[i + 2])) >= 0) {
-      out.push_back(static_cast<char>(hi * 16 + lo));
-      i += 2;
-    } else {
-      out.push_back(s[i]);
-    }
-  }
+  std::string out(s);
+  percentDecodeInPlace(out);
   return out;
 }
 
-LinkTarget resolveLink(std::string_view pageURL, std::string_view dest) {
-  LinkTarget t;
-  std::string s = prepare(dest);
-  if (hasScheme(s) || s.compare(0, 2, "//") == 0) return t;
+void resolveLink(std::string_view pageURL, std::string_view dest, LinkTarget& t) {
+  t.InSite = t.SamePage = t.HasFragment = false;
+  t.Path.clear();
+  t.Fragment.clear();
+  std::string scratch;
+  std::string_view rest = prepare(dest, scratch);
+  if (hasScheme(rest) || rest.substr(0, 2) == "//") return;
   t.InSite = true;
-  std::string_view rest = s;
   size_t hash = rest.find('#');
   if (hash != std::string_view::npos) {
     t.HasFragment = true;
@@ -108,15 +125,17 @@ LinkTarget resolveLink(std::string_view pageURL, std::string_view dest) {
   rest = rest.substr(0, rest.find('?'));
   if (rest.empty()) {
     t.SamePage = true;
-    return t;
+    return;
   }
-  std::string merged;
-  if (rest.front() == '/') {
-    merged.assign(rest);
-  } else {
-    merged.assign(pageURL.substr(0, pageURL.rfind('/') + 1));
-    merged.append(rest);
-  }
-  t.Path = removeDotSegments(percentDecode(merged));
+  std::string& path = t.Path;
+  if (rest.front() != '/') path.assign(pageURL.substr(0, pageURL.rfind('/') + 1));
+  path.append(rest);
+  percentDecodeInPlace(path);
+  if (needsDotSegmentsRemoved(path)) path = removeDotSegments(path);
+}
+
+LinkTarget resolveLink(std::string_view pageURL, std::string_view dest) {
+  LinkTarget t;
+  resolveLink(pageURL, dest, t);
   return t;
 }

@@ -17,6 +17,8 @@ struct LinkTarget {
 // decoded); pageURL is the page's site-relative URL as its links write it, such as
 // "/migrate/move-email/" or "/migrate/100%25/".
 LinkTarget resolveLink(std::string_view pageURL, std::string_view dest);
+// The same into t, whose strings keep their capacity from call to call.
+void resolveLink(std::string_view pageURL, std::string_view dest, LinkTarget& t);
 
 // Replaces every "%" and two hexadecimal digits by the byte they give; other "%" stay.
 std::string percentDecode(std::string_view s);

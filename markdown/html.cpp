@@ -31,7 +31,7 @@ struct Writer {
       SeenLine = 1;
     }
     offset = std::min(offset, In.size());
-    SeenLine += uint32_t(std::count(In.begin() + Seen, In.begin() + offset, '\n'));
+    SeenLine += countLineFeeds(In.substr(Seen, offset - Seen));
     Seen = offset;
     return SeenLine;
   }

@@ -643,17 +643,16 @@ struct Parser {
   uint32_t lineAt(LineCursor& c, size_t pos) const {
     pos = std::min(pos, Text.size());
     if (pos > c.Pos) {
-      c.Line += static_cast<uint32_t>(std::count(Text.begin() + c.Pos, Text.begin() + pos, '\n'));
+      c.Line += countLineFeeds(Text.substr(c.Pos, pos - c.Pos));
       c.Pos = pos;
     }
     return c.Line;
   }
 
-  void noteLink(LineCursor& c, const Item& it, bool image) const {
-    const LinkData& ld = Links[it.Aux];
+  void noteLink(LineCursor& c, const Item& it, bool image, std::string_view href) const {
     BodyLink link;
-    link.Destination.assign(dest(ld));
-    link.Written.assign(written(ld));
+    link.Href.assign(href);
+    if (std::string_view w = written(Links[it.Aux]); w != href) link.Written.assign(w);
     link.Line = lineAt(c, it.Start);
     link.Image = image;
     link.Seq = Notes->nextSeq();
@@ -712,9 +711,10 @@ struct Parser {
         case Kind::LinkOpen: {
           if (plain) break;
           const LinkData& ld = Links[it.Aux];
-          if (Notes) noteLink(lines, it, false);
           out.append("<a href=\"");
+          const size_t href = out.size();
           appendEncodedUrl(out, dest(ld));
+          if (Notes) noteLink(lines, it, false, std::string_view(out).substr(href));
           if (hasTitle(ld)) {
             out.append("\" title=\"");
             appendEscapedHtml(out, title(ld));
@@ -727,9 +727,10 @@ struct Parser {
           break;
         case Kind::ImageOpen:
           if (plain++ == 0) {
-            if (Notes) noteLink(lines, it, true);
             out.append("<img src=\"");
+            const size_t src = out.size();
             appendEncodedUrl(out, dest(Links[it.Aux]));
+            if (Notes) noteLink(lines, it, true, std::string_view(out).substr(src));
             out.append("\" alt=\"");
           }
           break;

@@ -26,8 +26,9 @@ struct Converter {
 // A link or image destination as the converter writes it. Line is the body line (from 1)
 // where the link or image starts.
 struct BodyLink {
-  std::string Destination;  // escapes and references resolved, not yet percent-encoded
-  std::string Written;      // as it stands in the source, without angle brackets
+  std::string Href;     // the attribute value written: percent-encoded, "&" as "&amp;"
+  std::string Written;  // as it stands in the source, without angle brackets; empty when
+                        // that is Href itself
   uint32_t Line = 0;
   uint32_t Seq = 0;  // its place among the body's links and raw HTML pieces together
   bool Image = false;
@@ -41,6 +42,9 @@ struct BodyHtml {
   uint32_t Line = 0;  // the body line of its first byte
   uint32_t Seq = 0;   // its place among the body's links and raw HTML pieces together
 };
+
+// The number of line feeds in s.
+uint32_t countLineFeeds(std::string_view s);
 
 // What a conversion reports besides its HTML, in source order, for checking a site's links.
 struct BodyNotes {

@@ -26,11 +26,12 @@ Noted convertNoted(std::string_view body) {
   return n;
 }
 
-// "LINE:WRITTEN>DESTINATION" (an image with "!" in front) for each link, in order.
+// "LINE:WRITTEN>HREF" (an image with "!" in front) for each link, in order; WRITTEN is
+// "=" when the notes leave it empty, the same as the href.
 std::vector<std::string> links(const BodyNotes& n) {
   std::vector<std::string> out;
   for (const BodyLink& l : n.Links) {
-    out.push_back(std::string(l.Image ? "!" : "") + std::to_string(l.Line) + ":" + l.Written + ">" + l.Destination);
+    out.push_back(std::string(l.Image ? "!" : "") + std::to_string(l.Line) + ":" + (l.Written.empty() ? "=" : l.Written) + ">" + l.Href);
   }
   return out;
 }
@@ -61,21 +62,21 @@ TEST(Notes, LinksAndImagesWithTheLineWhereTheyStart) {
       "\n"
       "[r]: <../ref target.md>\n"
       "[unused]: /never/\n");
-  EXPECT_EQ(links(n.Notes), (Strings{"3:a.md>a.md", "4:/b/#x>/b/#x", "!5:img/a b.png>img/a b.png",
-                                     "7:../ref target.md>../ref target.md", "7:c\\_d%20e&amp;f>c_d%20e&f",
-                                     "9:/t/>/t/", "!11:y.png>y.png"}));
+  EXPECT_EQ(links(n.Notes), (Strings{"3:=>a.md", "4:=>/b/#x", "!5:img/a b.png>img/a%20b.png",
+                                     "7:../ref target.md>../ref%20target.md", "7:c\\_d%20e&amp;f>c_d%20e&amp;f",
+                                     "9:=>/t/", "!11:=>y.png"}));
 }
 
 TEST(Notes, OnlyWhatIsWrittenAsALinkCounts) {
   // A link inside an image description is written as text; code and autolinks are no
   // destinations to check; a reference without a definition is text.
   Noted n = convertNoted("![a [b](/in-alt/)](/img.png) `[c](/code/)` <https://x.org/> [d][none]\n\n    [e](/indented/)\n");
-  EXPECT_EQ(links(n.Notes), (Strings{"!1:/img.png>/img.png"}));
+  EXPECT_EQ(links(n.Notes), (Strings{"!1:=>/img.png"}));
 }
 
 TEST(Notes, LinesCountFromTheStartOfTheBody) {
   Noted n = convertNoted("\n\n- a\n\n  b [x](/x/)\n\n1. c\n   d\n   e [y](/y/)\n\nSetext [z](/z/)\nheading\n===\n");
-  EXPECT_EQ(links(n.Notes), (Strings{"5:/x/>/x/", "9:/y/>/y/", "11:/z/>/z/"}));
+  EXPECT_EQ(links(n.Notes), (Strings{"5:=>/x/", "9:=>/y/", "11:=>/z/"}));
 }
 
 TEST(Notes, HeadingIdsAsWritten) {
@@ -103,7 +104,7 @@ TEST(Notes, AReusedConverterStartsEachBodyAfresh) {
   ASSERT_FALSE(convert(md, "# A\n\n[a](/a/) <b>\n", out, &notes));
   out.clear();
   ASSERT_FALSE(convert(md, "# A\n\n[b](/b/)\n", out, &notes));
-  EXPECT_EQ(links(notes), (Strings{"3:/b/>/b/"}));
+  EXPECT_EQ(links(notes), (Strings{"3:=>/b/"}));
   EXPECT_EQ(notes.HeadingIds, (Strings{"a"}));
   EXPECT_TRUE(notes.RawHtml.empty());
 }

@@ -40,6 +40,8 @@ TEST(Warnings, OneLinePerFindingInWalkAndSourceOrder) {
             "warn: content/getting-started/welcome.md:13: image images/nope.png names no file\n"
             "warn: content/getting-started/welcome.md:16: link to ../nope/ leads to no page\n"
             "warn: content/getting-started/welcome.md:16: image /images/gone.png names no file\n"
+            "warn: content/getting-started/welcome.md:29: link to /downloads/guide.pdf names no file\n"
+            "warn: content/getting-started/welcome.md:29: source /assets/old.js names no file\n"
             "warn: content/migrate/half-order.md:3: order \"1.5\" is not a whole number: the page sorts as 0\n"
             "warn: content/migrate/no-title.md:1: page has no title\n"
             "warn: content/migrate/unclosed.md:1: front matter opened here is never closed: none of its fields "
@@ -51,7 +53,7 @@ TEST(Warnings, TheFontsAreTargetsOnlyWhenCopied) {
   useFixture(p, false);
   RunResult r = p.run();
   ASSERT_EQ(r.Status, 0) << r.Err;
-  EXPECT_NE(r.Err.find("warn: content/getting-started/welcome.md:25: link to /public/fonts/body.woff2 leads to no page\n"),
+  EXPECT_NE(r.Err.find("warn: content/getting-started/welcome.md:25: link to /public/fonts/body.woff2 names no file\n"),
             std::string::npos)
       << r.Err;
 }
@@ -118,7 +120,7 @@ TEST(Warnings, Cases) {
        "warn: section drafts is not published: 1 page left out\n"
        "warn: content/migrate/a.md:4: link to /drafts/ goes to the unpublished section drafts\n"
        "warn: content/migrate/a.md:4: link to /drafts goes to the unpublished section drafts\n"
-       "warn: content/migrate/a.md:4: link to /drafts/nope.png leads to no page\n"},
+       "warn: content/migrate/a.md:4: link to /drafts/nope.png names no file\n"},
       {"directories, trailing slashes and escapes as a server takes them",
        {{"content/migrate/a.md",
          "---\ntitle: A\n---\n[1](/img/) [2](/img/x.png/) [3](/img/x.png) [4](/img/a%20b.png) [5](</img/a b.png>)\n"},
@@ -134,7 +136,7 @@ TEST(Warnings, Cases) {
         {"static/migrate/what?/y.png", "png"}},
        "warn: content/migrate/100%.md:6: link to what%3F.md: write /migrate/what%3F/\n"
        "warn: content/migrate/100%.md:6: link to ../what%3F/#h names no heading there\n"
-       "warn: content/migrate/what?.md:6: link to z.png leads to no page\n"},
+       "warn: content/migrate/what?.md:6: link to z.png names no file\n"},
       {"a Markdown destination is checked as the converter writes it, a raw one as a browser reads it",
        {{"content/migrate/a.md",
          "---\ntitle: A\n---\n[1](/migrate/a/\\\n) [2](< /migrate/a/>) [3](/migrate/a/?q=\\)\n\n"
