@@ -127,7 +127,7 @@ struct Checker {
     std::vector<HtmlRef> refs;
     for (const markdown::BodyHtml& piece : body.RawHtml) {
       refs.clear();
-      scanHtmlRefs(std::string_view(body.Html).substr(piece.Start, piece.End - piece.Start), piece.Line, refs);
+      scanHtmlRefs(markdown::htmlText(body, piece), piece.Line, refs);
       for (const HtmlRef& r : refs) {
         if (r.Kind == HtmlRefKind::Id) {
           f.RawIds.push_back(decodeReferences(r.Value));
@@ -319,9 +319,9 @@ struct Checker {
       if (b == raw.size() || (a < links.size() && links[a].Seq < raw[b].Seq)) {
         // What the browser is given: the destination as the converter wrote it.
         const markdown::BodyLink& l = links[a++];
-        const std::string& written = l.Written.empty() ? l.Href : l.Written;
         report(i, fileLine(l.Line),
-               checkRef(i, l.Image ? RefWord::Image : RefWord::Link, written, decodeReferences(l.Href, decoded)));
+               checkRef(i, l.Image ? RefWord::Image : RefWord::Link, markdown::linkWritten(src.Body, l),
+                        decodeReferences(markdown::linkHref(src.Body, l), decoded)));
       } else {
         const HtmlRef& r = raw[b++].Ref;
         RefWord word = r.Kind == HtmlRefKind::Href ? RefWord::Link : r.OnImage ? RefWord::Image : RefWord::Source;

@@ -140,13 +140,13 @@ struct Writer {
 
   void noteHtmlBlock(const Block& b) {
     BodyHtml piece;
-    piece.Start = Notes->Html.size();
+    piece.Start = Notes->Text.size();
     piece.Line = leafLine(b);
     for (size_t i = 0; i < b.LineCount; i++) {
-      if (i > 0) Notes->Html.push_back('\n');
-      Notes->Html += lineText(T.Lines[b.FirstLine + i]);
+      if (i > 0) Notes->Text.push_back('\n');
+      Notes->Text += lineText(T.Lines[b.FirstLine + i]);
     }
-    piece.End = Notes->Html.size();
+    piece.End = Notes->Text.size();
     piece.Seq = Notes->nextSeq();
     Notes->RawHtml.push_back(piece);
   }

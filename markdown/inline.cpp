@@ -651,8 +651,19 @@ struct Parser {
 
   void noteLink(LineCursor& c, const Item& it, bool image, std::string_view href) const {
     BodyLink link;
-    link.Href.assign(href);
-    if (std::string_view w = written(Links[it.Aux]); w != href) link.Written.assign(w);
+    std::string& text = Notes->Text;
+    link.HrefStart = text.size();
+    text.append(href);
+    link.HrefEnd = text.size();
+    // Most links are written as they are encoded: the two ranges are then one.
+    if (std::string_view w = written(Links[it.Aux]); w == href) {
+      link.WrittenStart = link.HrefStart;
+      link.WrittenEnd = link.HrefEnd;
+    } else {
+      link.WrittenStart = text.size();
+      text.append(w);
+      link.WrittenEnd = text.size();
+    }
     link.Line = lineAt(c, it.Start);
     link.Image = image;
     link.Seq = Notes->nextSeq();
@@ -661,9 +672,9 @@ struct Parser {
 
   void noteRaw(LineCursor& c, const Item& it) const {
     BodyHtml piece;
-    piece.Start = Notes->Html.size();
-    Notes->Html.append(Text.substr(it.Start, it.End - it.Start));
-    piece.End = Notes->Html.size();
+    piece.Start = Notes->Text.size();
+    Notes->Text.append(Text.substr(it.Start, it.End - it.Start));
+    piece.End = Notes->Text.size();
     piece.Line = lineAt(c, it.Start);
     piece.Seq = Notes->nextSeq();
     Notes->RawHtml.push_back(piece);

@@ -27,11 +27,13 @@ Noted convertNoted(std::string_view body) {
 }
 
 // "LINE:WRITTEN>HREF" (an image with "!" in front) for each link, in order; WRITTEN is
-// "=" when the notes leave it empty, the same as the href.
+// "=" when the notes give the href's own range for it.
 std::vector<std::string> links(const BodyNotes& n) {
   std::vector<std::string> out;
   for (const BodyLink& l : n.Links) {
-    out.push_back(std::string(l.Image ? "!" : "") + std::to_string(l.Line) + ":" + (l.Written.empty() ? "=" : l.Written) + ">" + l.Href);
+    const bool same = l.WrittenStart == l.HrefStart && l.WrittenEnd == l.HrefEnd;
+    out.push_back(std::string(l.Image ? "!" : "") + std::to_string(l.Line) + ":" +
+                  (same ? std::string("=") : std::string(linkWritten(n, l))) + ">" + std::string(linkHref(n, l)));
   }
   return out;
 }
@@ -39,7 +41,7 @@ std::vector<std::string> links(const BodyNotes& n) {
 std::vector<std::string> raw(const BodyNotes& n) {
   std::vector<std::string> out;
   for (const BodyHtml& h : n.RawHtml) {
-    out.push_back(std::to_string(h.Line) + ":" + n.Html.substr(h.Start, h.End - h.Start));
+    out.push_back(std::to_string(h.Line) + ":" + std::string(htmlText(n, h)));
   }
   return out;
 }
