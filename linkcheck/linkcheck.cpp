@@ -10,7 +10,6 @@
 #include "base/path.h"
 #include "linkcheck/html_scan.h"
 #include "linkcheck/url.h"
-#include "markdown/escape.h"
 #include "markdown/inline.h"
 #include "render/render.h"
 
@@ -119,7 +118,10 @@ struct Checker {
     learnTemplate();
   }
 
-  static std::string distRelative(std::string_view path) { return std::string(path.substr(5)); }  // "dist/"
+  // "dist/migrate/a/index.html" -> "migrate/a/index.html".
+  static std::string distRelative(std::string_view path) {
+    return std::string(path.substr(kOutputRoot.size() + 1));
+  }
 
   void scanRaw(size_t i) {
     const markdown::BodyNotes& body = Sources[i].Body;
@@ -177,7 +179,7 @@ struct Checker {
       return file;
     }
     auto kindOf = [](const std::string& p) {
-      Result<EntryKind> k = statKind(joinPath({"dist", p}));
+      Result<EntryKind> k = statKind(joinPath({kOutputRoot, p}));
       return k ? k.Value : EntryKind::Missing;
     };
     if (!endsWith(path, "/")) {
