@@ -29,6 +29,20 @@ Error fsError(std::string_view op, std::string_view path, int errnum) {
   return makeError(std::move(text));
 }
 
+Result<int> openRetry(const std::string& path, int flags, unsigned mode) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, static_cast<mode_t>(mode));
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errResult<int>(fsError("open", path, errno));
+  return okResult(fd);
+}
+
+Error closeChecked(int fd, const std::string& path) {
+  if (::close(fd) != 0 && errno != EINTR) return fsError("close", path, errno);
+  return noError();
+}
+
 namespace {
 EntryKind kindOfMode(mode_t mode) {
   if (S_ISDIR(mode)) return EntryKind::Directory;
@@ -49,12 +63,10 @@ Result<EntryKind> lstatKind(const std::string& path) { return kindOf(path, false
 Result<EntryKind> statKind(const std::string& path) { return kindOf(path, true); }
 
 Error readFile(const std::string& path, std::string& out) {
-  int fd;
-  do {
-    // Non-blocking, so that opening a named pipe cannot hang the run.
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return fsError("open", path, errno);
+  // Non-blocking, so that opening a named pipe cannot hang the run.
+  Result<int> opened = openRetry(path, O_RDONLY | O_NONBLOCK);
+  if (!opened) return opened.Err;
+  const int fd = opened.Value;
   struct stat st {};
   const bool known = ::fstat(fd, &st) == 0;
   if (known && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {

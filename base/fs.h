@@ -16,6 +16,12 @@ std::string errnoText(int errnum);
 
 enum class EntryKind { Missing, Directory, Regular, Symlink, Other };
 
+// open(2) with O_CLOEXEC, retried on EINTR. Errors: "open PATH: ...".
+Result<int> openRetry(const std::string& path, int flags, unsigned mode = 0);
+// Closes fd and reports a failing close as "close PATH: ..." (the descriptor is gone either
+// way: a close is never retried).
+Error closeChecked(int fd, const std::string& path);
+
 // Kind of path, not following a final symbolic link ("lstat") or following it ("stat").
 Result<EntryKind> lstatKind(const std::string& path);
 Result<EntryKind> statKind(const std::string& path);

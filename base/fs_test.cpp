@@ -1,5 +1,6 @@
 #include "base/fs.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -171,4 +172,13 @@ TEST(Fs, MakeDirs) {
   t.write("file", "");
   EXPECT_EQ(makeDirs(t / "file/x").Text, "mkdir " + (t / "file") + ": not a directory");
   EXPECT_EQ(makeDirs(t / "file").Text, "mkdir " + (t / "file") + ": not a directory");
+}
+
+TEST(CloseChecked, ReportsAFailingClose) {
+  TempDir t;
+  int fd = ::open((t / "f").c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  EXPECT_FALSE(closeChecked(fd, "f"));
+  // The descriptor is gone now: closing it again fails, and that failure is not lost.
+  EXPECT_EQ(closeChecked(fd, "dist/search.json").Text, "close dist/search.json: bad file descriptor");
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Helpers for tests only: temporary directories, small file trees, and running a piece of
-// code under an unprivileged identity (root ignores file modes).
+// Helpers for tests only: temporary directories, small file trees, the umask and file modes,
+// and running a piece of code under an unprivileged identity (root ignores file modes).
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
@@ -14,6 +14,7 @@
 
 #include "base/fs.h"
 #include "base/path.h"
+#include "base/sink.h"
 
 namespace testing_support {
 
@@ -49,17 +50,21 @@ class TempDir {
   void mkdir(std::string_view rel) const { makeDirs(*this / rel); }
 
  private:
-  static Error writeAll(int fd, const std::string&, std::string_view bytes) {
-    size_t off = 0;
-    while (off < bytes.size()) {
-      ssize_t n = ::write(fd, bytes.data() + off, bytes.size() - off);
-      if (n <= 0) break;
-      off += static_cast<size_t>(n);
-    }
-    return Error{};
-  }
   std::string path_;
 };
+
+// Sets the umask for its lifetime and gives the old one back.
+struct UmaskGuard {
+  mode_t Old;
+  explicit UmaskGuard(mode_t m) : Old(::umask(m)) {}
+  ~UmaskGuard() { ::umask(Old); }
+};
+
+// The permission bits of path (links followed), or 0xFFFF when it cannot be examined.
+inline mode_t modeOf(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0xFFFF;
+}
 
 inline std::string readAll(const std::string& path) {
   std::string out;
@@ -69,6 +74,12 @@ inline std::string readAll(const std::string& path) {
 
 inline bool isRoot() { return ::geteuid() == 0; }
 
+// Takes on uid/gid 65534 with no supplementary groups (as root only); false when that fails.
+inline bool becomeNobody() {
+  return ::setgroups(0, nullptr) == 0 && ::setresgid(65534, 65534, 65534) == 0 &&
+         ::setresuid(65534, 65534, 65534) == 0;
+}
+
 // Runs fn in a child process under uid/gid 65534 when the test runs as root (so that file
 // modes are enforced), or directly in a child otherwise. Returns fn's result as the child's
 // exit status (0 = true), or -1 when the child could not run.
@@ -76,12 +87,7 @@ inline int runUnprivileged(const std::function<bool()>& fn) {
   pid_t pid = ::fork();
   if (pid < 0) return -1;
   if (pid == 0) {
-    if (::geteuid() == 0) {
-      if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
-          ::setresuid(65534, 65534, 65534) != 0) {
-        ::_exit(3);
-      }
-    }
+    if (isRoot() && !becomeNobody()) ::_exit(3);
     ::_exit(fn() ? 0 : 1);
   }
   int status = 0;

@@ -8,7 +8,7 @@
 
 #include "fuzz/check.h"
 #include "fuzz/ref_text.h"
-#include "indexes/search.h"
+#include "indexes/json.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
+#include "indexes/json.h"
+
 #include <array>
 #include <cstdint>
 
 #include "base/utf8.h"
-#include "indexes/search.h"
 
 namespace {
 // 1 for the bytes that never pass unchanged: controls, '"', '\\', '<', '>', '&', and every

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "indexes/search.h"
+#include "indexes/json.h"
 
 namespace {
 

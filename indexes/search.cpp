@@ -1,5 +1,6 @@
 #include "indexes/search.h"
 
+#include "indexes/json.h"
 #include "output/output.h"
 
 namespace {

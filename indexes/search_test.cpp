@@ -1,7 +1,5 @@
 #include "indexes/search.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -67,16 +65,15 @@ TEST(EncodeSearch, ByteExactRecordsInCollectionOrder) {
 }
 
 TEST(GenerateSearch, WritesTheFileOrReturnsTheFailure) {
-  mode_t old = ::umask(022);
   TempDir t;
   PageList pages = makePages({{"migrate", "m", "M", "", 0}});
   SectionList sections = buildSections(pages);
-  ASSERT_FALSE(generateSearch(pages, sections, t / "search.json"));
+  {
+    testing_support::UmaskGuard guard(022);
+    ASSERT_FALSE(generateSearch(pages, sections, t / "search.json"));
+  }
   EXPECT_EQ(testing_support::readAll(t / "search.json"), encodeSearch(pages, sections));
-  struct stat st;
-  ASSERT_EQ(::stat((t / "search.json").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0644u);
-  ::umask(old);
+  EXPECT_EQ(testing_support::modeOf(t / "search.json"), 0644u);
 
   t.mkdir("dist/search.json");  // brought in by the static copy
   EXPECT_EQ(generateSearch(pages, sections, t / "dist/search.json").Text,

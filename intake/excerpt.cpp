@@ -11,7 +11,7 @@ constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
 struct Words {
   size_t MaxLen;
   std::string Out;
-  size_t Count = 0;           // code points in Out
+  size_t CodePoints = 0;      // in Out
   bool PendingSpace = false;  // white space or a tag since the last word
   bool HasInvalid = false;
   bool Cut = false;
@@ -19,14 +19,14 @@ struct Words {
   // Returns false once the text is cut.
   bool add(std::string_view bytes, bool valid) {
     if (PendingSpace && !Out.empty()) {
-      if (Count == MaxLen) return cut();
+      if (CodePoints == MaxLen) return cut();
       Out.push_back(' ');
-      ++Count;
+      ++CodePoints;
     }
     PendingSpace = false;
-    if (Count == MaxLen) return cut();
+    if (CodePoints == MaxLen) return cut();
     Out.append(bytes);
-    ++Count;
+    ++CodePoints;
     HasInvalid |= !valid;
     return true;
   }

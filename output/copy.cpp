@@ -6,7 +6,6 @@
 
 #include "base/fs.h"
 #include "base/path.h"
-#include "output/fd.h"
 #include "output/output.h"
 #include "output/stream.h"
 

@@ -11,18 +11,9 @@
 
 namespace {
 using testing_support::readAll;
+using testing_support::modeOf;
 using testing_support::TempDir;
-
-struct UmaskGuard {
-  mode_t Old;
-  explicit UmaskGuard(mode_t m) : Old(::umask(m)) {}
-  ~UmaskGuard() { ::umask(Old); }
-};
-
-mode_t modeOf(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0xFFFF;
-}
+using testing_support::UmaskGuard;
 
 EntryKind kindOf(const std::string& path) {
   Result<EntryKind> k = lstatKind(path);

@@ -1,18 +1,25 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <utility>
+
 #include "base/die.h"
 #include "base/fs.h"
 #include "base/path.h"
 #include "base/sink.h"
-#include "output/fd.h"
 #include "output/output.h"
 
-int mustCreate(const std::string& path) {
+Result<int> createOutputFile(const std::string& path) {
   std::string dir = dirPart(path);
-  if (Error err = makeDirs(dir)) die(wrapError("mkdir " + dir, err).Text);
+  if (Error err = makeDirs(dir)) return errResult<int>(wrapError("mkdir " + dir, std::move(err)));
   Result<int> fd = openRetry(path, O_RDWR | O_CREAT | O_TRUNC, 0666);
-  if (!fd) die(wrapError("create " + path, fd.Err).Text);
+  if (!fd) return errResult<int>(wrapError("create " + path, std::move(fd.Err)));
+  return fd;
+}
+
+int mustCreate(const std::string& path) {
+  Result<int> fd = createOutputFile(path);
+  if (!fd) die(fd.Err.Text);
   return fd.Value;
 }
 

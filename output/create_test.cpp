@@ -6,23 +6,14 @@
 
 #include <string>
 
+#include "base/fs.h"
 #include "base/testing.h"
-#include "output/fd.h"
 #include "output/output.h"
 
 namespace {
+using testing_support::modeOf;
 using testing_support::TempDir;
-
-struct UmaskGuard {
-  mode_t Old;
-  explicit UmaskGuard(mode_t m) : Old(::umask(m)) {}
-  ~UmaskGuard() { ::umask(Old); }
-};
-
-mode_t modeOf(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0xFFFF;
-}
+using testing_support::UmaskGuard;
 
 struct ChildResult {
   int Status;  // exit status, -1 when the child did not exit normally
@@ -104,6 +95,21 @@ TEST(MustCreate, FailuresEndTheRunWithTheFatalLine) {
   }
 }
 
+// The same failures as values, and the process goes on.
+TEST(CreateOutputFile, ReturnsTheFailure) {
+  TempDir t;
+  t.write("file", "x");
+  t.mkdir("dir");
+  Result<int> fd = createOutputFile(t / "file/sub/index.html");
+  EXPECT_EQ(fd.Err.Text, "mkdir " + (t / "file/sub") + ": mkdir " + (t / "file") + ": not a directory");
+  fd = createOutputFile(t / "dir");
+  EXPECT_EQ(fd.Err.Text, "create " + (t / "dir") + ": open " + (t / "dir") + ": is a directory");
+  fd = createOutputFile(t / "new/index.html");
+  ASSERT_TRUE(fd) << fd.Err.Text;
+  ::close(fd.Value);
+  EXPECT_EQ(lstatKind(t / "new/index.html").Value, EntryKind::Regular);
+}
+
 TEST(WriteWholeFile, WritesExactBytesWithIndexMode) {
   for (mode_t mask : {mode_t{0}, mode_t{022}}) {
     UmaskGuard guard(mask);
@@ -142,15 +148,6 @@ TEST(WriteWholeFile, ReportsEveryFailure) {
     err = writeWholeFile("/dev/full", "bytes that do not fit");
     EXPECT_EQ(err.Text, "write /dev/full: no space left on device");
   }
-}
-
-TEST(CloseChecked, ReportsAFailingClose) {
-  TempDir t;
-  int fd = ::open((t / "f").c_str(), O_WRONLY | O_CREAT, 0644);
-  ASSERT_GE(fd, 0);
-  EXPECT_FALSE(closeChecked(fd, "f"));
-  // The descriptor is gone now: closing it again fails, and that failure is not lost.
-  EXPECT_EQ(closeChecked(fd, "dist/search.json").Text, "close dist/search.json: bad file descriptor");
 }
 
 }  // namespace

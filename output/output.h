@@ -7,8 +7,11 @@
 #include "base/error.h"
 
 // Creates the directory part of path (mode 0755, missing ancestors included) and opens path
-// read-write, created with mode 0666 or truncated. Never fails: ends the run through die
-// with "mkdir DIR: cause" or "create PATH: cause". The caller closes the descriptor.
+// read-write, created with mode 0666 or truncated. Errors: "mkdir DIR: cause" or
+// "create PATH: cause". The caller closes the descriptor.
+Result<int> createOutputFile(const std::string& path);
+// createOutputFile for the page files, where a failure ends the run: the fatal line is the
+// error alone, with no step in front of it.
 int mustCreate(const std::string& path);
 
 // Opens path write-only (created 0644 or truncated), writes all of bytes and closes it. The

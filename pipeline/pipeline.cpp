@@ -29,8 +29,8 @@ namespace {
 
 void warnUnpublished(const PageList& pages) {
   for (const UnpublishedSection& u : unpublishedSections(pages)) {
-    const char* noun = u.Pages == 1 ? " page" : " pages";
-    warn("section " + u.Slug + " is not published: " + std::to_string(u.Pages) + noun + " left out");
+    const char* noun = u.PageCount == 1 ? " page" : " pages";
+    warn("section " + u.Slug + " is not published: " + std::to_string(u.PageCount) + noun + " left out");
   }
 }
 

@@ -56,7 +56,7 @@ std::vector<UnpublishedSection> unpublishedSections(const PageList& pages) {
     if (added) {
       out.push_back({page->Section, 1});
     } else {
-      ++out[it->second].Pages;
+      ++out[it->second].PageCount;
     }
   }
   return out;

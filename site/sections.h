@@ -16,7 +16,7 @@ SectionList buildSections(const PageList& pages);
 
 struct UnpublishedSection {
   std::string Slug;
-  size_t Pages;
+  size_t PageCount;  // its pages, all left out
 };
 // The sections of pages that the table does not publish, in order of first occurrence.
 std::vector<UnpublishedSection> unpublishedSections(const PageList& pages);

@@ -92,9 +92,9 @@ TEST(UnpublishedSections, InOrderOfFirstOccurrenceWithCounts) {
   std::vector<UnpublishedSection> got = unpublishedSections(pages);
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].Slug, "zeta");
-  EXPECT_EQ(got[0].Pages, 3u);
+  EXPECT_EQ(got[0].PageCount, 3u);
   EXPECT_EQ(got[1].Slug, "alpha");
-  EXPECT_EQ(got[1].Pages, 1u);
+  EXPECT_EQ(got[1].PageCount, 1u);
   EXPECT_TRUE(unpublishedSections(makePages({{"migrate", "m", 0}})).empty());
 }
 

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "cmd/docs-build/arguments.h"
-#include "tests/fault_support.h"
 #include "tests/project.h"
+#include "tests/trees.h"
 
 namespace {
 
 using tool_testing::Project;
-using tool_testing::RunResult;
+using tool_testing::ToolRun;
 
 const std::string kDash = "\xE2\x80\x94";
 
@@ -26,7 +26,7 @@ void standardContent(const Project& p) {
   p.page("notes/f.md", "title: Note 2\n", "Aside\n");
 }
 
-void expectSummary(const RunResult& r, int pages) {
+void expectSummary(const ToolRun& r, int pages) {
   const std::string head = "Built " + std::to_string(pages) + " pages in ";
   const std::string tail = " \xE2\x86\x92 dist/\n";
   ASSERT_GT(r.Out.size(), head.size() + tail.size()) << r.Out;
@@ -44,7 +44,7 @@ TEST(Build, WritesEveryPageKindByteForByte) {
   Project p;
   tool_testing::minimalProject(p);
   standardContent(p);
-  RunResult r = p.run();
+  ToolRun r = p.run();
   ASSERT_EQ(r.Status, 0) << r.Err;
   expectSummary(r, 3);
   EXPECT_EQ(r.Err,
@@ -149,7 +149,7 @@ TEST(Build, YearIsTheLocalCalendarYear) {
     return std::to_string(local.tm_year + 1900);
   };
   const std::string before = year();
-  RunResult r = p.run();
+  ToolRun r = p.run();
   const std::string after = year();
   ASSERT_EQ(r.Status, 0) << r.Err;
   for (const char* f : {"dist/migrate/a/index.html", "dist/migrate/index.html", "dist/index.html"}) {
@@ -165,7 +165,7 @@ TEST(Build, StaleDistIsGone) {
   p.write("dist/old.txt", "stale");
   p.write("dist/migrate/gone/index.html", "stale");
   p.write("dist/.hidden/deep/file", "stale");
-  RunResult r = p.run();
+  ToolRun r = p.run();
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_FALSE(p.has("dist/old.txt"));
   EXPECT_FALSE(p.has("dist/migrate/gone"));
@@ -177,13 +177,13 @@ TEST(Build, DistThatIsALinkIsRemovedAsALink) {
   Project p;
   tool_testing::minimalProject(p);
   p.page("migrate/a.md", "title: A\n", "x\n");
-  p.Base.write("elsewhere/keep.txt", "mine");
-  ASSERT_EQ(::symlink((p.Base / "elsewhere").c_str(), p.path("dist").c_str()), 0);
-  RunResult r = p.run();
+  p.Root.write("elsewhere/keep.txt", "mine");
+  ASSERT_EQ(::symlink((p.Root / "elsewhere").c_str(), p.path("dist").c_str()), 0);
+  ToolRun r = p.run();
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(p.kind("dist"), EntryKind::Directory);
-  EXPECT_EQ(testing_support::readAll(p.Base / "elsewhere/keep.txt"), "mine");
-  Result<EntryKind> stray = lstatKind(p.Base / "elsewhere/index.html");
+  EXPECT_EQ(testing_support::readAll(p.Root / "elsewhere/keep.txt"), "mine");
+  Result<EntryKind> stray = lstatKind(p.Root / "elsewhere/index.html");
   EXPECT_EQ(stray.Value, EntryKind::Missing);
 }
 
@@ -201,7 +201,7 @@ TEST(Build, EmptyOrPageLessContent) {
     Project p;
     tool_testing::minimalProject(p, "{{.Title}}|{{range .Nav}}x{{end}}|{{.Content}}");
     c.Setup(p);
-    RunResult r = p.run();
+    ToolRun r = p.run();
     ASSERT_EQ(r.Status, 0) << c.Name << ": " << r.Err;
     expectSummary(r, 0);
     EXPECT_EQ(r.Err, "") << c.Name;
@@ -301,7 +301,7 @@ TEST(Build, FatalStepsStopWithTheirLine) {
   for (const Case& c : cases) {
     Project p;
     c.Setup(p);
-    RunResult r = p.run();
+    ToolRun r = p.run();
     EXPECT_EQ(r.Status, 1) << c.Name;
     EXPECT_EQ(r.Out, "") << c.Name;
     if (c.Prefix) {
@@ -319,7 +319,7 @@ TEST(Build, FailingArticleKeepsWhatWasWrittenBeforeTheError) {
   Project p;
   tool_testing::minimalProject(p, "head {{.Title}}\n{{if eq .Root \"../../\"}}{{.Missing}}{{end}}tail");
   p.page("migrate/a.md", "title: A\n", "x\n");
-  RunResult r = p.run();
+  ToolRun r = p.run();
   EXPECT_EQ(r.Status, 1);
   EXPECT_EQ(p.read("dist/migrate/a/index.html"), "head A " + kDash + " Pelmora Docs\n");
 }
@@ -332,7 +332,7 @@ TEST(Build, PageThatCannotBeWrittenIsItsRenderError) {
   p.page("migrate/a.md", "title: A\n", std::string(3000, 'x') + "\n");
   tool_testing::RunOptions opt;
   opt.FileSizeLimit = 1024;
-  RunResult r = p.run(opt);
+  ToolRun r = p.run(opt);
   EXPECT_EQ(r.Status, 1);
   EXPECT_EQ(r.Out, "");
   EXPECT_EQ(r.Err, "error: render /migrate/a/: write dist/migrate/a/index.html: file too large\n");
@@ -343,11 +343,11 @@ TEST(Build, DistThatCannotBeRemoved) {
   Project p;
   tool_testing::minimalProject(p);
   p.write("dist/locked/file", "x");
-  ASSERT_FALSE(tool_testing::giveAway(p.Base.path()));
+  ASSERT_FALSE(tool_testing::giveAway(p.Root.path()));
   ASSERT_EQ(::chmod(p.path("dist/locked").c_str(), 0555), 0);
   tool_testing::RunOptions opt;
   opt.Unprivileged = true;
-  RunResult r = p.run(opt);
+  ToolRun r = p.run(opt);
   ::chmod(p.path("dist/locked").c_str(), 0755);
   EXPECT_EQ(r.Status, 1);
   EXPECT_EQ(r.Err, "error: rm dist: unlink dist/locked/file: permission denied\n");
@@ -363,18 +363,18 @@ TEST(Build, FontsOfTheSiblingProject) {
   };
   const Case cases[] = {
       {"no fonts", [](const Project&) {}, "", ""},
-      {"a file in their place", [](const Project& p) { p.Base.write("website/static/public/fonts", "x"); }, "", ""},
+      {"a file in their place", [](const Project& p) { p.Root.write("website/static/public/fonts", "x"); }, "", ""},
       {"a fonts directory, copied over the static ones",
        [](const Project& p) {
-         p.Base.write("website/static/public/fonts/a.woff2", "shared");
-         p.Base.write("website/static/public/fonts/sub/b.woff2", "b");
+         p.Root.write("website/static/public/fonts/a.woff2", "shared");
+         p.Root.write("website/static/public/fonts/sub/b.woff2", "b");
        },
        "", "shared"},
       {"a link inside that points nowhere",
        [](const Project& p) {
-         p.Base.write("website/static/public/fonts/a.woff2", "shared");
-         p.Base.mkdir("website/static/public/fonts");
-         ::symlink("missing.woff2", (p.Base / "website/static/public/fonts/z.woff2").c_str());
+         p.Root.write("website/static/public/fonts/a.woff2", "shared");
+         p.Root.mkdir("website/static/public/fonts");
+         ::symlink("missing.woff2", (p.Root / "website/static/public/fonts/z.woff2").c_str());
        },
        "warn: copy fonts: open ../website/static/public/fonts/z.woff2: no such file or directory\n", "shared"},
   };
@@ -384,7 +384,7 @@ TEST(Build, FontsOfTheSiblingProject) {
     p.write("static/public/fonts/a.woff2", "static");
     p.page("migrate/a.md", "title: A\n", "x\n");
     c.Setup(p);
-    RunResult r = p.run();
+    ToolRun r = p.run();
     EXPECT_EQ(r.Status, 0) << c.Name;
     EXPECT_EQ(r.Err, c.Err) << c.Name;
     expectSummary(r, 1);
@@ -395,7 +395,7 @@ TEST(Build, FontsOfTheSiblingProject) {
   }
   Project p;
   tool_testing::minimalProject(p);
-  p.Base.write("website/static/public/fonts/sub/b.woff2", "b");
+  p.Root.write("website/static/public/fonts/sub/b.woff2", "b");
   ASSERT_EQ(p.run().Status, 0);
   EXPECT_EQ(p.read("dist/public/fonts/sub/b.woff2"), "b");
 }
@@ -410,7 +410,7 @@ TEST(Build, StaticFilesReplacePagesAndTheIndexesReplaceStaticFiles) {
   p.write("static/search.json", "static search");
   p.write("static/sitemap.xml", "static sitemap");
   p.write("static/run.sh", "#!/bin/sh\n", 0755);
-  RunResult r = p.run();
+  ToolRun r = p.run();
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(r.Err, "");  // replacing a page with a static file is intended
   EXPECT_EQ(p.read("dist/index.html"), "static home");
@@ -457,7 +457,7 @@ TEST(Build, LaterPageWritingTheSamePathWinsWithAWarning) {
     Project p;
     tool_testing::minimalProject(p);
     c.Setup(p);
-    RunResult r = p.run();
+    ToolRun r = p.run();
     ASSERT_EQ(r.Status, 0) << c.Name << ": " << r.Err;
     EXPECT_EQ(r.Err, c.Err) << c.Name;
     std::string got = p.read(c.File);
@@ -470,7 +470,7 @@ TEST(Build, EmptySlugPageKeepsItsUrlInTheNavigation) {
   tool_testing::minimalProject(p, "{{range .Nav}}{{range .Pages}}{{.URL}}{{if .Active}}*{{end}} {{end}}{{end}}");
   p.page("migrate/.md", "title: Empty\n", "x\n");
   p.page("migrate/z.md", "title: Zed\n", "x\n");
-  RunResult r = p.run();
+  ToolRun r = p.run();
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(p.read("dist/migrate/z/index.html"), "/migrate// /migrate/z/* ");
   EXPECT_EQ(p.read("dist/migrate/index.html"), "/migrate// /migrate/z/ ");
@@ -484,7 +484,7 @@ TEST(Build, NavLinksAreUrlEscapedWhileCardsKeepTheUrl) {
   Project p;
   tool_testing::minimalProject(p, "{{range .Nav}}{{range .Pages}}<a href=\"{{.URL}}\">{{.Title}}</a>{{end}}{{end}}|{{.Content}}");
   p.page("migrate/a b.md", "title: A & B+\n", "x\n");
-  RunResult r = p.run();
+  ToolRun r = p.run();
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(p.read("dist/migrate/index.html"),
             "<a href=\"/migrate/a%20b/\">A &amp; B&#43;</a>|<div class=\"section-index\">"
@@ -520,15 +520,15 @@ TEST(Build, ArgumentsBuildNothingAndTouchNothing) {
     tool_testing::minimalProject(p);
     standardContent(p);
     p.write("dist/other-tool/bundle.js", "keep me");
-    const fault::Snapshot before = fault::snapshot(p.Base.path());
-    RunResult r = p.run({.Args = c.Args});
+    const tool_testing::Snapshot before = tool_testing::snapshot(p.Root.path());
+    ToolRun r = p.run({.Args = c.Args});
     EXPECT_EQ(r.Status, c.Status);
     EXPECT_EQ(r.Out.substr(0, c.OutStart.size()), c.OutStart);
     if (c.OutStart.empty()) {
       EXPECT_EQ(r.Out, "");
     }
     EXPECT_EQ(r.Err, c.Err);
-    EXPECT_EQ(fault::diff(before, fault::snapshot(p.Base.path())), "");
+    EXPECT_EQ(tool_testing::diff(before, tool_testing::snapshot(p.Root.path())), "");
   }
 }
 
@@ -539,12 +539,12 @@ TEST(Build, NoContentLeavesDistAsItIs) {
   p.write("static/s.css", "");
   p.write("dist/index.html", "someone else's site");
   p.write("dist/assets/app.js", "js");
-  const fault::Snapshot before = fault::snapshot(p.Base.path());
-  RunResult r = p.run();
+  const tool_testing::Snapshot before = tool_testing::snapshot(p.Root.path());
+  ToolRun r = p.run();
   EXPECT_EQ(r.Status, 1);
   EXPECT_EQ(r.Out, "");
   EXPECT_EQ(r.Err, "error: collect pages: lstat content: no such file or directory\n");
-  EXPECT_EQ(fault::diff(before, fault::snapshot(p.Base.path())), "");
+  EXPECT_EQ(tool_testing::diff(before, tool_testing::snapshot(p.Root.path())), "");
 
   // A content/ that is there but no directory still builds, as before.
   for (const char* kind : {"file", "dangling link"}) {
@@ -557,7 +557,7 @@ TEST(Build, NoContentLeavesDistAsItIs) {
       ASSERT_EQ(::symlink("missing", q.path("content").c_str()), 0);
     }
     q.write("dist/stale.txt", "stale");
-    RunResult built = q.run();
+    ToolRun built = q.run();
     EXPECT_EQ(built.Status, 0) << kind << ": " << built.Err;
     expectSummary(built, 0);
     EXPECT_FALSE(q.has("dist/stale.txt")) << kind;

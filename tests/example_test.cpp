@@ -9,6 +9,7 @@
 #include "base/path.h"
 #include "base/testing.h"
 #include "output/output.h"
+#include "tests/links.h"
 #include "tests/run_tool.h"
 
 namespace {
@@ -29,54 +30,16 @@ std::vector<std::string> linksIn(const std::string& html) {
   return out;
 }
 
-std::string decodeEntities(std::string_view s) {
-  static const std::pair<std::string_view, char> kRefs[] = {
-      {"&amp;", '&'}, {"&#39;", '\''}, {"&#34;", '"'}, {"&quot;", '"'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&#43;", '+'}};
-  std::string out;
-  for (size_t i = 0; i < s.size();) {
-    bool done = false;
-    for (const auto& [ref, c] : kRefs) {
-      if (s.substr(i, ref.size()) == ref) {
-        out.push_back(c);
-        i += ref.size();
-        done = true;
-        break;
-      }
-    }
-    if (!done) out.push_back(s[i++]);
-  }
-  return out;
-}
-
-std::string percentDecode(std::string_view s) {
-  auto hex = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size() + 0 && hex(s[i + 1]) >= 0 && hex(s[i + 2]) >= 0) {
-      out.push_back(static_cast<char>(hex(s[i + 1]) * 16 + hex(s[i + 2])));
-      i += 2;
-    } else {
-      out.push_back(s[i]);
-    }
-  }
-  return out;
-}
-
 // The file under dist that a link on the page at pageDir (relative to dist) names, or ""
 // for a link that leaves the site (a scheme, "//host") or names only a fragment.
 std::string resolve(const std::string& pageDir, std::string link) {
-  link = decodeEntities(link);
+  link = tool_testing::decodeReferences(link);
   size_t cut = link.find_first_of("?#");
   if (cut != std::string::npos) link.resize(cut);
   if (link.empty() || link.rfind("//", 0) == 0) return "";
   size_t colon = link.find(':');
   if (colon != std::string::npos && link.find('/') > colon) return "";
-  link = percentDecode(link);
+  link = tool_testing::percentDecode(link);
   if (link[0] == '/') return cleanPath("." + link);
   return cleanPath(pageDir + "/" + link);
 }
@@ -87,7 +50,7 @@ TEST(Example, BuildsAndEveryInternalLinkResolves) {
   const std::string proj = tmp / "example";
   ASSERT_FALSE(copyDir(src, proj)) << "copy the example";
 
-  tool_testing::RunResult r = tool_testing::runTool(proj);
+  tool_testing::ToolRun r = tool_testing::runTool(proj);
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(r.Err, "warn: section drafts is not published: 1 page left out\n");
   EXPECT_EQ(r.Out.substr(0, 16), "Built 13 pages i") << r.Out;

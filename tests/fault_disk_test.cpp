@@ -19,26 +19,22 @@
 #include <string>
 
 #include "base/fs.h"
-#include "tests/fault_support.h"
+#include "tests/project.h"
+#include "tests/trees.h"
 
 namespace {
 
-// Mounts stay private to this process: set up once.
-bool privateMounts(std::string* why) {
-  static int state = 0;  // 0 untried, 1 ready, 2 impossible
-  static std::string reason;
-  if (state == 0) {
-    if (!testing_support::isRoot()) {
-      reason = "not root: cannot mount a small tmpfs";
-    } else if (::unshare(CLONE_NEWNS) != 0) {
-      reason = std::string("unshare(CLONE_NEWNS): ") + std::strerror(errno);
-    } else if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-      reason = std::string("making mounts private: ") + std::strerror(errno);
+// Mounts stay private to this process: set up once. The error says why they cannot be.
+Error privateMounts() {
+  static const Error kSetUp = [] {
+    if (!testing_support::isRoot()) return makeError("not root: cannot mount a small tmpfs");
+    if (::unshare(CLONE_NEWNS) != 0) return makeError(std::string("unshare(CLONE_NEWNS): ") + std::strerror(errno));
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      return makeError(std::string("making mounts private: ") + std::strerror(errno));
     }
-    state = reason.empty() ? 1 : 2;
-  }
-  *why = reason;
-  return state == 1;
+    return noError();
+  }();
+  return kSetUp;
 }
 
 // A tmpfs of the given size at dir, unmounted at the end.
@@ -47,7 +43,10 @@ struct SmallDisk {
   std::string Why;
   bool Mounted = false;
   SmallDisk(const std::string& dir, const std::string& size) : Dir(dir) {
-    if (!privateMounts(&Why)) return;
+    if (Error err = privateMounts()) {
+      Why = err.Text;
+      return;
+    }
     makeDirs(dir);
     std::string opts = "size=" + size + ",mode=0755";
     if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, opts.c_str()) != 0) {
@@ -75,7 +74,7 @@ struct DiskProject {
   std::string Dir;
   explicit DiskProject(const std::string& size) : Disk(Root / "disk", size), Dir(Root / "disk/proj") {
     if (!Disk.Mounted) return;
-    Root.write("disk/proj/templates/page.html", fault::kFlatTemplate);
+    Root.write("disk/proj/templates/page.html", tool_testing::kFlatTemplate);
     Root.mkdir("disk/proj/content/getting-started");
     Root.mkdir("disk/proj/static");
   }
@@ -90,7 +89,7 @@ struct DiskProject {
   }
 };
 
-void expectFailure(const fault::Run& r, const std::string& line) {
+void expectFailure(const tool_testing::ToolRun& r, const std::string& line) {
   EXPECT_EQ(r.Status, 1);
   EXPECT_EQ(r.Signal, 0);
   EXPECT_EQ(r.Out, "") << "the summary line must not be printed";
@@ -101,7 +100,7 @@ TEST(FaultDisk, PageThatDoesNotFit) {
   DiskProject p("64k");
   if (!p.Disk.Mounted) GTEST_SKIP() << p.Disk.Why;
   p.bigPage("getting-started/big.md", "---\ntitle: Big\n---\n" + std::string(300000, 'x') + "\n");
-  fault::Run r = fault::runTool(p.Dir);
+  tool_testing::ToolRun r = tool_testing::runTool(p.Dir);
   expectFailure(r, "error: render /getting-started/big/: write dist/getting-started/big/index.html: "
                    "no space left on device\n");
 }
@@ -110,7 +109,7 @@ TEST(FaultDisk, StaticFileThatDoesNotFit) {
   DiskProject p("256k");
   if (!p.Disk.Mounted) GTEST_SKIP() << p.Disk.Why;
   p.filler(1 << 20);
-  fault::Run r = fault::runTool(p.Dir);
+  tool_testing::ToolRun r = tool_testing::runTool(p.Dir);
   EXPECT_EQ(r.Status, 1);
   EXPECT_EQ(r.Out, "");
   EXPECT_EQ(r.Err.rfind("error: copy static: ", 0), 0u) << r.Err;
@@ -138,7 +137,7 @@ TEST(FaultDisk, IndexFilesThatDoNotFit) {
       p.Root.write("disk/proj/content/getting-started/" + slug + ".md",
                    "---\ntitle: " + std::string(700, 't') + std::to_string(i) + "\n---\nBody.\n");
     }
-    fault::Run clean = fault::runTool(p.Dir);
+    tool_testing::ToolRun clean = tool_testing::runTool(p.Dir);
     ASSERT_EQ(clean.Status, 0) << clean.Err;
     ASSERT_EQ(clean.Err, "");
     const uint64_t search = testing_support::readAll(p.Dir + "/dist/search.json").size();
@@ -150,7 +149,7 @@ TEST(FaultDisk, IndexFilesThatDoNotFit) {
     const uint64_t leave = std::string_view(c.File) == "search.json" ? blocks(search) / 2
                                                                       : blocks(search) + blocks(sitemap) / 2;
     p.filler((room - leave) / 4096 * 4096);
-    fault::Run r = fault::runTool(p.Dir);
+    tool_testing::ToolRun r = tool_testing::runTool(p.Dir);
     expectFailure(r, c.Line);
   }
 }
@@ -171,18 +170,18 @@ TEST(FaultDisk, FileSizeLimit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    fault::Project p;
-    if (c.BigPage) p.page("getting-started/big.md", "Big", std::string(300000, 'x') + "\n");
+    tool_testing::Project p(tool_testing::kFlatTemplate);
+    if (c.BigPage) p.titledPage("getting-started/big.md", "Big", std::string(300000, 'x') + "\n");
     if (c.BigStatic) p.write("static/big.bin", std::string(300000, 'b'));
     if (!c.BigPage && !c.BigStatic) {
       // Many pages with full excerpts: every page, the section index (titles only) and the
       // home page stay below the limit, search.json does not.
       for (int i = 0; i < 1000; ++i) {
-        p.page("getting-started/p" + std::to_string(i) + ".md", "P" + std::to_string(i), std::string(230, 'e') + "\n");
+        p.titledPage("getting-started/p" + std::to_string(i) + ".md", "P" + std::to_string(i), std::string(230, 'e') + "\n");
       }
     }
     // The inputs are written; the limit applies to the run only.
-    fault::Run r = fault::runTool(p.Dir, {.FileSizeLimit = 250000});
+    tool_testing::ToolRun r = tool_testing::runTool(p.Dir, {.FileSizeLimit = 250000});
     EXPECT_EQ(r.Status, 1);
     EXPECT_EQ(r.Out, "");
     EXPECT_EQ(r.Err.rfind(c.LinePrefix, 0), 0u) << r.Err;

@@ -8,11 +8,12 @@
 #include <functional>
 #include <string>
 
-#include "tests/fault_support.h"
+#include "tests/project.h"
+#include "tests/trees.h"
 
 namespace {
 
-using fault::Project;
+using tool_testing::Project;
 
 struct Case {
   const char* Name;
@@ -37,7 +38,7 @@ TEST(FaultPermissions, EachFailureGivesItsFatalLine) {
        -1, "error: collect pages: read content/notes.md: open content/notes.md: permission denied\n"},
       {"unreadable directory in content",
        [](const Project& p) {
-         p.page("migrate/deep/c.md", "C");
+         p.titledPage("migrate/deep/c.md", "C");
          chmodOrDie(p.path("content/migrate/deep"), 0);
        },
        -1, "error: collect pages: open content/migrate/deep: permission denied\n"},
@@ -64,45 +65,45 @@ TEST(FaultPermissions, EachFailureGivesItsFatalLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    Project p;
-    p.page("getting-started/a.md", "A");
-    p.page("getting-started/b.md", "B");
-    ASSERT_FALSE(fault::giveAway(p.Root.path()));
+    Project p(tool_testing::kFlatTemplate);
+    p.titledPage("getting-started/a.md", "A");
+    p.titledPage("getting-started/b.md", "B");
+    ASSERT_FALSE(tool_testing::giveAway(p.Root.path()));
     c.Prepare(p);
-    fault::Run r = fault::runTool(p.Dir, {.Unprivileged = true, .Umask = c.Umask});
+    tool_testing::ToolRun r = tool_testing::runTool(p.Dir, {.Unprivileged = true, .Umask = c.Umask});
     EXPECT_EQ(r.Status, 1);
     EXPECT_EQ(r.Err, c.Line);
     EXPECT_EQ(r.Out, "");
-    fault::unlock(p.Root.path());  // so that the temporary tree can be removed
+    tool_testing::unlock(p.Root.path());  // so that the temporary tree can be removed
   }
 }
 
 // With no page to render, the first file the run creates is the home page: a dist that was
 // created without write permission (umask 0222) refuses it.
 TEST(FaultPermissions, PageFileThatMayNotBeCreated) {
-  Project p;
-  ASSERT_FALSE(fault::giveAway(p.Root.path()));
-  fault::Run r = fault::runTool(p.Dir, {.Unprivileged = true, .Umask = 0222});
+  Project p(tool_testing::kFlatTemplate);
+  ASSERT_FALSE(tool_testing::giveAway(p.Root.path()));
+  tool_testing::ToolRun r = tool_testing::runTool(p.Dir, {.Unprivileged = true, .Umask = 0222});
   EXPECT_EQ(r.Status, 1);
   EXPECT_EQ(r.Err, "error: create dist/index.html: open dist/index.html: permission denied\n");
   EXPECT_EQ(r.Out, "");
-  fault::unlock(p.Root.path());
+  tool_testing::unlock(p.Root.path());
 }
 
 // A stale dist that cannot be emptied stops the run before anything is read.
 TEST(FaultPermissions, StaleDistThatCannotBeRemoved) {
-  Project p;
-  p.page("getting-started/a.md", "A");
+  Project p(tool_testing::kFlatTemplate);
+  p.titledPage("getting-started/a.md", "A");
   p.write("dist/old/stale.html", "stale");
-  ASSERT_FALSE(fault::giveAway(p.Root.path()));
+  ASSERT_FALSE(tool_testing::giveAway(p.Root.path()));
   chmodOrDie(p.path("dist/old"), 0555);
-  fault::Run r = fault::runTool(p.Dir, {.Unprivileged = true});
+  tool_testing::ToolRun r = tool_testing::runTool(p.Dir, {.Unprivileged = true});
   EXPECT_EQ(r.Status, 1);
   EXPECT_EQ(r.Err.rfind("error: rm dist: ", 0), 0u) << r.Err;
   EXPECT_NE(r.Err.find("dist/old/stale.html: permission denied\n"), std::string::npos) << r.Err;
   EXPECT_EQ(r.Out, "");
   EXPECT_EQ(testing_support::readAll(p.path("dist/old/stale.html")), "stale");
-  fault::unlock(p.Root.path());
+  tool_testing::unlock(p.Root.path());
 }
 
 }  // namespace

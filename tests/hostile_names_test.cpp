@@ -13,11 +13,13 @@
 
 #include "base/utf8.h"
 #include "site/site.h"
-#include "tests/fault_support.h"
+#include "tests/links.h"
+#include "tests/project.h"
+#include "tests/trees.h"
 
 namespace {
 
-using fault::Project;
+using tool_testing::Project;
 
 const std::string kLong(250, 'L');  // with ".md": 253 bytes, near the 255-byte name limit
 
@@ -35,28 +37,28 @@ const std::vector<Name> kNames = {
 };
 
 TEST(HostileNames, EveryPageAtItsOwnPathAndNothingOutsideDist) {
-  Project p(fault::kNavTemplate);
+  Project p(tool_testing::kNavTemplate);
   std::set<std::string> want = {"index.html", "getting-started/index.html", "search.json", "sitemap.xml",
                                 "style.css"};
   p.write("static/style.css", "body{}");
   for (const Name& n : kNames) {
-    p.page("getting-started/" + n.File, "T <" + n.Slug + "> & \"q\" 'a' +", "Body of *this* page.\n");
+    p.titledPage("getting-started/" + n.File, "T <" + n.Slug + "> & \"q\" 'a' +", "Body of *this* page.\n");
     want.insert("getting-started/" + n.Slug + "/index.html");
   }
   // A directory named like a page is descended into, a capital .MD is no page.
-  p.page("getting-started/dir.md/inner.md", "Inner");
+  p.titledPage("getting-started/dir.md/inner.md", "Inner");
   want.insert("getting-started/inner/index.html");
-  p.page("getting-started/upper.MD", "Upper");
-  const fault::Snapshot before = fault::snapshot(p.Root.path(), {"proj/dist"});
+  p.titledPage("getting-started/upper.MD", "Upper");
+  const tool_testing::Snapshot before = tool_testing::snapshot(p.Root.path(), {"proj/dist"});
 
-  fault::Run r = fault::runTool(p.Dir);
+  tool_testing::ToolRun r = tool_testing::runTool(p.Dir);
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(r.Err, "");
   EXPECT_EQ(r.Out.rfind("Built " + std::to_string(kNames.size() + 1) + " pages in ", 0), 0u) << r.Out;
 
-  std::vector<std::string> got = fault::filesBelow(p.path("dist"));
+  std::vector<std::string> got = tool_testing::filesBelow(p.path("dist"));
   EXPECT_EQ(std::set<std::string>(got.begin(), got.end()), want);
-  EXPECT_EQ(fault::diff(before, fault::snapshot(p.Root.path(), {"proj/dist"})), "");
+  EXPECT_EQ(tool_testing::diff(before, tool_testing::snapshot(p.Root.path(), {"proj/dist"})), "");
 
   // The title is escaped wherever it lands, the name's bytes kept in the link targets.
   const std::string page = testing_support::readAll(p.path("dist/getting-started/<tag>/index.html"));
@@ -118,22 +120,7 @@ constexpr std::string_view kLinkTemplate =
 // character references resolved, each byte outside valid UTF-8 read as U+FFFD, tabs and line
 // breaks dropped, the path ended by "?" or "#", then every "%XX" decoded to its byte.
 std::string linkTarget(std::string_view href) {
-  static const std::pair<std::string_view, char> kRefs[] = {
-      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&#34;", '"'}, {"&quot;", '"'},
-      {"&#39;", '\''}, {"&apos;", '\''}, {"&#43;", '+'}};
-  std::string text;
-  for (size_t i = 0; i < href.size();) {
-    bool matched = false;
-    for (const auto& [ref, c] : kRefs) {
-      if (href.substr(i, ref.size()) == ref) {
-        text.push_back(c);
-        i += ref.size();
-        matched = true;
-        break;
-      }
-    }
-    if (!matched) text.push_back(href[i++]);
-  }
+  std::string text = tool_testing::decodeReferences(href);
   std::string read;
   for (size_t i = 0; i < text.size();) {
     const Utf8Char c = decodeUtf8(text, i);
@@ -146,18 +133,7 @@ std::string linkTarget(std::string_view href) {
     }
     i += c.Length;
   }
-  text = std::move(read);
-  std::string bytes;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-      bytes.push_back(static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16)));
-      i += 2;
-    } else {
-      bytes.push_back(text[i]);
-    }
-  }
-  return bytes;
+  return tool_testing::percentDecode(read);
 }
 
 // The targets of the links in an HTML text whose opening tag contains marker.
@@ -202,9 +178,9 @@ TEST(HostileNames, EveryLinkLeadsToThePageOfItsName) {
   for (const Name& n : kNames) slugs.push_back(n.Slug);
   for (const UrlName& n : kUrlNames) slugs.push_back(n.Slug);
   for (size_t i = 0; i < slugs.size(); ++i) {
-    p.page("getting-started/" + slugs[i] + ".md", "Page " + std::to_string(i), "Text.\n", static_cast<long>(i));
+    p.titledPage("getting-started/" + slugs[i] + ".md", "Page " + std::to_string(i), "Text.\n", static_cast<long>(i));
   }
-  fault::Run r = fault::runTool(p.Dir);
+  tool_testing::ToolRun r = tool_testing::runTool(p.Dir);
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(r.Err, "");
 
@@ -258,39 +234,39 @@ TEST(HostileNames, EveryLinkLeadsToThePageOfItsName) {
 // empty slug: its page is the section index's file. The later page wins, the run says so,
 // and nothing leaves dist.
 TEST(HostileNames, ClimbingAndEmptySlugsStayInsideDist) {
-  Project p;
-  p.page("getting-started/...md", "Dots");
-  p.page("getting-started/.md", "Empty");
-  p.page("getting-started/real.md", "Real");
-  const fault::Snapshot before = fault::snapshot(p.Root.path(), {"proj/dist"});
-  fault::Run r = fault::runTool(p.Dir);
+  Project p(tool_testing::kFlatTemplate);
+  p.titledPage("getting-started/...md", "Dots");
+  p.titledPage("getting-started/.md", "Empty");
+  p.titledPage("getting-started/real.md", "Real");
+  const tool_testing::Snapshot before = tool_testing::snapshot(p.Root.path(), {"proj/dist"});
+  tool_testing::ToolRun r = tool_testing::runTool(p.Dir);
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(r.Err,
             "warn: dist/getting-started/index.html written twice: section index replaces content/getting-started/.md\n"
             "warn: dist/index.html written twice: home page replaces content/getting-started/...md\n");
-  std::vector<std::string> got = fault::filesBelow(p.path("dist"));
+  std::vector<std::string> got = tool_testing::filesBelow(p.path("dist"));
   EXPECT_EQ(got, (std::vector<std::string>{"getting-started/index.html", "getting-started/real/index.html",
                                            "index.html", "search.json", "sitemap.xml"}));
-  EXPECT_EQ(fault::diff(before, fault::snapshot(p.Root.path(), {"proj/dist"})), "");
+  EXPECT_EQ(tool_testing::diff(before, tool_testing::snapshot(p.Root.path(), {"proj/dist"})), "");
   EXPECT_NE(testing_support::readAll(p.path("dist/index.html")).find("<title>Pelmora Docs"), std::string::npos);
 }
 
 // Hostile directory names: between the section and the file they play no part; as a
 // section they are collected, left unpublished and named in the warning as they are.
 TEST(HostileNames, DirectoryNames) {
-  Project p;
-  p.page("migrate/a <b> & 'c' \"d\"/\xff\xfe/x.md", "X");
-  p.page("we<i>rd & \"co\"/y.md", "Y");
-  p.page("we<i>rd & \"co\"/z.md", "Z");
-  const fault::Snapshot before = fault::snapshot(p.Root.path(), {"proj/dist"});
-  fault::Run r = fault::runTool(p.Dir);
+  Project p(tool_testing::kFlatTemplate);
+  p.titledPage("migrate/a <b> & 'c' \"d\"/\xff\xfe/x.md", "X");
+  p.titledPage("we<i>rd & \"co\"/y.md", "Y");
+  p.titledPage("we<i>rd & \"co\"/z.md", "Z");
+  const tool_testing::Snapshot before = tool_testing::snapshot(p.Root.path(), {"proj/dist"});
+  tool_testing::ToolRun r = tool_testing::runTool(p.Dir);
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(r.Err, "warn: section we<i>rd & \"co\" is not published: 2 pages left out\n");
   EXPECT_EQ(r.Out.rfind("Built 1 pages in ", 0), 0u);
-  EXPECT_EQ(fault::filesBelow(p.path("dist")),
+  EXPECT_EQ(tool_testing::filesBelow(p.path("dist")),
             (std::vector<std::string>{"index.html", "migrate/index.html", "migrate/x/index.html", "search.json",
                                       "sitemap.xml"}));
-  EXPECT_EQ(fault::diff(before, fault::snapshot(p.Root.path(), {"proj/dist"})), "");
+  EXPECT_EQ(tool_testing::diff(before, tool_testing::snapshot(p.Root.path(), {"proj/dist"})), "");
   EXPECT_EQ(testing_support::readAll(p.path("dist/search.json")).find("we"), std::string::npos);
 }
 
@@ -316,15 +292,15 @@ TEST(HostileNames, PipesAndDevicesFailInsteadOfHanging) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    Project p;
-    p.page("getting-started/a.md", "A");
+    Project p(tool_testing::kFlatTemplate);
+    p.titledPage("getting-started/a.md", "A");
     ::unlink(p.path(c.Rel).c_str());
     if (c.Fifo) {
       ASSERT_EQ(::mkfifo(p.path(c.Rel).c_str(), 0644), 0);
     } else {
       p.symlink("/dev/zero", c.Rel);
     }
-    fault::Run r = fault::runTool(p.Dir, {.TimeoutSeconds = 60});
+    tool_testing::ToolRun r = tool_testing::runTool(p.Dir, {.TimeoutSeconds = 60});
     EXPECT_EQ(r.Signal, 0) << "the run hung";
     EXPECT_EQ(r.Status, 1);
     EXPECT_EQ(r.Err, c.Line);

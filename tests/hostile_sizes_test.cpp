@@ -11,11 +11,12 @@
 #include <tuple>
 #include <vector>
 
-#include "tests/fault_support.h"
+#include "tests/project.h"
+#include "tests/trees.h"
 
 namespace {
 
-using fault::Project;
+using tool_testing::Project;
 
 size_t countOf(const std::string& s, const std::string& what) {
   size_t n = 0;
@@ -33,8 +34,8 @@ const std::string kBlock =
     "```sh\ndig +short MX example.com\n```\n\n";
 
 TEST(HostileSizes, HundredMebibytePage) {
-  if (fault::wrapped()) GTEST_SKIP() << "too slow under a wrapper";
-  Project p;
+  if (tool_testing::wrapped()) GTEST_SKIP() << "too slow under a wrapper";
+  Project p(tool_testing::kFlatTemplate);
   const size_t blocks = (100u << 20) / kBlock.size() + 1;
   std::string body;
   body.reserve(blocks * kBlock.size() + 64);
@@ -44,7 +45,7 @@ TEST(HostileSizes, HundredMebibytePage) {
   body.clear();
   body.shrink_to_fit();
 
-  fault::Run r = fault::runTool(p.Dir);
+  tool_testing::ToolRun r = tool_testing::runTool(p.Dir);
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(r.Err, "");
   EXPECT_EQ(r.Out.rfind("Built 1 pages in ", 0), 0u);
@@ -61,9 +62,9 @@ TEST(HostileSizes, HundredMebibytePage) {
 }
 
 TEST(HostileSizes, TwentyThousandPagesInOneSection) {
-  if (fault::wrapped()) GTEST_SKIP() << "too slow under a wrapper";
+  if (tool_testing::wrapped()) GTEST_SKIP() << "too slow under a wrapper";
   constexpr int kPages = 20000;
-  Project p;
+  Project p(tool_testing::kFlatTemplate);
   std::mt19937 rng(7);
   struct Entry {
     long Order;
@@ -74,15 +75,15 @@ TEST(HostileSizes, TwentyThousandPagesInOneSection) {
     // Titles are unique: pages equal in both keys have no defined order.
     Entry e{static_cast<long>(rng() % 2001) - 1000, "Page " + std::to_string(rng() % 5000) + " " + std::to_string(i),
             "p" + std::to_string(i)};
-    p.page("getting-started/" + e.Slug + ".md", e.Title, "Body of " + e.Slug + ".\n", e.Order);
+    p.titledPage("getting-started/" + e.Slug + ".md", e.Title, "Body of " + e.Slug + ".\n", e.Order);
     entries.push_back(std::move(e));
   }
-  fault::Run r = fault::runTool(p.Dir);
+  tool_testing::ToolRun r = tool_testing::runTool(p.Dir);
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(r.Err, "");
   EXPECT_EQ(r.Out.rfind("Built 20000 pages in ", 0), 0u) << r.Out;
 
-  EXPECT_EQ(fault::filesBelow(p.path("dist")).size(), static_cast<size_t>(kPages) + 4);
+  EXPECT_EQ(tool_testing::filesBelow(p.path("dist")).size(), static_cast<size_t>(kPages) + 4);
   EXPECT_EQ(countOf(testing_support::readAll(p.path("dist/search.json")), "{\"title\":"), static_cast<size_t>(kPages));
   EXPECT_EQ(countOf(testing_support::readAll(p.path("dist/sitemap.xml")), "<url>"), static_cast<size_t>(kPages) + 2);
 

@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "base/fs.h"
-#include "tests/fault_support.h"
+#include "tests/project.h"
+#include "tests/trees.h"
 
 namespace {
 
-using fault::Project;
+using tool_testing::Project;
 
 TEST(HostileTrees, LinksInStatic) {
   struct Case {
@@ -32,16 +33,16 @@ TEST(HostileTrees, LinksInStatic) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    Project p;
-    p.page("getting-started/a.md", "A");
+    Project p(tool_testing::kFlatTemplate);
+    p.titledPage("getting-started/a.md", "A");
     p.write("static/a.css", "a{}");
     p.symlink(c.Target, "static/link");
-    const fault::Snapshot before = fault::snapshot(p.Root.path(), {"proj/dist"});
-    fault::Run r = fault::runTool(p.Dir);
+    const tool_testing::Snapshot before = tool_testing::snapshot(p.Root.path(), {"proj/dist"});
+    tool_testing::ToolRun r = tool_testing::runTool(p.Dir);
     EXPECT_EQ(r.Status, c.Status);
     EXPECT_EQ(r.Err, c.Err);
     EXPECT_EQ(r.Out.empty(), c.Status != 0) << r.Out;
-    EXPECT_EQ(fault::diff(before, fault::snapshot(p.Root.path(), {"proj/dist"})), "");
+    EXPECT_EQ(tool_testing::diff(before, tool_testing::snapshot(p.Root.path(), {"proj/dist"})), "");
     EXPECT_EQ(testing_support::readAll(p.path("dist/a.css")), "a{}");
     if (c.Status == 0) {
       // The link arrives as a regular file holding its target's bytes.
@@ -55,12 +56,12 @@ TEST(HostileTrees, LinksInStatic) {
 // A loop of two links, and links inside a subdirectory, fail at the first of them in walk
 // order, after the entries before it were copied.
 TEST(HostileTrees, LinkLoopInStatic) {
-  Project p;
+  Project p(tool_testing::kFlatTemplate);
   p.write("static/0.txt", "first");
   p.symlink("loop-b", "static/loop-a");
   p.symlink("loop-a", "static/loop-b");
   p.write("static/z.txt", "last");
-  fault::Run r = fault::runTool(p.Dir);
+  tool_testing::ToolRun r = tool_testing::runTool(p.Dir);
   EXPECT_EQ(r.Status, 1);
   EXPECT_EQ(r.Err, "error: copy static: open static/loop-a: too many levels of symbolic links\n");
   EXPECT_EQ(r.Out, "");
@@ -83,16 +84,16 @@ TEST(HostileTrees, DistThatIsALink) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    Project p;
-    p.page("getting-started/a.md", "A");
+    Project p(tool_testing::kFlatTemplate);
+    p.titledPage("getting-started/a.md", "A");
     p.symlink(c.Target, "dist");
-    const fault::Snapshot before = fault::snapshot(p.Root.path(), {"proj/dist"});
-    fault::Run r = fault::runTool(p.Dir);
+    const tool_testing::Snapshot before = tool_testing::snapshot(p.Root.path(), {"proj/dist"});
+    tool_testing::ToolRun r = tool_testing::runTool(p.Dir);
     EXPECT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(r.Err, "");
     EXPECT_EQ(lstatKind(p.path("dist")).Value, EntryKind::Directory);
-    EXPECT_EQ(fault::diff(before, fault::snapshot(p.Root.path(), {"proj/dist"})), "");
-    EXPECT_EQ(fault::filesBelow(p.path("dist")),
+    EXPECT_EQ(tool_testing::diff(before, tool_testing::snapshot(p.Root.path(), {"proj/dist"})), "");
+    EXPECT_EQ(tool_testing::filesBelow(p.path("dist")),
               (std::vector<std::string>{"getting-started/a/index.html", "getting-started/index.html", "index.html",
                                         "search.json", "sitemap.xml"}));
   }
@@ -100,11 +101,11 @@ TEST(HostileTrees, DistThatIsALink) {
 
 // A content root that is a link is not followed: no pages, a complete empty site.
 TEST(HostileTrees, ContentThatIsALink) {
-  Project p;
+  Project p(tool_testing::kFlatTemplate);
   p.Root.write("outside/content/getting-started/a.md", "---\ntitle: A\n---\nA\n");
   removeTree(p.path("content"));
   p.symlink("../outside/content", "content");
-  fault::Run r = fault::runTool(p.Dir);
+  tool_testing::ToolRun r = tool_testing::runTool(p.Dir);
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(r.Err, "");
   EXPECT_EQ(r.Out.rfind("Built 0 pages in ", 0), 0u) << r.Out;
@@ -133,11 +134,11 @@ void nest(const std::string& dir, int depth, const std::string& file, const std:
 // Deep trees are walked without recursion limits: 1,500 levels (paths of about 3 KB) in
 // content and in static.
 TEST(HostileTrees, DeeplyNestedDirectories) {
-  Project p;
+  Project p(tool_testing::kFlatTemplate);
   p.mkdir("content/migrate");
   nest(p.path("content/migrate"), 1500, "deep.md", "---\ntitle: Deep\n---\nAt the bottom.\n");
   nest(p.path("static"), 1500, "deep.txt", "deep asset");
-  fault::Run r = fault::runTool(p.Dir);
+  tool_testing::ToolRun r = tool_testing::runTool(p.Dir);
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(r.Err, "");
   EXPECT_NE(testing_support::readAll(p.path("dist/migrate/deep/index.html")).find("At the bottom."),
@@ -149,10 +150,10 @@ TEST(HostileTrees, DeeplyNestedDirectories) {
 
 // Deeper than a path may be long: the walk fails with the system's error, cleanly.
 TEST(HostileTrees, PathLongerThanTheSystemAllows) {
-  Project p;
+  Project p(tool_testing::kFlatTemplate);
   p.mkdir("content/migrate");
   nest(p.path("content/migrate"), 2100, "deep.md", "deep");
-  fault::Run r = fault::runTool(p.Dir);
+  tool_testing::ToolRun r = tool_testing::runTool(p.Dir);
   EXPECT_EQ(r.Status, 1);
   EXPECT_EQ(r.Signal, 0);
   EXPECT_EQ(r.Out, "");

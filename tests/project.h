@@ -1,7 +1,9 @@
 #pragma once
 // A documentation project in a temporary directory, for running docs-build on it.
-// Layout: BASE/proj is the project root; BASE/website/static/public/fonts is where the
-// tool looks for the sibling project's fonts.
+// Layout: Root/proj is the project, Root/outside a sibling that no run may touch, and
+// Root/website/static/public/fonts is where the tool looks for the sibling site's fonts.
+#include <sys/types.h>
+
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -25,34 +27,39 @@ inline constexpr std::string_view kDumpTemplate =
     "X={{with .Next}}{{.Title}}={{.URL}}{{end}}\n"
     "{{.Content}}\n";
 
-struct Project {
-  testing_support::TempDir Base;
+// An HTML page template that shows every field but the navigation, and one that adds it.
+extern const std::string_view kFlatTemplate;
+extern const std::string_view kNavTemplate;
 
-  std::string dir() const { return Base / "proj"; }
-  std::string path(std::string_view rel) const { return dir() + "/" + std::string(rel); }
-  void write(std::string_view rel, std::string_view bytes, mode_t mode = 0644) const {
-    Base.write("proj/" + std::string(rel), bytes, mode);
-  }
-  void mkdir(std::string_view rel) const { Base.mkdir("proj/" + std::string(rel)); }
+struct Project {
+  testing_support::TempDir Root;
+  std::string Dir;      // Root/proj
+  std::string Outside;  // Root/outside, holding keep.txt
+
+  // An empty project folder.
+  Project();
+  // A project of pageTemplate as templates/page.html and empty content/ and static/.
+  explicit Project(std::string_view pageTemplate);
+
+  std::string path(std::string_view rel) const { return Dir + "/" + std::string(rel); }
+  void write(std::string_view rel, std::string_view bytes, mode_t mode = 0644) const;
+  void mkdir(std::string_view rel) const;
+  void symlink(std::string_view target, std::string_view rel) const;
   std::string read(std::string_view rel) const { return testing_support::readAll(path(rel)); }
-  EntryKind kind(std::string_view rel) const {
-    Result<EntryKind> k = lstatKind(path(rel));
-    return k ? k.Value : EntryKind::Missing;
-  }
+  EntryKind kind(std::string_view rel) const;
   bool has(std::string_view rel) const { return kind(rel) != EntryKind::Missing; }
-  // A page: front matter lines, then the body.
-  void page(std::string_view rel, std::string_view frontMatter, std::string_view body) const {
-    write("content/" + std::string(rel), "---\n" + std::string(frontMatter) + "---\n" + std::string(body));
-  }
-  RunResult run(const RunOptions& opt = {}) const { return runTool(dir(), opt); }
+
+  // content/REL: the front matter lines, then the body.
+  void page(std::string_view rel, std::string_view frontMatter, std::string_view body) const;
+  // content/REL with a title and an order in its front matter.
+  void titledPage(std::string_view rel, std::string_view title, std::string_view body = "Text.\n",
+                  long order = 0) const;
+
+  ToolRun run(const RunOptions& opt = {}) const { return runTool(Dir, opt); }
 };
 
 // The template, one stylesheet and an empty content directory.
-inline void minimalProject(const Project& p, std::string_view tmpl = kDumpTemplate) {
-  p.write("templates/page.html", tmpl);
-  p.write("static/style.css", "body{}\n");
-  p.mkdir("content");
-}
+void minimalProject(const Project& p, std::string_view tmpl = kDumpTemplate);
 
 // Whether text is an elapsed time of the summary line: "0s", "187ms", "1.5s", "2m5.1s", ...
 bool isElapsedText(std::string_view text);

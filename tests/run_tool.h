@@ -1,32 +1,35 @@
 #pragma once
-// Runs the built docs-build in a directory and collects its exit status and output.
+// Runs the built docs-build as a user would: in a directory, with a command line, and
+// collects its exit status and output. A run can drop to an unprivileged identity, take a
+// umask or a file-size limit, or be killed after a delay.
 #include <string>
 #include <vector>
-
-#include "base/error.h"
 
 namespace tool_testing {
 
 struct RunOptions {
-  long FileSizeLimit = -1;   // RLIMIT_FSIZE in bytes for the run (SIGXFSZ ignored); -1: none
-  bool Unprivileged = false; // as root, run as uid/gid 65534
+  bool Unprivileged = false;  // as root: run as uid/gid 65534, so that file modes count
+  int Umask = -1;             // the tool's umask; -1: the test's own
+  long KillAfterMicros = -1;  // send SIGKILL this long after the start; -1: never
+  long FileSizeLimit = -1;    // RLIMIT_FSIZE of the run in bytes (SIGXFSZ ignored); -1: none
+  // A run still going after this long is a hang and is killed with SIGALRM. Long enough
+  // for the slowest case under valgrind.
+  unsigned TimeoutSeconds = 600;
   std::vector<std::string> Args{};  // the command-line arguments after the tool's name
 };
 
-struct RunResult {
-  int Status = -1;  // the exit status, or -1 when the tool did not exit normally
+struct ToolRun {
+  int Status = -1;  // the exit status; -1 when the tool did not exit normally
+  int Signal = 0;   // the signal that ended it, if one did
   std::string Out;
   std::string Err;
 };
 
-// The docs-build binary of this build tree.
+// $DOCS_TOOL when set, else the docs-build of this build tree.
 std::string toolPath();
-
-// Runs docs-build with dir as its current directory. A run that does not end within two
-// minutes is killed (a hang, not a slow build).
-RunResult runTool(const std::string& dir, const RunOptions& opt = {});
-
-// Changes the owner of everything below path to uid/gid 65534 (for unprivileged runs as root).
-Error giveAway(const std::string& path);
+// Whether the tool runs under a wrapper ($DOCS_TOOL_WRAPPER, e.g. valgrind): slow cases skip.
+bool wrapped();
+// Runs the tool (behind the wrapper, if any) with dir as its current directory.
+ToolRun runTool(const std::string& dir, const RunOptions& opt = {});
 
 }  // namespace tool_testing

@@ -13,18 +13,18 @@
 namespace {
 
 using tool_testing::Project;
-using tool_testing::RunResult;
+using tool_testing::ToolRun;
 
 // The fixture in p, with the sibling project's fonts beside it when fonts is set.
 void useFixture(const Project& p, bool fonts = true) {
-  EXPECT_FALSE(copyDir(DOCS_FIXTURES_DIR "/warnings", p.dir()));
-  if (fonts) p.Base.write("website/static/public/fonts/body.woff2", "font");
+  EXPECT_FALSE(copyDir(DOCS_FIXTURES_DIR "/warnings", p.Dir));
+  if (fonts) p.Root.write("website/static/public/fonts/body.woff2", "font");
 }
 
 TEST(Warnings, OneLinePerFindingInWalkAndSourceOrder) {
   Project p;
   useFixture(p);
-  RunResult r = p.run();
+  ToolRun r = p.run();
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(r.Out.substr(0, 17), "Built 6 pages in ") << r.Out;
   EXPECT_EQ(r.Err,
@@ -51,7 +51,7 @@ TEST(Warnings, OneLinePerFindingInWalkAndSourceOrder) {
 TEST(Warnings, TheFontsAreTargetsOnlyWhenCopied) {
   Project p;
   useFixture(p, false);
-  RunResult r = p.run();
+  ToolRun r = p.run();
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_NE(r.Err.find("warn: content/getting-started/welcome.md:25: link to /public/fonts/body.woff2 names no file\n"),
             std::string::npos)
@@ -176,7 +176,7 @@ TEST(Warnings, Cases) {
     Project p;
     tool_testing::minimalProject(p, kTemplate);
     for (const auto& [path, bytes] : c.Files) p.write(path, bytes);
-    RunResult r = p.run();
+    ToolRun r = p.run();
     EXPECT_EQ(r.Status, 0) << c.Name;
     EXPECT_EQ(r.Err, c.Err) << c.Name;
   }
@@ -187,7 +187,7 @@ TEST(Warnings, ABuildWithoutFindingsSaysNothingMore) {
   tool_testing::minimalProject(p);
   p.page("migrate/a.md", "title: A\norder: -2\n", "# Top\n\n[b](../b/#end) [self](#top-1) [css](/style.css)\n\n# Top\n");
   p.page("migrate/b.md", "title: B\norder: +3\n", "<h2 id=\"end\">End</h2>\n");
-  RunResult r = p.run();
+  ToolRun r = p.run();
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(r.Err, "");
 }
