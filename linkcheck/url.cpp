@@ -21,9 +21,10 @@ std::string_view prepare(std::string_view dest, std::string& scratch) {
   while (b < e && static_cast<unsigned char>(dest[b]) <= 0x20) b++;
   while (e > b && static_cast<unsigned char>(dest[e - 1]) <= 0x20) e--;
   dest = dest.substr(b, e - b);
-  // A plain loop: find_first_of calls memchr on its set for every byte.
+  // One test per byte for the rare case (find_first_of would call memchr for each byte):
+  // any byte up to '\r' or a backslash sends the link the slow way, which keeps the rest.
   bool plain = true;
-  for (char c : dest) plain &= c != '\t' && c != '\n' && c != '\r' && c != '\\';
+  for (char c : dest) plain &= static_cast<unsigned char>(c) > '\r' && c != '\\';
   if (plain) return dest;
   scratch.reserve(dest.size());
   for (char c : dest) {
