@@ -37,7 +37,8 @@ clean:
 	rm -rf build
 
 # libFuzzer targets (clang 14): builds build/fuzz and runs every target for FUZZ_SECONDS
-# on a copy of its seed corpus; new reproducers land in fuzz/crashes/<target>/.
+# on a copy of its seed corpus; new reproducers land in fuzz/crashes/<target>/. Then the
+# differential check of the converter for as long.
 .PHONY: fuzz
 FUZZ_SECONDS ?= 60
 fuzz:
@@ -46,6 +47,17 @@ fuzz:
 	  -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
 	cmake --build build/fuzz -j $(JOBS) --target fuzz_all
 	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run build/fuzz
+	$(MAKE) differential DIFFERENTIAL_SECONDS=$(FUZZ_SECONDS)
+
+# The converter against commonmark.js (installed by fuzz/differential/run from its own lock
+# file) on generated documents for DIFFERENTIAL_SECONDS; differences land in
+# build/release/differential-out.
+.PHONY: differential
+DIFFERENTIAL_SECONDS ?= 60
+differential:
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release $(WERROR)
+	cmake --build build/release -j $(JOBS) --target md-batch
+	fuzz/differential/run build/release $(DIFFERENTIAL_SECONDS)
 
 # Builds the example site and checks it in headless Chromium; browser/run.sh installs the
 # node modules and Debian's Chromium when they are missing.

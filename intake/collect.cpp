@@ -50,7 +50,7 @@ Error visitFile(const ConvertFn& md, const std::string& root, const std::string&
     source.BodyLine = fm.BodyLine;
     noteFrontmatter(raw, fm, source.Notes);
   }
-  raw = std::string();
+  std::string().swap(raw);  // release the file: assigning an empty string keeps the capacity
   std::string html;
   if (Error err = md(fm.Body, html, sources ? &source.Body : nullptr)) {
     return wrapError("convert " + path, std::move(err));

@@ -10,7 +10,7 @@
 #include "base/path.h"
 #include "linkcheck/html_scan.h"
 #include "linkcheck/url.h"
-#include "markdown/inline.h"
+#include "markdown/escape.h"
 #include "render/render.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "markdown/block_scan.h"
+#include "markdown/huge_pages.h"
 #include "markdown/table.h"
 
 namespace markdown {
@@ -46,6 +47,7 @@ struct Parser {
 
   size_t FillerCells = 0;  // empty cells added to short table rows so far
   size_t FillerLimit = 0;
+  size_t Definitions = 0;  // blocks of kind Definitions in the tree
 
   // Thematic break scans of this line: a start before this position is known to fail
   // (nested list markers would otherwise rescan the rest of the line at every level).
@@ -56,6 +58,8 @@ struct Parser {
 
   uint32_t Tip = 0;          // the deepest open block
   uint32_t LastMatched = 0;  // the deepest block the current line continues
+
+  BlockStream* Stream = nullptr;
 
   Block& at(uint32_t i) { return T.Blocks[i]; }
 
@@ -158,7 +162,6 @@ struct Parser {
     b.StartLine = LineNumber;
     b.EndLine = LineNumber;
     b.FirstLine = T.Lines.size();
-    b.Prev = p.LastChild;
     if (p.LastChild != noBlock) {
       at(p.LastChild).Next = id;
     } else {
@@ -170,20 +173,29 @@ struct Parser {
     return id;
   }
 
-  void unlink(uint32_t id) {
-    Block& b = at(id);
-    Block& p = at(b.Parent);
-    if (b.Prev != noBlock) {
-      at(b.Prev).Next = b.Next;
-    } else {
-      p.FirstChild = b.Next;
+  // Drops the blocks of kind Definitions from the chains of children of the blocks
+  // [first, last), in one pass.
+  void dropDefinitions(size_t first, size_t last) {
+    for (size_t i = first; i < last; i++) {
+      Block& b = T.Blocks[i];
+      if (b.FirstChild == noBlock) continue;
+      uint32_t last = noBlock;
+      for (uint32_t c = b.FirstChild; c != noBlock; c = at(c).Next) {
+        if (at(c).Kind == BlockKind::Definitions) continue;
+        if (last == noBlock) {
+          b.FirstChild = c;
+        } else {
+          at(last).Next = c;
+        }
+        last = c;
+      }
+      if (last == noBlock) {
+        b.FirstChild = noBlock;
+      } else {
+        at(last).Next = noBlock;
+      }
+      b.LastChild = last;
     }
-    if (b.Next != noBlock) {
-      at(b.Next).Prev = b.Prev;
-    } else {
-      p.LastChild = b.Prev;
-    }
-    b.Prev = b.Next = noBlock;
   }
 
   // Removes the link reference definitions at the start of a paragraph, storing them.
@@ -201,7 +213,8 @@ struct Parser {
     while (pos < text.size()) {
       size_t n = parseLinkRefDef(text.substr(pos), S.Label, S.Ref);
       if (n == 0) break;
-      T.Refs.try_emplace(S.Label, S.Ref);
+      bool added = T.Refs.try_emplace(S.Label, S.Ref).second;
+      if (added && Stream && Stream->Misses && mayHaveMissed(*Stream->Misses, S.Label)) Stream->LateDefinition = true;
       linesUsed += size_t(std::count(text.begin() + pos, text.begin() + pos + n, '\n'));
       pos += n;
       if (pos >= text.size() && text.back() != '\n') linesUsed++;
@@ -236,7 +249,10 @@ struct Parser {
     b.Open = false;
     switch (b.Kind) {
       case BlockKind::Paragraph:
-        if (!resolveRefs(id)) unlink(id);
+        if (!resolveRefs(id)) {
+          b.Kind = BlockKind::Definitions;
+          Definitions++;
+        }
         break;
       case BlockKind::CodeBlock:
         if (!b.Fenced) {
@@ -329,10 +345,14 @@ struct Parser {
           }
           break;
         case BlockKind::Item:
-          if (Indent >= b.MarkerOffset + b.Padding) {
+          // An item may begin with one blank line, not two: a blank line ends an item
+          // still without content however far it is indented.
+          if (Blank && b.FirstChild == noBlock) {
+            matched = false;
+          } else if (Indent >= b.MarkerOffset + b.Padding) {
             advance(b.MarkerOffset + b.Padding, true);
             matched = true;
-          } else if (Blank && b.FirstChild != noBlock) {
+          } else if (Blank) {
             advance(FirstNonspace - Offset, false);
             matched = true;
           }
@@ -368,6 +388,7 @@ struct Parser {
           break;
         case BlockKind::Heading:
         case BlockKind::ThematicBreak:
+        case BlockKind::Definitions:
           break;
       }
       if (!matched) {
@@ -529,8 +550,9 @@ struct Parser {
         break;
       case BlockKind::Table:
         if (!Blank) {
-          // The empty cells that fill short rows are bounded by the body's size, so
-          // that the output stays linear in it: past the bound the table ends.
+          // The empty cells that fill short rows are bounded by a multiple of the
+          // body's size, so that the output stays linear in it: past the bound the
+          // table ends.
           // A line of no cells (a lone pipe) is no row either, and ends the table too.
           size_t cells = std::min<size_t>(countCells(restFrom(Offset)), b.Columns);
           size_t filler = b.Columns - cells;
@@ -576,34 +598,52 @@ struct Parser {
     return sum;
   }
 
+  // Streaming: hands the closed blocks of the top level to the stream, then drops them,
+  // and with them the lines, alignments and info strings, unless a block of the top level
+  // is still open (only the last can be), whose nodes and lines lie above theirs.
+  void flushClosed() {
+    uint32_t c = at(0).FirstChild;
+    if (c == noBlock || at(c).Open) return;
+    while (c != noBlock && !at(c).Open) {
+      uint32_t next = at(c).Next;
+      // A closed block's descendants were all made after it and before its next sibling.
+      if (Definitions > 0) dropDefinitions(c, next != noBlock ? next : T.Blocks.size());
+      if (Stream->Write) Stream->Write(Stream->Context, T, c);
+      c = next;
+    }
+    Block& doc = at(0);
+    if (c == noBlock) {
+      T.Blocks.resize(1);
+      doc.FirstChild = doc.LastChild = noBlock;
+      T.Lines.clear();
+      T.Aligns.clear();
+      T.Infos.clear();
+      Definitions = 0;
+      Tip = LastMatched = 0;
+    } else {
+      doc.FirstChild = c;
+    }
+  }
+
   void processLine() {
+    if (Stream) flushClosed();
     LineNumber++;
     Offset = LineStart;
     Column = 0;
     PartialTab = false;
     Blank = false;
     // A blank line after a blank line continues every open block the first one left
-    // open, but an item still without content, which it continues only when indented
-    // past the widths of all the containers: skip the walk, which would cost the
-    // nesting depth per line. It adds nothing unless a code or HTML block is open; to
-    // those it adds what is left of it once the containers have taken their
-    // indentation, which for white space comes to the sum of their widths.
+    // open: skip the walk, which would cost the nesting depth per line. (The first one
+    // ended any item still without content, and no item opens on a blank line.) It adds
+    // nothing unless a code or HTML block is open; to those it adds what is left of it
+    // once the containers have taken their indentation, which for white space comes to
+    // the sum of their widths.
     bool rawBlank = isBlankText(restFrom(LineStart));
     bool afterBlank = PrevBlank;
     PrevBlank = rawBlank;
     if (!rawBlank) BlankRunColumns = noColumns;
     if (rawBlank && afterBlank) {
       Block& tip = at(Tip);
-      if (tip.Kind == BlockKind::Item && tip.FirstChild == noBlock) {
-        // Only the deepest open block can be an item without content.
-        if (BlankRunColumns == noColumns) BlankRunColumns = containerColumns();
-        findFirstNonspace();
-        if (FirstNonspaceColumn < BlankRunColumns) {
-          finalize(Tip, LineNumber);
-          BlankRunColumns = noColumns;
-        }
-        return;
-      }
       if (tip.Kind != BlockKind::CodeBlock && tip.Kind != BlockKind::HtmlBlock) return;
       if (BlankRunColumns == noColumns) BlankRunColumns = containerColumns();
       advance(BlankRunColumns, true);
@@ -624,19 +664,25 @@ struct Parser {
 
 }  // namespace
 
-void parseBlocks(std::string_view input, BlockTree& tree, BlockScratch& scratch) {
+void parseBlocks(std::string_view input, BlockTree& tree, BlockScratch& scratch, BlockStream* stream) {
   tree.Blocks.clear();
   tree.Lines.clear();
   tree.Aligns.clear();
   tree.Infos.clear();
-  tree.Refs.clear();
+  if (!(stream && stream->KeepRefs)) tree.Refs.clear();
   tree.Blocks.emplace_back();
   // Room for a typical document's blocks and lines up front: reserving address space
   // costs nothing until it is touched, and growing would copy everything built so far.
-  if (tree.Blocks.capacity() < input.size() / 64) tree.Blocks.reserve(input.size() / 64);
-  if (tree.Lines.capacity() < input.size() / 24) tree.Lines.reserve(input.size() / 24);
+  // (A stream keeps the tree small.)
+  if (!stream) {
+    if (tree.Blocks.capacity() < input.size() / 16) tree.Blocks.reserve(input.size() / 16);
+    if (tree.Lines.capacity() < input.size() / 24) tree.Lines.reserve(input.size() / 24);
+    adviseHugePages(tree.Blocks.data(), tree.Blocks.capacity() * sizeof(Block));
+    adviseHugePages(tree.Lines.data(), tree.Lines.capacity() * sizeof(BlockLine));
+  }
   Parser p{input, tree, scratch};
-  p.FillerLimit = std::max<size_t>(tableFillerFloor, input.size());
+  p.Stream = stream;
+  p.FillerLimit = std::max<size_t>(tableFillerFloor, tableFillerPerByte * input.size());
   const char* data = input.data();
   // The next line feed and the next carriage return at or after pos, found by one scan
   // each over the input as pos passes them.
@@ -662,6 +708,8 @@ void parseBlocks(std::string_view input, BlockTree& tree, BlockScratch& scratch)
   p.LineNumber++;
   while (p.Tip != 0) p.finalize(p.Tip, p.LineNumber);
   tree.Blocks[0].Open = false;
+  if (stream) p.flushClosed();
+  if (p.Definitions > 0) p.dropDefinitions(0, tree.Blocks.size());
 }
 
 std::string_view leafText(std::string_view input, const BlockTree& tree, size_t firstLine,

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "markdown/inline.h"
+#include "markdown/link_ref.h"
 
 namespace markdown {
 
@@ -23,6 +23,10 @@ enum class BlockKind : uint8_t {
   CodeBlock,
   HtmlBlock,
   Table,
+  // A paragraph that held only link reference definitions. It stays a block of its
+  // container while the lines are read (a blank line before or after it loosens a list,
+  // and it is content of its item), and parseBlocks removes it before it returns.
+  Definitions,
 };
 
 constexpr uint32_t noBlock = UINT32_MAX;
@@ -48,25 +52,18 @@ struct InfoRange {
 // Lines array alone would not fit in memory), and the node stays small.
 struct Block {
   BlockKind Kind = BlockKind::Document;
-  bool Open = true;
-
-  // Lists and items.
-  bool Ordered = false;
-  bool Tight = true;
-  char Marker = 0;  // bullet character or ordered delimiter
-
-  // Headings; Level is also the HTML block condition (1 to 7).
-  uint8_t Level = 0;
-  bool Setext = false;
-
-  // Code blocks.
-  bool Fenced = false;
-  char FenceChar = 0;
+  char Marker = 0;     // lists and items: bullet character or ordered delimiter
+  uint8_t Level = 0;   // headings; also the HTML block condition (1 to 7)
+  char FenceChar = 0;  // code blocks
+  bool Open : 1 = true;
+  bool Ordered : 1 = false;  // lists and items
+  bool Tight : 1 = true;     // lists
+  bool Setext : 1 = false;   // headings
+  bool Fenced : 1 = false;   // code blocks
 
   uint32_t Parent = noBlock;
   uint32_t FirstChild = noBlock;
   uint32_t LastChild = noBlock;
-  uint32_t Prev = noBlock;
   uint32_t Next = noBlock;
   uint32_t StartLine = 0;  // number of the source line that opened the block
   uint32_t EndLine = 0;    // number of its last line that is not a trailing blank line
@@ -97,7 +94,7 @@ struct Block {
 };
 
 // The arena holds a node for every few bytes of a dense body; keep it from widening unseen.
-static_assert(sizeof(Block) <= 60);
+static_assert(sizeof(Block) <= 52);
 
 struct BlockTree {
   std::vector<Block> Blocks;  // Blocks[0] is the document
@@ -114,13 +111,30 @@ struct BlockScratch {
   LinkRef Ref;
 };
 
-// A document's short table rows are filled with at most this many empty cells, or as
-// many as the body has bytes when that is more; a row that would pass the bound ends
+// A document's short table rows are filled with at most tableFillerPerByte empty cells
+// per byte of the body, and at least tableFillerFloor in all: far more than a real table
+// needs, but the output stays linear in the body. A row that would pass the bound ends
 // its table and starts a paragraph.
 constexpr size_t tableFillerFloor = 65536;
+constexpr size_t tableFillerPerByte = 16;
 
-// Parses input (which must hold no NUL byte) into tree, which is cleared first.
-void parseBlocks(std::string_view input, BlockTree& tree, BlockScratch& scratch);
+// A large body is parsed as a stream: each block of the document's top level is handed to
+// Write once it is closed and then dropped, so that the tree holds about one top-level
+// block at a time. (Link reference definitions stay: they are needed to the end.)
+struct BlockStream {
+  void (*Write)(void* context, const BlockTree& tree, uint32_t id) = nullptr;
+  void* Context = nullptr;
+  // The labels the inline pass has looked up in vain so far; a new definition of one of
+  // them sets LateDefinition.
+  const MissFilter* Misses = nullptr;
+  bool LateDefinition = false;
+  bool KeepRefs = false;  // tree.Refs already holds the body's definitions: keep them
+};
+
+// Parses input (which must hold no NUL byte) into tree, which is cleared first; with a
+// stream, into a tree of one top-level block at a time, as above.
+void parseBlocks(std::string_view input, BlockTree& tree, BlockScratch& scratch,
+                 BlockStream* stream = nullptr);
 
 // The leaf's lines with leading spaces and tabs removed, joined by '\n', trailing spaces
 // and tabs of the last line removed: the text the inline pass takes. Returns a view of

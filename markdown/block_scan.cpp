@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
+
+#include "markdown/inline_scan.h"
 
 namespace markdown {
 
@@ -59,50 +60,6 @@ size_t scanTagName(std::string_view s, size_t i) {
   i++;
   while (i < s.size() && (isAsciiLetter(s[i]) || isAsciiDigit(s[i]) || s[i] == '-')) i++;
   return i;
-}
-
-// A complete open tag at s[0] ('<' already seen at 0); returns its end or 0.
-size_t scanOpenTag(std::string_view s) {
-  size_t i = scanTagName(s, 1);
-  if (i == 1) return 0;
-  for (;;) {
-    size_t ws = skipSpaces(s, i);
-    if (ws >= s.size()) return 0;
-    if (s[ws] == '>') return ws + 1;
-    if (s[ws] == '/') return (ws + 1 < s.size() && s[ws + 1] == '>') ? ws + 2 : 0;
-    if (ws == i) return 0;  // an attribute needs white space before it
-    i = ws;
-    char c = s[i];
-    if (!(isAsciiLetter(c) || c == '_' || c == ':')) return 0;
-    i++;
-    while (i < s.size() && (isAsciiLetter(s[i]) || isAsciiDigit(s[i]) || s[i] == '_' ||
-                            s[i] == '.' || s[i] == ':' || s[i] == '-')) {
-      i++;
-    }
-    size_t eq = skipSpaces(s, i);
-    if (eq < s.size() && s[eq] == '=') {
-      size_t v = skipSpaces(s, eq + 1);
-      if (v >= s.size()) return 0;
-      if (s[v] == '"' || s[v] == '\'') {
-        size_t close = s.find(s[v], v + 1);
-        if (close == std::string_view::npos) return 0;
-        i = close + 1;
-      } else {
-        size_t j = v;
-        while (j < s.size() && !std::strchr(" \t\"'=<>`", s[j])) j++;
-        if (j == v) return 0;
-        i = j;
-      }
-    }
-  }
-}
-
-// A complete closing tag at s[0] ("</" at 0); returns its end or 0.
-size_t scanClosingTag(std::string_view s) {
-  size_t i = scanTagName(s, 2);
-  if (i == 2) return 0;
-  i = skipSpaces(s, i);
-  return (i < s.size() && s[i] == '>') ? i + 1 : 0;
 }
 
 }  // namespace
@@ -235,8 +192,8 @@ int htmlBlockStart(std::string_view s, bool allowSeventh) {
     }
   }
   if (!allowSeventh) return 0;
-  size_t end = rest[0] == '/' ? scanClosingTag(s) : scanOpenTag(s);
-  if (end == 0 || !isBlankText(s.substr(end))) return 0;
+  size_t end = rest[0] == '/' ? scanClosingTag(s, 0) : scanOpenTag(s, 0);
+  if (end == noMatch || !isBlankText(s.substr(end))) return 0;
   // An opening pre, script, style or textarea tag started a block by the first condition
   // already; their closing tags, and forms such as "<pre/>", start one here.
   return 7;

@@ -4,7 +4,6 @@
 #include <cstddef>
 
 #include "base/utf8.h"
-#include "markdown/inline.h"
 
 namespace markdown {
 namespace {

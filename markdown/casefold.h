@@ -11,6 +11,9 @@ namespace markdown {
 // Appends the full case folding of cp (one to three code points) in UTF-8.
 void appendCaseFolded(std::string& out, uint32_t cp);
 
+// Case-folded label with inner white space runs collapsed to one space and the ends trimmed.
+std::string normalizeLabel(std::string_view label);
+
 // Appends the label case-folded, with inner runs of spaces, tabs and line ends collapsed
 // to one space and the ends trimmed (what normalizeLabel returns).
 void appendNormalizedLabel(std::string& out, std::string_view label);

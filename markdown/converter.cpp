@@ -3,17 +3,76 @@
 #include <stdexcept>
 
 #include "markdown/block.h"
+#include "markdown/convert_way.h"
 #include "markdown/html.h"
+#include "markdown/huge_pages.h"
 #include "markdown/markdown.h"
 
 namespace markdown {
+
+namespace {
+
+// From this size on a body is converted as a stream (see parseBlocks), so that the block
+// tree of a huge page (up to two or three bytes for each of its bytes) does not add to its
+// text and HTML. Smaller bodies are parsed whole and then written: one pass over the lines
+// where a stream with definitions after their uses takes two.
+constexpr size_t streamFrom = size_t{64} << 20;
+
+}  // namespace
 
 struct ConverterState {
   std::string Clean;  // the body with each NUL replaced, when it holds any
   BlockTree Tree;
   BlockScratch Blocks;
   HtmlScratch Html;
+  MissFilter Misses;
 };
+
+namespace {
+
+struct StreamContext {
+  std::string_view Input;
+  ConverterState& State;
+  std::string& Out;
+  BlockStream& Stream;
+};
+
+void writeTopLevel(void* context, const BlockTree& tree, uint32_t id) {
+  auto& c = *static_cast<StreamContext*>(context);
+  // Once a definition has come too late for what was written, the pass only gathers
+  // definitions for the second.
+  if (c.Stream.LateDefinition) return;
+  writeTopLevelHtml(c.Input, tree, id, c.State.Html, c.Out);
+}
+
+// The first pass writes each top-level block with the definitions seen so far. When a
+// later definition would have changed a reference written before it, the output is
+// dropped and a second pass writes the body again with all of them.
+void convertStreaming(ConverterState& st, std::string_view input, std::string& out) {
+  size_t mark = out.size();
+  clearMisses(st.Misses);
+  BlockStream first;
+  first.Write = writeTopLevel;
+  first.Misses = &st.Misses;
+  StreamContext context{input, st, out, first};
+  first.Context = &context;
+  beginHtml(st.Html);
+  st.Html.Inline.Misses = &st.Misses;
+  parseBlocks(input, st.Tree, st.Blocks, &first);
+  st.Html.Inline.Misses = nullptr;
+  if (!first.LateDefinition) return;
+  out.resize(mark);
+  if (st.Html.Notes) *st.Html.Notes = BodyNotes{};  // the second pass notes it all again
+  BlockStream second;
+  second.Write = writeTopLevel;
+  second.KeepRefs = true;
+  StreamContext again{input, st, out, second};
+  second.Context = &again;
+  beginHtml(st.Html);
+  parseBlocks(input, st.Tree, st.Blocks, &second);
+}
+
+}  // namespace
 
 Converter::Converter() : State(std::make_unique<ConverterState>()) {}
 Converter::~Converter() = default;
@@ -35,10 +94,16 @@ uint32_t countLineFeeds(std::string_view s) {
 }
 
 Error convert(Converter& md, std::string_view body, std::string& out, BodyNotes* notes) {
+  return convertWay(md, body, out, ConvertWay::BySize, notes);
+}
+
+Error convertWay(Converter& md, std::string_view body, std::string& out, ConvertWay way, BodyNotes* notes) {
   try {
     if (notes) *notes = BodyNotes{};
     if (!md.State) md.State = std::make_unique<ConverterState>();
     ConverterState& st = *md.State;
+    st.Html.Inline.Misses = nullptr;
+    st.Html.Notes = notes;
     std::string_view input = body;
     if (std::memchr(body.data(), 0, body.size()) != nullptr) {
       st.Clean.clear();
@@ -55,8 +120,13 @@ Error convert(Converter& md, std::string_view body, std::string& out, BodyNotes*
     // Room for twice the body, which covers typical pages: a string that has to grow
     // holds its old and new buffer at once, next to the whole block tree.
     out.reserve(out.size() + 2 * input.size());
-    parseBlocks(input, st.Tree, st.Blocks);
-    writeHtml(input, st.Tree, st.Html, out, notes);
+    adviseHugePages(out.data() + out.size(), out.capacity() - out.size());
+    if (way == ConvertWay::Stream || (way == ConvertWay::BySize && input.size() >= streamFrom)) {
+      convertStreaming(st, input, out);
+    } else {
+      parseBlocks(input, st.Tree, st.Blocks);
+      writeHtml(input, st.Tree, st.Html, out);
+    }
     return noError();
   } catch (const std::bad_alloc&) {
     return makeError("convert: out of memory");

@@ -2,6 +2,7 @@
 // example suites check (they strip heading ids and accept several void-element forms).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "markdown/block.h"
@@ -23,6 +24,12 @@ struct Case {
   std::string_view Markdown;
   std::string_view Html;
 };
+
+size_t occurrences(std::string_view text, std::string_view what) {
+  size_t n = 0;
+  for (size_t p = text.find(what); p != std::string_view::npos; p = text.find(what, p + what.size())) n++;
+  return n;
+}
 
 void expectCases(const Case* cases, size_t n) {
   for (size_t i = 0; i < n; i++) {
@@ -211,32 +218,68 @@ TEST(Converter, BlockStructure) {
   expectCases(cases, std::size(cases));
 }
 
-TEST(Converter, TableFillerCellsAreBounded) {
-  // A header of many columns over many one-cell rows would write columns x rows empty
-  // cells; past the bound the rest is a paragraph, so the output stays linear in the body.
-  const size_t columns = 2000, rows = 2000;
+// Item content and list looseness: a paragraph of definitions only is a block of its item
+// (it writes nothing), and an item that begins with a blank line ends at the next one.
+TEST(Converter, ListItemsWithDefinitionsAndBlankLines) {
+  const Case cases[] = {
+      {"definitions after code keep the list tight",
+       "1. Install:\n   ```sh\n   npm i\n   ```\n   [npm]: https://npmjs.com\n2. Run it\n",
+       "<ol>\n<li>Install:\n<pre><code class=\"language-sh\">npm i\n</code></pre>\n</li>\n<li>Run it</li>\n</ol>\n"},
+      {"definitions between headings keep the list tight", "- a\n- # h\n  [r]: /u\n  # g\n",
+       "<ul>\n<li>a</li>\n<li>\n<h1 id=\"h\">h</h1>\n<h1 id=\"g\">g</h1>\n</li>\n</ul>\n"},
+      {"an item of one definition over two lines", "- [a]:\n  /u\n- c\n",
+       "<ul>\n<li></li>\n<li>c</li>\n</ul>\n"},
+      {"blank line between a definition and a paragraph loosens", "- [foo]: /url\n\n  text\n",
+       "<ul>\n<li>\n<p>text</p>\n</li>\n</ul>\n"},
+      {"blank line between a paragraph and a definition loosens", "- a\n\n  [ref]: /url\n",
+       "<ul>\n<li>\n<p>a</p>\n</li>\n</ul>\n"},
+      {"blank lines after a definition do not end the item", "- [r]: /u\n\n\n  q\n",
+       "<ul>\n<li>\n<p>q</p>\n</li>\n</ul>\n"},
+      {"definition used after the list", "- [r]: /u\n\n\n  [r]\n",
+       "<ul>\n<li>\n<p><a href=\"/u\">r</a></p>\n</li>\n</ul>\n"},
+      {"an empty item ends at an indented white-space line", "-\n   \n  foo\n",
+       "<ul>\n<li></li>\n</ul>\n<p>foo</p>\n"},
+      {"an empty item ends at an indented white-space line in a run", "-\n   \n     \n  foo\n",
+       "<ul>\n<li></li>\n</ul>\n<p>foo</p>\n"},
+      {"an empty nested item ends, its parent goes on", "- -\n     \n  foo\n",
+       "<ul>\n<li>\n<ul>\n<li></li>\n</ul>\n<p>foo</p>\n</li>\n</ul>\n"},
+      {"an empty item in a quote ends at an indented blank quote line", "> -\n>    \n>   foo\n",
+       "<blockquote>\n<ul>\n<li></li>\n</ul>\n<p>foo</p>\n</blockquote>\n"},
+  };
+  expectCases(cases, std::size(cases));
+}
+
+std::string tableOfShortRows(size_t columns, size_t rows) {
   std::string body = "|";
   for (size_t i = 0; i < columns; i++) body += " h |";
   body += "\n|";
-  for (size_t i = 0; i < columns; i++) body += "-|";
+  for (size_t i = 0; i < columns; i++) body += ":-:|";
   body += "\n";
   for (size_t i = 0; i < rows; i++) body += "x\n";
+  return body;
+}
+
+TEST(Converter, TableFillerCellsAreBounded) {
+  // A sparse table of 20 columns over 4,000 one-cell rows: 76,000 filler cells, all written.
+  std::string sparse = toHtml(tableOfShortRows(20, 4000));
+  EXPECT_EQ(sparse.find("<p>"), std::string::npos);
+  EXPECT_EQ(occurrences(sparse, "<td></td>\n"), 19u * 4000);
+  EXPECT_EQ(occurrences(sparse, "<td style=\"text-align:center\">x</td>\n"), 4000u);
+  EXPECT_TRUE(sparse.ends_with("</tr>\n</tbody>\n</table>\n"));
+  // Many columns over many one-cell rows would write columns x rows empty cells; past the
+  // bound the rest is a paragraph, and the table before it is closed whole.
+  const size_t columns = 2000;
+  std::string body = tableOfShortRows(columns, 2000);
   std::string html = toHtml(body);
-  EXPECT_LT(html.size(), 10 * (tableFillerFloor + body.size()) + 64 * columns);
-  size_t tableEnd = html.find("</table>\n");
+  size_t bound = std::max(tableFillerFloor, tableFillerPerByte * body.size());
+  size_t filler = occurrences(html, "<td></td>\n");
+  EXPECT_LE(filler, bound);
+  EXPECT_GT(filler, bound - columns);
+  EXPECT_LT(html.size(), 10 * bound + 64 * columns + 64 * body.size());
+  size_t tableEnd = html.find("</tr>\n</tbody>\n</table>\n<p>x\n");
   ASSERT_NE(tableEnd, std::string::npos);
-  EXPECT_EQ(html.substr(tableEnd + 9, 5), "<p>x\n");
+  EXPECT_EQ(occurrences(html, "<tr>\n"), occurrences(html, "</tr>\n"));
   EXPECT_TRUE(html.ends_with("x</p>\n"));
-  // Below the bound every short row is filled.
-  std::string small = "| a | b | c |\n|-|-|-|\n";
-  for (size_t i = 0; i < 100; i++) small += "x\n";
-  std::string smallHtml = toHtml(small);
-  EXPECT_EQ(smallHtml.find("<p>"), std::string::npos);
-  size_t filled = 0;
-  for (size_t p = smallHtml.find("<td></td>"); p != std::string::npos; p = smallHtml.find("<td></td>", p + 1)) {
-    filled++;
-  }
-  EXPECT_EQ(filled, 200u);
 }
 
 TEST(Converter, ReusedConverterKeepsNoDocumentState) {

@@ -3,21 +3,10 @@
 #include <array>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include "markdown/inline.h"
+#include "markdown/byte_scan.h"
 
 namespace markdown {
 namespace {
-
-// 1: & < > " NUL need escaping in text.
-constexpr std::array<uint8_t, 256> htmlSpecial = [] {
-  std::array<uint8_t, 256> t{};
-  t['&'] = t['<'] = t['>'] = t['"'] = t[0] = 1;
-  return t;
-}();
 
 // 1: the byte passes a destination unchanged.
 constexpr std::array<uint8_t, 256> urlSafe = [] {
@@ -33,25 +22,10 @@ bool isHex(unsigned char c) {
   return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
 }
 
-// The first byte at or after i that needs escaping, or text.size().
+// The first byte at or after i that needs escaping (& < > " NUL), or text.size().
 size_t skipSafe(std::string_view text, size_t i) {
-  const char* p = text.data();
-  size_t n = text.size();
-#if defined(__SSE2__)
-  const __m128i amp = _mm_set1_epi8('&'), lt = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>'),
-                quot = _mm_set1_epi8('"'), zero = _mm_setzero_si128();
-  while (i + 16 <= n) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, lt)),
-                               _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, gt), _mm_cmpeq_epi8(v, quot)),
-                                            _mm_cmpeq_epi8(v, zero)));
-    int mask = _mm_movemask_epi8(hit);
-    if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-    i += 16;
-  }
-#endif
-  while (i < n && !htmlSpecial[static_cast<unsigned char>(p[i])]) i++;
-  return i;
+  return findByteIn<ByteRange{'&', '&'}, ByteRange{'<', '<'}, ByteRange{'>', '>'}, ByteRange{'"', '"'},
+                    ByteRange{0, 0}>(text, i);
 }
 
 }  // namespace
@@ -101,8 +75,7 @@ void appendResolved(std::string& out, std::string_view text) {
   out.append(text.data() + start, text.size() - start);
 }
 
-void appendUnescapedHtml(std::string& out, std::string_view text) {
-  thread_local std::string resolved;
+void appendUnescapedHtml(std::string& out, std::string_view text, std::string& resolved) {
   resolved.clear();
   appendResolved(resolved, text);
   appendEscapedHtml(out, resolved);

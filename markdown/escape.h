@@ -1,6 +1,7 @@
 #pragma once
-// Escaping helpers shared by the inline pass: the resolution of backslash escapes and
-// character references, and the encoding of link destinations.
+// Escaping helpers of the inline pass and the HTML writer: HTML escaping, the resolution
+// of backslash escapes and character references, and the encoding of link destinations.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,18 @@ inline bool isAsciiPunct(unsigned char c) {
   return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') ||
          (c >= '{' && c <= '~');
 }
+
+// Appends text with "&", "<", ">" and '"' escaped, and NUL written as U+FFFD.
+void appendEscapedHtml(std::string& out, std::string_view text);
+
+// Appends text with backslash escapes and character references resolved, then escaped as
+// by appendEscapedHtml (used for info strings); resolved is working memory.
+void appendUnescapedHtml(std::string& out, std::string_view text, std::string& resolved);
+
+// Appends the characters of an entity or numeric reference at the start of text ("&amp;",
+// "&#35;", "&#x22;") and returns its length, or returns 0 when text holds none there.
+// Defined in entities.cpp, with the table of entity names.
+size_t decodeEntity(std::string_view text, std::string& out);
 
 // Appends text with backslash escapes of ASCII punctuation and character references
 // resolved, without any HTML escaping.

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "markdown/escape.h"
-#include "markdown/inline.h"
+#include "markdown/casefold.h"
 
 namespace markdown {
 namespace {
@@ -30,9 +30,10 @@ TEST(Escape, UnescapedHtml) {
       {"\\&amp; &lt; \\q", "&amp;amp; &lt; \\q"},
       {"&#0;&unknown;", "\xEF\xBF\xBD&amp;unknown;"},
   };
+  std::string resolved;  // shared by the cases, as the writer shares it between blocks
   for (const auto& [in, want] : cases) {
     std::string out;
-    appendUnescapedHtml(out, in);
+    appendUnescapedHtml(out, in, resolved);
     EXPECT_EQ(out, want) << in;
   }
 }

@@ -1,11 +1,58 @@
 #include "markdown/heading_id.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace markdown {
 
 namespace {
 
 bool isIdSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+uint64_t hashId(std::string_view s) { return std::hash<std::string_view>{}(s); }
+
+uint64_t tagOf(uint64_t h) { return h & 0xFFFFFFFF00000000u; }
+
+// The slot holding s, or the empty slot where it would go.
+size_t findSlot(const HeadingIds& ids, std::string_view s, uint64_t h) {
+  size_t mask = ids.Slots.size() - 1;
+  uint64_t tag = tagOf(h);
+  for (size_t i = h & mask;; i = (i + 1) & mask) {
+    uint64_t slot = ids.Slots[i];
+    if (slot == 0) return i;
+    if (tagOf(slot) == tag) {
+      const HeadingIdEntry& e = ids.Entries[(slot & 0xFFFFFFFFu) - 1];
+      if (std::string_view(ids.Names).substr(e.Off, e.Len) == s) return i;
+    }
+  }
+}
+
+void grow(HeadingIds& ids) {
+  ids.Slots.assign(ids.Slots.empty() ? 64 : ids.Slots.size() * 2, 0);
+  size_t mask = ids.Slots.size() - 1;
+  for (size_t n = 0; n < ids.Entries.size(); n++) {
+    const HeadingIdEntry& e = ids.Entries[n];
+    uint64_t h = hashId(std::string_view(ids.Names).substr(e.Off, e.Len));
+    size_t i = h & mask;
+    while (ids.Slots[i] != 0) i = (i + 1) & mask;
+    ids.Slots[i] = tagOf(h) | (n + 1);
+  }
+}
+
+// Records s as given out unless it is already; returns its entry and whether it was new.
+size_t take(HeadingIds& ids, std::string_view s, bool& added) {
+  // Entry numbers are 32-bit: more headings than that cannot fit in memory.
+  if ((ids.Entries.size() + 1) * 2 > ids.Slots.size()) grow(ids);
+  uint64_t h = hashId(s);
+  size_t i = findSlot(ids, s, h);
+  added = ids.Slots[i] == 0;
+  if (!added) return (ids.Slots[i] & 0xFFFFFFFFu) - 1;
+  ids.Entries.push_back(HeadingIdEntry{ids.Names.size(), s.size(), 0});
+  ids.Names.append(s);
+  ids.Slots[i] = tagOf(h) | ids.Entries.size();
+  return ids.Entries.size() - 1;
 }
 
 }  // namespace
@@ -30,22 +77,33 @@ void headingCandidate(std::string_view source, std::string& out) {
 }
 
 void clearHeadingIds(HeadingIds& ids) {
-  ids.Taken.clear();
-  ids.NextNumber.clear();
+  ids.Names.clear();
+  ids.Entries.clear();
+  // A table grown by a page of many headings is let go rather than cleared for every
+  // later page.
+  if (ids.Slots.size() > 4096) {
+    ids.Slots = {};
+  } else {
+    std::fill(ids.Slots.begin(), ids.Slots.end(), 0);
+  }
 }
 
 void takeHeadingId(HeadingIds& ids, std::string& candidate) {
-  if (ids.Taken.insert(candidate).second) return;
+  bool added;
+  size_t base = take(ids, candidate, added);
+  if (added) return;
   // Numbers below the resume point are all taken, and taken identifiers stay taken.
-  uint64_t& next = ids.NextNumber.try_emplace(candidate, 1).first->second;
-  size_t base = candidate.size();
+  uint64_t next = ids.Entries[base].Resume != 0 ? ids.Entries[base].Resume : 1;
+  size_t baseLen = candidate.size();
   for (;;) {
-    candidate.resize(base);
+    candidate.resize(baseLen);
     candidate.push_back('-');
     candidate += std::to_string(next);
     next++;
-    if (ids.Taken.insert(candidate).second) return;
+    take(ids, candidate, added);
+    if (added) break;
   }
+  ids.Entries[base].Resume = next;
 }
 
 }  // namespace markdown

@@ -3,8 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 namespace markdown {
 
@@ -13,10 +12,20 @@ namespace markdown {
 // else dropped; "heading" when nothing is left.
 void headingCandidate(std::string_view source, std::string& out);
 
-// The identifiers given out in one document.
+// The identifiers given out in one document: an open-addressing table over the bytes of
+// Names, since a page of many short headings would otherwise allocate a node for each.
+// A slot is eight bytes (the hash's high half and the entry's number plus one; 0: empty)
+// so that the table of a page of thousands of headings stays in cache.
+struct HeadingIdEntry {
+  size_t Off = 0;  // the identifier is Names[Off, Off + Len)
+  size_t Len = 0;
+  uint64_t Resume = 0;  // as a candidate: the number to try next (0: none tried yet)
+};
+
 struct HeadingIds {
-  std::unordered_set<std::string> Taken;
-  std::unordered_map<std::string, uint64_t> NextNumber;  // per candidate: where to resume
+  std::string Names;
+  std::vector<HeadingIdEntry> Entries;
+  std::vector<uint64_t> Slots;  // a power of two, at most half full
 };
 
 void clearHeadingIds(HeadingIds& ids);

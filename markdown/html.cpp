@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "markdown/block_scan.h"
+#include "markdown/escape.h"
+#include "markdown/inline.h"
 #include "markdown/markdown.h"
 #include "markdown/table.h"
 
@@ -17,26 +19,23 @@ struct Writer {
   const BlockTree& T;
   HtmlScratch& S;
   std::string& Out;
-  BodyNotes* Notes = nullptr;
-  // The body line of input offset Seen: leaves are written in source order, so the line
-  // of the next one is counted on from there.
-  size_t Seen = 0;
-  uint32_t SeenLine = 1;
 
   const Block& at(uint32_t i) const { return T.Blocks[i]; }
 
+  // The body line of input offset offset: leaves are written in source order, so the line
+  // of the next one is counted on from the last.
   uint32_t lineOf(size_t offset) {
-    if (offset < Seen) {
-      Seen = 0;
-      SeenLine = 1;
+    if (offset < S.NotedOffset) {
+      S.NotedOffset = 0;
+      S.NotedLine = 1;
     }
     offset = std::min(offset, In.size());
-    SeenLine += countLineFeeds(In.substr(Seen, offset - Seen));
-    Seen = offset;
-    return SeenLine;
+    S.NotedLine += countLineFeeds(In.substr(S.NotedOffset, offset - S.NotedOffset));
+    S.NotedOffset = offset;
+    return S.NotedLine;
   }
 
-  uint32_t leafLine(const Block& b) { return Notes && b.LineCount > 0 ? lineOf(T.Lines[b.FirstLine].Start) : 0; }
+  uint32_t leafLine(const Block& b) { return S.Notes && b.LineCount > 0 ? lineOf(T.Lines[b.FirstLine].Start) : 0; }
 
   void appendNumber(int64_t v) {
     char buf[24];
@@ -76,7 +75,7 @@ struct Writer {
       while (i < text.size() && isSpaceOrTab(text[i])) i++;
       text.remove_prefix(i);
     }
-    renderInlines(text, T.Refs, Out, Notes, leafLine(b));
+    renderInlines(text, T.Refs, S.Inline, Out, S.Notes, leafLine(b));
     if (!tight) {
       Out += "</p>\n"sv;
     } else if (b.Next != noBlock) {
@@ -90,13 +89,13 @@ struct Writer {
     if (b.LineCount > 0) source = lineText(T.Lines[b.FirstLine + b.LineCount - 1]);
     headingCandidate(source, S.Id);
     takeHeadingId(S.Ids, S.Id);
-    if (Notes) Notes->HeadingIds.push_back(S.Id);
+    if (S.Notes) S.Notes->HeadingIds.push_back(S.Id);
     Out += "<h"sv;
     Out.push_back(level);
     Out += " id=\""sv;
     Out += S.Id;
     Out += "\">"sv;
-    renderInlines(leafText(In, T, b.FirstLine, b.LineCount, S.Text), T.Refs, Out, Notes, leafLine(b));
+    renderInlines(leafText(In, T, b.FirstLine, b.LineCount, S.Text), T.Refs, S.Inline, Out, S.Notes, leafLine(b));
     Out += "</h"sv;
     Out.push_back(level);
     Out += ">\n"sv;
@@ -107,7 +106,7 @@ struct Writer {
     if (b.Fenced && b.InfoIndex != noInfo) {
       const InfoRange& info = T.Infos[b.InfoIndex];
       S.Info.clear();
-      appendUnescapedHtml(S.Info, In.substr(info.Start, info.End - info.Start));
+      appendUnescapedHtml(S.Info, In.substr(info.Start, info.End - info.Start), S.Resolved);
       size_t word = 0;
       while (word < S.Info.size() && !(S.Info[word] == ' ' || (S.Info[word] >= '\t' && S.Info[word] <= '\r'))) {
         word++;
@@ -135,20 +134,21 @@ struct Writer {
       Out += lineText(l);
       Out.push_back('\n');
     }
-    if (Notes && b.LineCount > 0) noteHtmlBlock(b);
+    if (S.Notes && b.LineCount > 0) noteHtmlBlock(b);
   }
 
   void noteHtmlBlock(const Block& b) {
+    BodyNotes& notes = *S.Notes;
     BodyHtml piece;
-    piece.Start = Notes->Text.size();
+    piece.Start = notes.Text.size();
     piece.Line = leafLine(b);
     for (size_t i = 0; i < b.LineCount; i++) {
-      if (i > 0) Notes->Text.push_back('\n');
-      Notes->Text += lineText(T.Lines[b.FirstLine + i]);
+      if (i > 0) notes.Text.push_back('\n');
+      notes.Text += lineText(T.Lines[b.FirstLine + i]);
     }
-    piece.End = Notes->Text.size();
-    piece.Seq = Notes->nextSeq();
-    Notes->RawHtml.push_back(piece);
+    piece.End = notes.Text.size();
+    piece.Seq = notes.nextSeq();
+    notes.RawHtml.push_back(piece);
   }
 
   void cellOpen(std::string_view tag, Align a) {
@@ -173,11 +173,11 @@ struct Writer {
   void writeRow(const Block& b, const BlockLine& line, std::string_view tag) {
     Out += "<tr>\n"sv;
     const Align* aligns = T.Aligns.data() + b.AlignFirst;
-    const uint32_t lineNo = Notes ? lineOf(line.Start) : 0;
+    const uint32_t lineNo = S.Notes ? lineOf(line.Start) : 0;
     size_t n = 0;
     forEachCell(lineText(line), b.Columns, S.Cell, [&](std::string_view cell) {
       cellOpen(tag, aligns[n]);
-      renderInlines(cell, T.Refs, Out, Notes, lineNo);
+      renderInlines(cell, T.Refs, S.Inline, Out, S.Notes, lineNo);
       Out += "</"sv;
       Out += tag;
       Out += ">\n"sv;
@@ -244,6 +244,8 @@ struct Writer {
       case BlockKind::Table:
         writeTable(b);
         break;
+      case BlockKind::Definitions:  // never in a finished tree
+        break;
     }
   }
 
@@ -265,9 +267,10 @@ struct Writer {
     }
   }
 
-  void run() {
-    uint32_t n = at(0).FirstChild;
-    while (n != noBlock) {
+  // Writes the block top and everything in it.
+  void runSubtree(uint32_t top) {
+    uint32_t n = top;
+    for (;;) {
       enter(n);
       const Block& b = at(n);
       if (b.FirstChild != noBlock) {
@@ -275,23 +278,38 @@ struct Writer {
         continue;
       }
       leave(n);
-      while (at(n).Next == noBlock) {
+      while (n != top && at(n).Next == noBlock) {
         n = at(n).Parent;
-        if (n == 0) return;
         leave(n);
       }
+      if (n == top) return;
       n = at(n).Next;
     }
+  }
+
+  void run() {
+    for (uint32_t n = at(0).FirstChild; n != noBlock; n = at(n).Next) runSubtree(n);
   }
 };
 
 }  // namespace
 
-void writeHtml(std::string_view input, const BlockTree& tree, HtmlScratch& scratch, std::string& out,
-               BodyNotes* notes) {
-  clearHeadingIds(scratch.Ids);
-  Writer w{input, tree, scratch, out, notes};
+void writeHtml(std::string_view input, const BlockTree& tree, HtmlScratch& scratch, std::string& out) {
+  beginHtml(scratch);
+  Writer w{input, tree, scratch, out};
   w.run();
+}
+
+void beginHtml(HtmlScratch& scratch) {
+  clearHeadingIds(scratch.Ids);
+  scratch.NotedOffset = 0;
+  scratch.NotedLine = 1;
+}
+
+void writeTopLevelHtml(std::string_view input, const BlockTree& tree, uint32_t id, HtmlScratch& scratch,
+                       std::string& out) {
+  Writer w{input, tree, scratch, out};
+  w.runSubtree(id);
 }
 
 }  // namespace markdown

@@ -10,11 +10,8 @@
 #include <string>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "base/utf8.h"
+#include "markdown/byte_scan.h"
 #include "markdown/casefold.h"
 #include "markdown/escape.h"
 #include "markdown/inline.h"
@@ -87,41 +84,11 @@ struct LinkData {
   bool HasTitle = false;
 };
 
-// Characters that stop the plain-text scan.
-constexpr std::array<uint8_t, 256> specialByte = [] {
-  std::array<uint8_t, 256> t{};
-  for (unsigned char c : std::string_view("\n\\`*_~[]!<&")) t[c] = 1;
-  return t;
-}();
-
-// The first special byte at or after pos, or text.size(). Sixteen bytes at a time where
-// SSE2 is there: plain prose is most of the input.
+// The first byte at or after pos that stops the plain-text scan ("\n\\`*_~[]!<&", the
+// backslash with the brackets, the backtick with '_'), or text.size().
 size_t skipPlain(std::string_view text, size_t pos) {
-  const char* p = text.data();
-  size_t n = text.size();
-#if defined(__SSE2__)
-  const __m128i nl = _mm_set1_epi8('\n'), bang = _mm_set1_epi8('!'), amp = _mm_set1_epi8('&'),
-                star = _mm_set1_epi8('*'), lt = _mm_set1_epi8('<'), tilde = _mm_set1_epi8('~'),
-                bracketLo = _mm_set1_epi8('['), bracketSpan = _mm_set1_epi8(']' - '['),
-                underLo = _mm_set1_epi8('_'), underSpan = _mm_set1_epi8('`' - '_');
-  while (pos + 16 <= n) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pos));
-    __m128i hit = _mm_or_si128(
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, nl), _mm_cmpeq_epi8(v, bang)),
-                     _mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, star))),
-        _mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, tilde)));
-    // '[', backslash, ']' and '_', '`' as two ranges: (v - lo) <= span, unsigned.
-    __m128i b = _mm_sub_epi8(v, bracketLo);
-    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_min_epu8(b, bracketSpan), b));
-    __m128i u = _mm_sub_epi8(v, underLo);
-    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_min_epu8(u, underSpan), u));
-    int mask = _mm_movemask_epi8(hit);
-    if (mask != 0) return pos + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-    pos += 16;
-  }
-#endif
-  while (pos < n && !specialByte[static_cast<unsigned char>(p[pos])]) pos++;
-  return pos;
+  return findByteIn<ByteRange{'\n', '\n'}, ByteRange{'!', '!'}, ByteRange{'&', '&'}, ByteRange{'*', '*'},
+                    ByteRange{'<', '<'}, ByteRange{'~', '~'}, ByteRange{'[', ']'}, ByteRange{'_', '`'}>(text, pos);
 }
 
 bool isUnicodeSpace(uint32_t cp) {
@@ -160,6 +127,7 @@ uint32_t codePointAt(std::string_view text, size_t pos) {
 struct Parser {
   std::string_view Text;
   const RefMap* Refs = nullptr;
+  MissFilter* Misses = nullptr;
   std::vector<Item> Items;
   std::vector<DelimRun> Runs;
   std::vector<TagEvent> Tags;
@@ -177,9 +145,10 @@ struct Parser {
   BodyNotes* Notes = nullptr;
   uint32_t FirstLine = 0;
 
-  void reset(std::string_view text, const RefMap& refs, BodyNotes* notes, uint32_t firstLine) {
+  void reset(std::string_view text, const RefMap& refs, MissFilter* misses, BodyNotes* notes, uint32_t firstLine) {
     Text = text;
     Refs = &refs;
+    Misses = misses;
     Notes = notes;
     FirstLine = firstLine;
     Items.clear();
@@ -418,13 +387,16 @@ struct Parser {
     return q + 1;
   }
 
+  // A label no definition can have (empty, or over 999 characters) is no miss either.
   const LinkRef* lookupRef(std::string_view label) {
-    if (Refs->empty() || label.size() > 4 * 999) return nullptr;
+    if ((Refs->empty() && !Misses) || label.size() > 4 * 999) return nullptr;
     Key.clear();
     appendNormalizedLabel(Key, label);
     if (Key.empty() || countCodePoints(label) > 999) return nullptr;
     auto it = Refs->find(Key);
-    return it == Refs->end() ? nullptr : &it->second;
+    if (it != Refs->end()) return &it->second;
+    if (Misses) recordMiss(*Misses, Key);
+    return nullptr;
   }
 
   // After ']' at pos with an active bracket on top: the end of the link, or noMatch.
@@ -681,7 +653,7 @@ struct Parser {
   }
 
   void write(std::string& out) const {
-    int plain = 0;  // inside an image description: text only, no markup
+    int imageDepth = 0;  // image descriptions open here; inside one: text only, no markup
     LineCursor lines{0, FirstLine};
     for (const Item& it : Items) {
       std::string_view src = Text.substr(std::min(it.Start, Text.size()), it.End - it.Start);
@@ -694,7 +666,7 @@ struct Parser {
           appendEscapedHtml(out, std::string_view(Scratch).substr(it.Start, it.End - it.Start));
           break;
         case Kind::Raw:
-          if (plain) {
+          if (imageDepth) {
             appendEscapedHtml(out, src);
           } else {
             writeRaw(out, src);
@@ -702,25 +674,25 @@ struct Parser {
           }
           break;
         case Kind::Code:
-          if (!plain) out.append("<code>");
+          if (!imageDepth) out.append("<code>");
           writeCode(out, it.Start, it.End);
-          if (!plain) out.append("</code>");
+          if (!imageDepth) out.append("</code>");
           break;
         case Kind::SoftBreak:
           out.push_back('\n');
           break;
         case Kind::HardBreak:
-          out.append(plain ? "\n" : "<br>\n");
+          out.append(imageDepth ? "\n" : "<br>\n");
           break;
         case Kind::Delim: {
           const DelimRun& run = Runs[it.Aux];
-          if (!plain) writeTags(out, run.CloseTags, true);
+          if (!imageDepth) writeTags(out, run.CloseTags, true);
           out.append(run.Count, it.DelimChar);
-          if (!plain) writeTags(out, run.OpenTags, false);
+          if (!imageDepth) writeTags(out, run.OpenTags, false);
           break;
         }
         case Kind::LinkOpen: {
-          if (plain) break;
+          if (imageDepth) break;
           const LinkData& ld = Links[it.Aux];
           out.append("<a href=\"");
           const size_t href = out.size();
@@ -734,10 +706,10 @@ struct Parser {
           break;
         }
         case Kind::LinkClose:
-          if (!plain) out.append("</a>");
+          if (!imageDepth) out.append("</a>");
           break;
         case Kind::ImageOpen:
-          if (plain++ == 0) {
+          if (imageDepth++ == 0) {
             out.append("<img src=\"");
             const size_t src = out.size();
             appendEncodedUrl(out, dest(Links[it.Aux]));
@@ -746,7 +718,7 @@ struct Parser {
           }
           break;
         case Kind::ImageClose:
-          if (--plain == 0) {
+          if (--imageDepth == 0) {
             const LinkData& ld = Links[it.Aux];
             out.push_back('"');
             if (hasTitle(ld)) {
@@ -759,21 +731,23 @@ struct Parser {
           break;
         case Kind::Autolink:
         case Kind::EmailLink:
-          if (!plain) {
+          if (!imageDepth) {
             out.append("<a href=\"");
-            if (it.K == Kind::EmailLink && !(src.size() >= 7 && normalizeAsciiPrefix(src, "mailto:")))
+            if (it.K == Kind::EmailLink && !(src.size() >= 7 && startsWithAsciiFolded(src, "mailto:")))
               out.append("mailto:");
             appendEncodedUrl(out, src);
             out.append("\">");
           }
           appendEscapedHtml(out, src);
-          if (!plain) out.append("</a>");
+          if (!imageDepth) out.append("</a>");
           break;
       }
     }
   }
 
-  static bool normalizeAsciiPrefix(std::string_view s, std::string_view lowerPrefix) {
+  // Whether s, which is at least as long, starts with lowerPrefix, ASCII letters of s
+  // compared without regard to case.
+  static bool startsWithAsciiFolded(std::string_view s, std::string_view lowerPrefix) {
     for (size_t i = 0; i < lowerPrefix.size(); i++) {
       char c = s[i];
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
@@ -785,11 +759,21 @@ struct Parser {
 
 }  // namespace
 
-void renderInlines(std::string_view text, const RefMap& refs, std::string& out, BodyNotes* notes,
-                   uint32_t firstLine) {
+struct InlineParser {
+  Parser P;
+};
+
+InlineScratch::InlineScratch() = default;
+InlineScratch::~InlineScratch() = default;
+InlineScratch::InlineScratch(InlineScratch&&) noexcept = default;
+InlineScratch& InlineScratch::operator=(InlineScratch&&) noexcept = default;
+
+void renderInlines(std::string_view text, const RefMap& refs, InlineScratch& scratch, std::string& out,
+                   BodyNotes* notes, uint32_t firstLine) {
   // The parser's vectors keep their capacity from leaf to leaf.
-  thread_local Parser parser;
-  parser.reset(text, refs, notes, firstLine);
+  if (!scratch.Parser) scratch.Parser = std::make_unique<InlineParser>();
+  Parser& parser = scratch.Parser->P;
+  parser.reset(text, refs, scratch.Misses, notes, firstLine);
   parser.parse();
   parser.write(out);
   // A huge leaf should not pin its memory for the rest of the run.

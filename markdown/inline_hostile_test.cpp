@@ -71,7 +71,8 @@ TEST(InlineHostile, ConvertsInLinearTime) {
     std::string text = c.Make();
     std::string out;
     auto start = std::chrono::steady_clock::now();
-    renderInlines(text, c.WithRefs ? refs : none, out);
+    InlineScratch scratch;
+    renderInlines(text, c.WithRefs ? refs : none, scratch, out);
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(secs, 5.0) << c.Name;
     EXPECT_FALSE(out.empty()) << c.Name;

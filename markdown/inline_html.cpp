@@ -25,9 +25,11 @@ size_t skipTagSpace(std::string_view text, size_t i) {
   return i;
 }
 
-// An open tag from pos ('<' + letter). Returns the end or noMatch.
+}  // namespace
+
 size_t scanOpenTag(std::string_view text, size_t pos) {
-  size_t i = pos + 1;
+  if (!isAsciiAlpha(at(text, pos + 1))) return noMatch;
+  size_t i = pos + 2;
   while (isAsciiAlnum(at(text, i)) || at(text, i) == '-') i++;
   for (;;) {
     size_t ws = skipTagSpace(text, i);
@@ -61,20 +63,19 @@ size_t scanOpenTag(std::string_view text, size_t pos) {
   }
 }
 
-}  // namespace
+size_t scanClosingTag(std::string_view text, size_t pos) {
+  size_t i = pos + 2;
+  if (at(text, pos + 1) != '/' || !isAsciiAlpha(at(text, i))) return noMatch;
+  while (isAsciiAlnum(at(text, i)) || at(text, i) == '-') i++;
+  i = skipTagSpace(text, i);
+  return at(text, i) == '>' ? i + 1 : noMatch;
+}
 
 size_t scanInlineHtml(std::string_view text, size_t pos, HtmlScanMemo& memo) {
   unsigned char c = at(text, pos + 1);
-  if (isAsciiAlpha(c)) {
-    size_t end = scanOpenTag(text, pos);
+  if (isAsciiAlpha(c) || c == '/') {
+    size_t end = c == '/' ? scanClosingTag(text, pos) : scanOpenTag(text, pos);
     return end == noMatch ? 0 : end - pos;
-  }
-  if (c == '/') {
-    size_t i = pos + 2;
-    if (!isAsciiAlpha(at(text, i))) return 0;
-    while (isAsciiAlnum(at(text, i)) || at(text, i) == '-') i++;
-    i = skipTagSpace(text, i);
-    return at(text, i) == '>' ? i + 1 - pos : 0;
   }
   if (c == '?') {
     size_t end = findFrom(memo.PiEnd, text, "?>", pos + 2);

@@ -1,8 +1,12 @@
 // Link syntax shared by inline links and reference definitions.
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <string>
 
+#include "markdown/casefold.h"
 #include "markdown/escape.h"
-#include "markdown/inline.h"
+#include "markdown/link_ref.h"
 #include "markdown/inline_scan.h"
 
 namespace markdown {
@@ -166,6 +170,42 @@ size_t parseLinkRefDef(std::string_view text, std::string& label, LinkRef& ref) 
   ref.HasTitle = hasTitle;
   if (hasTitle) appendResolved(ref.Title, rawTitle);
   return end;
+}
+
+}  // namespace markdown
+
+namespace markdown {
+namespace {
+
+constexpr size_t missBits = size_t{1} << 20;  // 128 KiB
+
+// Two bit positions from one hash.
+void missPositions(std::string_view label, size_t& a, size_t& b) {
+  uint64_t h = std::hash<std::string_view>{}(label);
+  a = h & (missBits - 1);
+  b = (h >> 32) & (missBits - 1);
+}
+
+}  // namespace
+
+void clearMisses(MissFilter& misses) {
+  if (misses.Bits.empty()) return;
+  std::fill(misses.Bits.begin(), misses.Bits.end(), 0);
+}
+
+void recordMiss(MissFilter& misses, std::string_view normalizedLabel) {
+  if (misses.Bits.empty()) misses.Bits.assign(missBits / 64, 0);
+  size_t a, b;
+  missPositions(normalizedLabel, a, b);
+  misses.Bits[a / 64] |= uint64_t{1} << (a % 64);
+  misses.Bits[b / 64] |= uint64_t{1} << (b % 64);
+}
+
+bool mayHaveMissed(const MissFilter& misses, std::string_view normalizedLabel) {
+  if (misses.Bits.empty()) return false;
+  size_t a, b;
+  missPositions(normalizedLabel, a, b);
+  return (misses.Bits[a / 64] >> (a % 64) & 1) != 0 && (misses.Bits[b / 64] >> (b % 64) & 1) != 0;
 }
 
 }  // namespace markdown

@@ -36,6 +36,12 @@ struct HtmlScanMemo {
   ForwardFind CommentEnd, PiEnd, CdataEnd, DeclEnd;
 };
 
+// An open tag ("<name", attributes, optional "/", ">") or a closing tag ("</name>") at pos
+// ('<'), spanning lines or not; both the inline pass and the HTML block start (seventh
+// condition) read tags so. Return the end after '>', or noMatch.
+size_t scanOpenTag(std::string_view text, size_t pos);
+size_t scanClosingTag(std::string_view text, size_t pos);
+
 // Raw inline HTML at pos ('<'): open or closing tag, comment, processing instruction,
 // declaration or CDATA section. Returns its length, or 0.
 size_t scanInlineHtml(std::string_view text, size_t pos, HtmlScanMemo& memo);

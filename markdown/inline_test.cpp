@@ -16,7 +16,8 @@ struct Case {
 
 std::string render(std::string_view text, const RefMap& refs = {}) {
   std::string out;
-  renderInlines(text, refs, out);
+  InlineScratch scratch;
+  renderInlines(text, refs, scratch, out);
   return out;
 }
 
@@ -154,14 +155,20 @@ TEST(RenderInlines, LineBreaks) {
 TEST(RenderInlines, KeepsNothingBetweenLeaves) {
   // The parser's scratch memory is reused; an unfinished leaf must not leak into the next,
   // and a huge one must not change later results.
+  InlineScratch scratch;
+  auto renderWith = [&](std::string_view text) {
+    std::string out;
+    renderInlines(text, {}, scratch, out);
+    return out;
+  };
   const std::string later = "*a* [b](c) `d` ~e~";
   const std::string want = render(later);
-  EXPECT_EQ(render("[x *y ![z `w"), "[x *y ![z `w");
-  EXPECT_EQ(render(later), want);
-  EXPECT_EQ(render(std::string(200000, '[') + std::string(200000, '*')).size(), 400000u);
-  EXPECT_EQ(render(later), want);
+  EXPECT_EQ(renderWith("[x *y ![z `w"), "[x *y ![z `w");
+  EXPECT_EQ(renderWith(later), want);
+  EXPECT_EQ(renderWith(std::string(200000, '[') + std::string(200000, '*')).size(), 400000u);
+  EXPECT_EQ(renderWith(later), want);
   std::string out = "<p>";
-  renderInlines("a&b", {}, out);
+  renderInlines("a&b", {}, scratch, out);
   EXPECT_EQ(out, "<p>a&amp;b");  // appends, never replaces
 }
 

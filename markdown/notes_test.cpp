@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "markdown/convert_way.h"
 #include "markdown/markdown.h"
 
 namespace markdown {
@@ -109,6 +110,27 @@ TEST(Notes, AReusedConverterStartsEachBodyAfresh) {
   EXPECT_EQ(links(notes), (Strings{"3:=>/b/"}));
   EXPECT_EQ(notes.HeadingIds, (Strings{"a"}));
   EXPECT_TRUE(notes.RawHtml.empty());
+}
+
+// A huge body goes through as a stream; its notes are those of the whole tree, also when a
+// late definition makes the stream write the body a second time.
+TEST(Notes, AStreamedBodyNotesWhatTheWholeTreeDoes) {
+  const std::string bodies[] = {
+      "# A\n\n[a](/a/) <b id=\"x\">\n\n<div>\n<a href=\"/d/\">\n</div>\n\n## A\n\n| [t](/t/) |\n|---|\n",
+      "[late][r] and [b](/b/)\n\n# H\n\n[r]: /r/\n",
+  };
+  for (const std::string& body : bodies) {
+    Converter md;
+    BodyNotes whole, stream;
+    std::string a, b;
+    ASSERT_FALSE(convertWay(md, body, a, ConvertWay::Whole, &whole));
+    ASSERT_FALSE(convertWay(md, body, b, ConvertWay::Stream, &stream));
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(links(stream), links(whole)) << body;
+    EXPECT_EQ(raw(stream), raw(whole)) << body;
+    EXPECT_EQ(stream.HeadingIds, whole.HeadingIds) << body;
+    EXPECT_FALSE(links(whole).empty());
+  }
 }
 
 }  // namespace

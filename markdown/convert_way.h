@@ -1,0 +1,19 @@
+#pragma once
+// The two ways the converter works, chosen by the body's size: the whole block tree first,
+// or the body as a stream of top-level blocks (bounded memory for huge pages). Their
+// output is the same; tests run small bodies both ways to show it.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+#include "markdown/markdown.h"
+
+namespace markdown {
+
+enum class ConvertWay : uint8_t { BySize, Whole, Stream };
+
+Error convertWay(Converter& md, std::string_view body, std::string& out, ConvertWay way,
+                 BodyNotes* notes = nullptr);
+
+}  // namespace markdown

@@ -1,0 +1,78 @@
+// A streamed body writes what the whole tree writes: the cases where a stream could go
+// wrong (definitions after their uses, definitions inside containers, a table taking a
+// paragraph's last line, identifiers shared across top-level blocks), then every seed of
+// the converter's fuzz corpus.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "markdown/convert_way.h"
+
+namespace markdown {
+namespace {
+
+std::string convertedBy(ConvertWay way, std::string_view body, std::string prefix = {}) {
+  Converter md;
+  std::string out = std::move(prefix);
+  Error err = convertWay(md, body, out, way);
+  EXPECT_FALSE(err) << err.Text;
+  return out;
+}
+
+void expectSameBothWays(std::string_view body, std::string_view name) {
+  EXPECT_EQ(convertedBy(ConvertWay::Stream, body), convertedBy(ConvertWay::Whole, body)) << name;
+}
+
+TEST(ConvertWay, StreamWritesWhatTheWholeTreeWrites) {
+  struct Case {
+    const char* Name;
+    std::string_view Markdown;
+  } cases[] = {
+      {"definition after its use", "[a] and [b][]\n\n# T\n\n[a]: /a\n[b]: /b 'B'\n"},
+      {"definition before its use", "[a]: /a\n\n[a]\n"},
+      {"first definition wins, late", "[x]\n\n[x]: /one\n\n[x]: /two\n"},
+      {"definition in a list item, used above", "- [d]\n\n1. x\n\n   [d]: /d\n"},
+      {"definitions loosening a list", "- a\n\n  [r]: /r\n- b\n\n[r]\n"},
+      {"only definitions in an item", "- [r]: /r\n- b [r]\n"},
+      {"definition in a quote", "> [q]: /q\n\n[q]\n"},
+      {"table under a paragraph line", "para\nh | i\n--|--\n1 | 2\n\nafter\n"},
+      {"table then a block", "a | b\n-|-\nc | d\n# H\n"},
+      {"same headings in separate blocks", "# A\n\npara\n\n# A\n\n- # A\n\n# A-1\n"},
+      {"code block through blank lines", "    code\n\n\n    more\n\ntext\n"},
+      {"fenced code to the end", "```\nx\n\n\n"},
+      {"html block ends on its line", "<!-- c -->\n<div>\n\nx\n"},
+      {"setext heading over definitions", "[s]: /s\nTitle [s]\n===\n"},
+      {"lazy continuation", "> a\nb\n\nc\n"},
+      {"task list", "- [ ] a\n- [x] b\n\n[ ]: /no\n"},
+      {"nested lists closing together", "1. a\n   1. b\n      1. c\n\nd\n"},
+      {"empty", ""},
+  };
+  for (const Case& c : cases) expectSameBothWays(c.Markdown, c.Name);
+}
+
+TEST(ConvertWay, StreamAppendsAfterWhatTheBufferHolds) {
+  std::string_view body = "[a]\n\n[a]: /a\n";
+  EXPECT_EQ(convertedBy(ConvertWay::Stream, body, "keep"), "keep" + convertedBy(ConvertWay::Whole, body));
+}
+
+TEST(ConvertWay, FuzzSeedsBothWays) {
+  const char* root = std::getenv("DOCS_SOURCE_DIR");
+  ASSERT_NE(root, nullptr);
+  std::filesystem::path dir = std::filesystem::path(root) / "fuzz" / "corpus" / "markdown";
+  size_t seen = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    expectSameBothWays(text.str(), entry.path().filename().string());
+    seen++;
+  }
+  EXPECT_GT(seen, 0u);
+}
+
+}  // namespace
+}  // namespace markdown
