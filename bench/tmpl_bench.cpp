@@ -1,6 +1,9 @@
 // Executes the docs page template (bench/tmpl_page.html, as the project's site generator
-// writes it) with a page value shaped like the renderer's, whose sidebar holds 5,000 pages.
-// Reports output bytes per second, time per navigation entry and heap allocations per page.
+// writes it) with a page value shaped like the renderer's, whose sidebar holds 5,000 pages,
+// through one executor as the renderer does. Reports output bytes per second, time per
+// navigation entry and heap allocations per page. The sidebar's texts are stable values as
+// the renderer makes them; BM_PageIntoMemoryPlainNav marks none stable, so every print is
+// escaped anew.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -56,7 +59,13 @@ struct PageFixture {
     return tmpl::textValue(Texts.back());
   }
 
-  PageFixture() {
+  explicit PageFixture(bool stableNav = true) {
+    uint32_t kept = 0;
+    auto navText = [this, stableNav, &kept](std::string s) {
+      tmpl::Value v = text(std::move(s));
+      if (stableNav) v.StableId = ++kept;
+      return v;
+    };
     const char* slugs[2] = {"getting-started", "migrate"};
     const char* titles[2] = {"Getting Started", "Migration Guides"};
     size_t counts[2] = {kNavPages * 2 / 5, kNavPages - kNavPages * 2 / 5};
@@ -65,8 +74,8 @@ struct PageFixture {
     for (int s = 0; s < 2; ++s) {
       for (size_t i = 0; i < counts[s]; ++i) {
         std::string n = std::to_string(i);
-        NavPageFields.push_back(text("Move your email & calendars to Pelmora, volume " + n));
-        NavPageFields.push_back(text(std::string("/") + slugs[s] + "/move-email-and-calendars-" + n + "/"));
+        NavPageFields.push_back(navText("Move your email & calendars to Pelmora, volume " + n));
+        NavPageFields.push_back(navText(std::string("/") + slugs[s] + "/move-email-and-calendars-" + n + "/"));
         NavPageFields.push_back(tmpl::boolValue(s == 1 && i == 7));
       }
     }
@@ -79,8 +88,8 @@ struct PageFixture {
     SectionFields.reserve(6);
     size_t first = 0;
     for (int s = 0; s < 2; ++s) {
-      SectionFields.push_back(text(titles[s]));
-      SectionFields.push_back(text(std::string("/") + slugs[s] + "/"));
+      SectionFields.push_back(navText(titles[s]));
+      SectionFields.push_back(navText(std::string("/") + slugs[s] + "/"));
       SectionFields.push_back(tmpl::listValue(&NavPages[first], counts[s]));
       first += counts[s];
     }
@@ -132,24 +141,30 @@ void report(benchmark::State& state, size_t bytes, long allocs) {
   state.counters["allocs_per_page"] = static_cast<double>(allocs);
 }
 
-void BM_PageIntoMemory(benchmark::State& state) {
-  PageFixture f;
+void pageIntoMemory(benchmark::State& state, bool stableNav) {
+  PageFixture f(stableNav);
   const tmpl::Template& t = pageTemplate();
+  tmpl::ExecutorPtr x = tmpl::newExecutor(t);
   Sink out = memorySink();
-  tmpl::execute(t, f.Page, out);  // warm: buffer capacity, field caches
+  tmpl::execute(*x, f.Page, out);  // warm: buffer capacity, field positions, escaped texts
   size_t bytes = out.Buffer.size();
   long allocs = 0;
   for (auto _ : state) {
     out.Buffer.clear();
     long before = allocations.load(std::memory_order_relaxed);
-    Error e = tmpl::execute(t, f.Page, out);
+    Error e = tmpl::execute(*x, f.Page, out);
     allocs = allocations.load(std::memory_order_relaxed) - before;
     if (e) state.SkipWithError(e.Text.c_str());
     benchmark::DoNotOptimize(out.Buffer.data());
   }
   report(state, bytes, allocs);
 }
+
+void BM_PageIntoMemory(benchmark::State& state) { pageIntoMemory(state, true); }
 BENCHMARK(BM_PageIntoMemory)->Unit(benchmark::kMicrosecond);
+
+void BM_PageIntoMemoryPlainNav(benchmark::State& state) { pageIntoMemory(state, false); }
+BENCHMARK(BM_PageIntoMemoryPlainNav)->Unit(benchmark::kMicrosecond);
 
 void BM_PageIntoFile(benchmark::State& state) {
   PageFixture f;
@@ -158,6 +173,7 @@ void BM_PageIntoFile(benchmark::State& state) {
   size_t bytes = 0;
   long allocs = 0;
   Sink out = fileSink(-1, path);
+  tmpl::ExecutorPtr x = tmpl::newExecutor(t);
   for (auto _ : state) {
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0666);
     if (fd < 0) {
@@ -168,7 +184,7 @@ void BM_PageIntoFile(benchmark::State& state) {
     out.Err = Error{};
     out.Buffer.clear();
     long before = allocations.load(std::memory_order_relaxed);
-    Error e = tmpl::execute(t, f.Page, out);
+    Error e = tmpl::execute(*x, f.Page, out);
     Error fl = sinkFlush(out);
     allocs = allocations.load(std::memory_order_relaxed) - before;
     ::close(fd);

@@ -1,23 +1,10 @@
 // Named and numeric character references.
-#include <algorithm>
-#include <cstring>
-
+#include "base/entities.h"
 #include "base/utf8.h"
 #include "markdown/inline.h"
 
 namespace markdown {
 namespace {
-
-struct EntityRow {
-  const char* Name;   // without '&' and ';'
-  const char* Chars;  // UTF-8
-};
-
-constexpr EntityRow entityRows[] = {
-#include "markdown/entities_table.inc"
-};
-
-constexpr size_t maxEntityName = 32;
 
 bool isAlnum(unsigned char c) {
   return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
@@ -68,14 +55,11 @@ size_t decodeEntity(std::string_view text, std::string& out) {
   if (text.size() < 3 || text[0] != '&') return 0;
   if (text[1] == '#') return decodeNumeric(text, out);
   size_t i = 1;
-  while (i < text.size() && i <= maxEntityName && isAlnum(static_cast<unsigned char>(text[i]))) i++;
+  while (i < text.size() && i <= kMaxEntityName && isAlnum(static_cast<unsigned char>(text[i]))) i++;
   if (i == 1 || i >= text.size() || text[i] != ';') return 0;
-  std::string_view name = text.substr(1, i - 1);
-  const EntityRow* end = entityRows + std::size(entityRows);
-  const EntityRow* row = std::lower_bound(
-      entityRows, end, name, [](const EntityRow& r, std::string_view v) { return std::string_view(r.Name) < v; });
-  if (row == end || std::string_view(row->Name) != name) return 0;
-  out.append(row->Chars);
+  const NamedEntity* e = findEntity(text.substr(1, i - 1));
+  if (e == nullptr) return 0;
+  out.append(e->Chars);
   return i + 1;
 }
 

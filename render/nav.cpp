@@ -40,10 +40,11 @@ void buildTree(NavValues& nav, const SectionList& sections) {
   // Every page prints the whole sidebar, so its texts are copied into one buffer in the
   // order the template reads them: one sequential pass per page instead of thousands of
   // scattered strings between the pages' contents.
-  auto keep = [&nav](std::initializer_list<std::string_view> parts) {
+  uint32_t kept = 0;
+  auto keep = [&nav, &kept](std::initializer_list<std::string_view> parts) {
     size_t at = nav.Text.size();
     for (std::string_view part : parts) nav.Text.append(part);
-    return tmpl::textValue(std::string_view(nav.Text).substr(at));
+    return tmpl::stableTextValue(std::string_view(nav.Text).substr(at), ++kept);
   };
 
   size_t entry = 0;

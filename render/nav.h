@@ -14,7 +14,9 @@ namespace render {
 // The navigation as template values (a list of SidebarSection records). The sections do
 // not change during a run, so the tree is built on the first call and later calls only
 // move the Active marks: a page costs no allocation and no walk over the whole sidebar.
-// The values point into this record and into the pages: not copyable.
+// The values point into this record and into the pages: not copyable. Its texts are
+// stable template values, so an executor that prints them must not outlive a rebuild of
+// the tree from other sections.
 struct NavValues {
   tmpl::Value List;                        // the list of SidebarSection records
   const SectionList* Sections = nullptr;   // what the tree was built from

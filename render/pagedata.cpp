@@ -69,7 +69,7 @@ int64_t currentYear() {
 }
 
 namespace {
-tmpl::Value linkValue(std::array<tmpl::Value, 2>& fields, const PageLink* link) {
+tmpl::Value linkValue(std::array<tmpl::Value, kLinkFieldCount>& fields, const PageLink* link) {
   if (link == nullptr) return tmpl::nullValue();
   fields[kLinkTitle] = tmpl::textValue(link->Title);
   fields[kLinkURL] = tmpl::textValue(link->URL);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "render/nav.h"
+#include "render/shapes.h"
 #include "site/site.h"
 #include "tmpl/tmpl.h"
 
@@ -17,6 +18,9 @@ inline constexpr std::string_view kTitleSuffix = " \xE2\x80\x94 Pelmora Docs";
 inline constexpr std::string_view kHomeTitle = "Pelmora Docs \xE2\x80\x94 Knowledge Base";
 inline constexpr std::string_view kHomeDescription =
     "Guides, tutorials, and reference docs for Pelmora hosting customers.";
+
+// An article's trail: its section, then the page itself.
+inline constexpr size_t kMaxBreadcrumbs = 2;
 
 struct Breadcrumb {
   std::string_view Label;
@@ -31,7 +35,7 @@ struct PageData {
   std::string_view Root;
   std::string_view Canonical;
   const NavValues* Nav = nullptr;  // nullptr: an empty navigation
-  std::array<Breadcrumb, 2> Breadcrumbs{};
+  std::array<Breadcrumb, kMaxBreadcrumbs> Breadcrumbs{};
   size_t BreadcrumbCount = 0;
   const PageLink* Prev = nullptr;
   const PageLink* Next = nullptr;
@@ -59,11 +63,11 @@ int64_t currentYear();
 // PageData as template values. The values point into v and into what d points to.
 struct PageValues {
   tmpl::Value Record;
-  std::array<tmpl::Value, 10> Fields{};
-  std::array<tmpl::Value, 2> Crumbs{};
-  std::array<tmpl::Value, 4> CrumbFields{};
-  std::array<tmpl::Value, 2> PrevFields{};
-  std::array<tmpl::Value, 2> NextFields{};
+  std::array<tmpl::Value, kDataFieldCount> Fields{};
+  std::array<tmpl::Value, kMaxBreadcrumbs> Crumbs{};
+  std::array<tmpl::Value, kMaxBreadcrumbs * kCrumbFieldCount> CrumbFields{};
+  std::array<tmpl::Value, kLinkFieldCount> PrevFields{};
+  std::array<tmpl::Value, kLinkFieldCount> NextFields{};
 
   PageValues() = default;
   PageValues(const PageValues&) = delete;

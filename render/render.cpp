@@ -10,6 +10,7 @@ namespace render {
 void initRenderer(Renderer& r, const tmpl::Template& t, const SectionList& sections) {
   r.Tmpl = &t;
   r.Sections = &sections;
+  r.Exec = tmpl::newExecutor(t);
   r.Out = fileSink(-1, "");
 }
 
@@ -22,8 +23,8 @@ std::string homePath() { return joinPath({kOutputRoot, "index.html"}); }
 namespace {
 
 // Opens outPath, marks currentURL in the navigation, reads the year and executes the
-// template with r.Data. The buffered rest is written and checked before the close, so a
-// full disk is this page's failure; the close itself is not checked.
+// template with r.Data. Every byte is written and checked before the close, so a full disk
+// is this page's failure; the close itself is not checked.
 Error execute(Renderer& r, const std::string& outPath, std::string_view currentURL) {
   int fd = mustCreate(outPath);
   buildNav(r.Nav, *r.Sections, currentURL);
@@ -34,7 +35,7 @@ Error execute(Renderer& r, const std::string& outPath, std::string_view currentU
   r.Out.Path = outPath;
   r.Out.Buffer.clear();
   r.Out.Err = noError();
-  Error err = tmpl::execute(*r.Tmpl, pageValue(r.Values, r.Data), r.Out);
+  Error err = tmpl::execute(*r.Exec, pageValue(r.Values, r.Data), r.Out);
   Error written = sinkFlush(r.Out);
   ::close(fd);
   r.Out.Fd = -1;

@@ -13,12 +13,14 @@
 
 namespace render {
 
-// What the renderers of one run share: the template, the published sections and the
-// buffers that every page reuses (navigation values, texts, the output buffer).
+// What the renderers of one run share: the template and its executor, the published
+// sections and the buffers that every page reuses (navigation values, texts, the sink).
+// The navigation's texts are stable values: the executor keeps their escaped forms.
 struct Renderer {
   const tmpl::Template* Tmpl = nullptr;
   const SectionList* Sections = nullptr;
   NavValues Nav;
+  tmpl::ExecutorPtr Exec;
   PageText Text;
   PageData Data;
   PageValues Values;

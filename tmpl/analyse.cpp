@@ -4,15 +4,16 @@
 #include <vector>
 
 #include "tmpl/context.h"
+#include "tmpl/escape_choice.h"
 
 namespace tmpl {
 namespace {
 
 struct Memo {
   int32_t Def;
-  Ctx Start;
+  Context Start;
   int32_t Variant;
-  Ctx End;
+  Context End;
   bool Done = false;
   bool Assumed = false;  // a recursive call took End to be Start
 };
@@ -43,16 +44,16 @@ struct Analyser {
   // attribute value.
   bool nextIsValueText(NodeList l, uint32_t k) const {
     if (k + 1 >= l.Count) return false;
-    const Node& n = T.Flat[l.Begin + k + 1];
+    const Node& n = T.Nodes[l.Begin + k + 1];
     if (n.K != NodeKind::Text || n.Text.empty()) return false;
     unsigned char c = static_cast<unsigned char>(n.Text[0]);
     return !(c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == '>');
   }
 
   // Runs over a list of nodes from c; loopCtxs collects the contexts at break/continue.
-  bool list(NodeList l, Ctx& c, int32_t variant, std::vector<Ctx>* loopCtxs) {
+  bool list(NodeList l, Context& c, int32_t variant, std::vector<Context>* loopCtxs) {
     for (uint32_t k = 0; k < l.Count; ++k) {
-      const Node& n = T.Flat[l.Begin + k];
+      const Node& n = T.Nodes[l.Begin + k];
       switch (n.K) {
         case NodeKind::Text: {
           size_t at = 0;
@@ -65,9 +66,9 @@ struct Analyser {
         case NodeKind::Print: {
           EscMode m;
           std::string msg;
-          Ctx before = c;
+          Context before = c;
           if (!escapeFor(c, nextIsValueText(l, k), m, msg)) {
-            return fail(n.P, std::string(n.Action) + " " + msg + " (" + describeCtx(before) + ")");
+            return fail(n.P, std::string(n.Action) + " " + msg + " (" + describeContext(before) + ")");
           }
           T.Variants[static_cast<size_t>(variant)].Modes[n.Local] = m;
           break;
@@ -77,13 +78,13 @@ struct Analyser {
         case NodeKind::If:
         case NodeKind::With: {
           if (!enter(n.P)) return false;
-          Ctx a = c, b = c;
+          Context a = c, b = c;
           if (!list(n.Body, a, variant, loopCtxs) || !list(n.Else, b, variant, loopCtxs)) return false;
           --Depth;
-          if (!joinCtx(a, b, c)) {
+          if (!joinContexts(a, b, c)) {
             return fail(n.P, std::string(n.K == NodeKind::If ? "{{if}}" : "{{with}}") +
-                                 " branches end in different contexts: " + describeCtx(a) + " and " +
-                                 describeCtx(b));
+                                 " branches end in different contexts: " + describeContext(a) + " and " +
+                                 describeContext(b));
           }
           break;
         }
@@ -110,19 +111,19 @@ struct Analyser {
   // A range body runs any number of times: it must end where it starts, and so must every
   // break and continue.
   // outerLoop: the jumps of an enclosing range, which a break in the else branch belongs to.
-  bool range(const Node& n, Ctx& c, int32_t variant, std::vector<Ctx>* outerLoop) {
+  bool range(const Node& n, Context& c, int32_t variant, std::vector<Context>* outerLoop) {
     if (!enter(n.P)) return false;
-    Ctx start = c;
+    Context start = c;
     for (int pass = 0; pass < 3; ++pass) {
-      std::vector<Ctx> jumps;
-      Ctx end = start;
+      std::vector<Context> jumps;
+      Context end = start;
       if (!list(n.Body, end, variant, &jumps)) return false;
       jumps.push_back(end);
-      Ctx joined = start;
+      Context joined = start;
       bool ok = true;
-      for (const Ctx& j : jumps) {
-        Ctx next;
-        if (!joinCtx(joined, j, next)) {
+      for (const Context& j : jumps) {
+        Context next;
+        if (!joinContexts(joined, j, next)) {
           ok = false;
           end = j;
           break;
@@ -131,27 +132,27 @@ struct Analyser {
       }
       if (!ok) {
         return fail(n.P, "{{range}} body ends in a different context than it starts: " +
-                             describeCtx(start) + " and " + describeCtx(end));
+                             describeContext(start) + " and " + describeContext(end));
       }
       if (joined == start) break;
       if (pass == 2) {
         return fail(n.P, "{{range}} body ends in a different context than it starts: " +
-                             describeCtx(start) + " and " + describeCtx(joined));
+                             describeContext(start) + " and " + describeContext(joined));
       }
       start = joined;  // analyse again from the context that covers every iteration
     }
-    Ctx e = start;
+    Context e = start;
     if (!list(n.Else, e, variant, outerLoop)) return false;
     --Depth;
-    if (!joinCtx(start, e, c)) {
-      return fail(n.P, "{{range}} and its {{else}} end in different contexts: " + describeCtx(start) +
-                           " and " + describeCtx(e));
+    if (!joinContexts(start, e, c)) {
+      return fail(n.P, "{{range}} and its {{else}} end in different contexts: " + describeContext(start) +
+                           " and " + describeContext(e));
     }
     return true;
   }
 
   // Analyses sub-template def starting in c (once per starting context); c becomes its end.
-  bool call(int32_t def, Ctx& c, int32_t& variant) {
+  bool call(int32_t def, Context& c, int32_t& variant) {
     for (size_t k = 0; k < Memos.size(); ++k) {
       if (Memos[k].Def == def && Memos[k].Start == c) {
         variant = Memos[k].Variant;
@@ -171,24 +172,24 @@ struct Analyser {
     T.Variants.push_back(std::move(v));
     variant = static_cast<int32_t>(T.Variants.size() - 1);
     size_t memo = Memos.size();
-    Memos.push_back(Memo{def, c, variant, Ctx{}, false, false});
-    Ctx start = c;
+    Memos.push_back(Memo{def, c, variant, Context{}, false, false});
+    Context start = c;
     if (!list(d.Body, c, variant, nullptr)) return false;
     Memos[memo].Done = true;
     Memos[memo].End = c;
     if (Memos[memo].Assumed && !(c == start)) {
       return fail(d.P, "recursive template \"" + d.Name + "\" ends in a different context than it starts: " +
-                           describeCtx(start) + " and " + describeCtx(c));
+                           describeContext(start) + " and " + describeContext(c));
     }
     return true;
   }
 
   bool run() {
-    Ctx c;
+    Context c;
     int32_t v = -1;
     if (!call(0, c, v)) return false;
     if (!canEndIn(c)) {
-      return fail(positionOf(T.Source, T.Source.size()), "template ends inside " + describeCtx(c));
+      return fail(positionOf(T.Source, T.Source.size()), "template ends inside " + describeContext(c));
     }
     return true;
   }

@@ -1,23 +1,28 @@
 #pragma once
 // The markup context of a point in the page: where in the HTML (text, tag, attribute value,
-// raw text element) and, inside scripts, where in the JavaScript. Template text moves the
-// context along; print actions are escaped for the context they land in. Used at load only.
+// raw text element, SVG or MathML content) and, inside scripts, where in the JavaScript.
+// Template text moves the context along, read as a browser reads its input: CR LF and a
+// lone CR are one line break, character references in attribute values are decoded before
+// the URL, script or inner page reading. Print actions are escaped for the context they
+// land in. Used at load only.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "tmpl/js_lex.h"
 #include "tmpl/tree.h"
 
 namespace tmpl {
 
-enum class St : uint8_t {
+enum class HtmlState : uint8_t {
   Text,
   TagOpen,     // after "<"
   EndTagOpen,  // after "</"
-  MarkupDecl,  // after "<!" (Sub: dashes seen)
+  MarkupDecl,  // after "<!" (Decl: what follows so far)
   Comment,     // inside "<!-- ... -->"
   Bogus,       // "<!...>", "<?...>": up to ">"
+  Cdata,       // "<![CDATA[ ... ]]>" inside SVG or MathML
   TagName,
   Tag,         // inside a tag where an attribute name is expected
   AttrName,
@@ -27,68 +32,99 @@ enum class St : uint8_t {
   Raw,         // the text of script, style, title, textarea and the like
 };
 
-enum class Elem : uint8_t {
+// The elements whose text is raw text (or escapable raw text) in HTML content.
+enum class RawElement : uint8_t {
   None, Script, Style, Title, Textarea, Xmp, Iframe, Noembed, Noframes, Noscript, Plaintext
 };
-enum class AttrKind : uint8_t { Plain, Url, Srcset, Js, Css };
+// Plain text, a URL, a srcset list, JavaScript, CSS, an inner HTML page (srcdoc), a list of
+// values an SVG animation may give a URL attribute.
+enum class AttrKind : uint8_t { Plain, Url, Srcset, Js, Css, Srcdoc, AnimValues };
+// After a name cut by an action, or branches that end in different places of a tag: the
+// next character must end the name, or (after white space) "=" would be ambiguous.
+enum class NameCut : uint8_t { None, MustEnd, SpaceAfter };
 enum class Delim : uint8_t { None, Dq, Sq, Unquoted };
-enum class Js : uint8_t {
-  Code, DqStr, SqStr, Template, Regexp, RegexpClass, LineComment, BlockComment
-};
-enum class Slash : uint8_t { Regexp, Div, Unknown };  // what a "/" in code would start
 enum class ScriptEsc : uint8_t { Normal, Escaped, Double };  // "<!--" states of script text
-// A character whose meaning waits on the next one.
-enum class Pend : uint8_t { None, Slash, Hash, Dollar, Star, Dash1, Dash2, Lt, LtBang, LtBangDash };
+// What an SVG animation element's to, from and by set: not an animation, not known yet,
+// a URL attribute, another attribute.
+enum class AnimTarget : uint8_t { None, Unknown, Url, Other };
 
-struct Ctx {
-  St State = St::Text;
-  Elem El = Elem::None;     // tag states: the element; Raw: the element whose text this is
+// Reading of a srcdoc value as the HTML page it is.
+struct InnerPage {
+  uint8_t At = 0;       // 0 text, 1 after "<", 2 in a tag, 3 in a start tag's name
+  bool Unsure = false;  // past markup this reading does not follow (quotes, raw text, "<!")
+  std::string Name;     // the start tag's name so far
+
+  bool operator==(const InnerPage&) const = default;
+};
+
+struct Context {
+  HtmlState State = HtmlState::Text;
+
+  // Tags: the element's name (lower case; in TagName the name so far), and in the
+  // attribute states the attribute's.
+  std::string TagName;
+  RawElement RawText = RawElement::None;      // Raw: the element whose text this is
   bool EndTag = false;
-  uint8_t MustBreak = 0;    // after a name cut by an action or branches that end in different
-                            // places of a tag: 1 = the next character must end the name,
-                            // 2 = after white space, "=" would be ambiguous
-  AttrKind AK = AttrKind::Plain;
-  Delim D = Delim::None;
-  bool UrlStart = false;    // URL attributes: nothing but white space and scheme
-                            // characters so far
-  bool AfterGuard = false;  // an action filled the whole unquoted value
-  bool AmpTail = false;     // attribute text ends in an unfinished character reference
-  uint8_t Sub = 0, Sub2 = 0;
-  bool Bang = false;
-  // JavaScript (script text and event handler attributes).
-  Js J = Js::Code;
-  Slash SL = Slash::Regexp;
-  Pend P = Pend::None;
-  bool JsEsc = false;
-  bool LineStart = true;
-  bool ScriptStart = false;
-  ScriptEsc SE = ScriptEsc::Normal;
-  std::string Name;       // TagName / AttrName: the name so far, lower case
-  std::string Tail;       // Raw: the last bytes that may begin an end tag or "<!--"
-  std::string Word;       // JS code: the identifier being read
-  std::string TmplStack;  // JS: brace depth of each open "${" substitution
+  bool SelfClosing = false;  // a '/' right before this point of the tag
+  NameCut Cut = NameCut::None;
+  std::string AttrName;
+  AttrKind ValueKind = AttrKind::Plain;
+  Delim Quote = Delim::None;
+  AnimTarget Animates = AnimTarget::None;
 
-  bool operator==(const Ctx&) const = default;
+  // Attribute values.
+  bool UrlStart = false;        // URL attributes: nothing but white space and scheme
+                                // characters so far
+  std::string UrlScheme;        // ... those scheme characters, lower case
+  bool ValueInScheme = false;   // ... and a value printed among them
+  bool UrlRunsContent = false;  // the URL's scheme is javascript:, data: or vbscript:
+  bool AfterGuard = false;      // an action filled the whole unquoted value
+  bool AmpTail = false;         // attribute text ends in an unfinished character reference
+  std::string AnimatedName;         // attributeName of an animation: the value so far
+  InnerPage Inner;              // srcdoc
+
+  // Markup declarations and comments.
+  std::string Decl;
+  uint8_t EndRun = 0;        // "-" in a comment, "]" in CDATA: how many just seen (up to 2)
+  uint8_t CommentLength = 0; // characters since "<!--" (up to 2)
+  bool DashBang = false;     // "--!" just seen
+
+  // Raw text.
+  std::string Tail;  // the last bytes that may begin an end tag or "<!--"
+  ScriptEsc ScriptEscaping = ScriptEsc::Normal;
+  bool CrPending = false;  // the text ended in a CR a backslash in script took; an LF
+                           // right after it belongs to it
+  bool CrBeforeValue = false;  // ... and values came after that CR: an LF after them would
+                               // join it when they print nothing
+
+  // SVG and MathML: the elements open inside the outermost <svg> or <math>, separated
+  // by spaces; empty in HTML content.
+  std::string Foreign;
+  // Markup past which this reading is not certain of the page's structure (HTML inside
+  // SVG or MathML, an end tag that may close HTML elements around them): what it was.
+  // Every value after it is refused.
+  std::string Unfollowed;
+
+  JsState Js;  // script text and event handler attributes
+
+  bool operator==(const Context&) const = default;
 };
 
 // Human-readable name of a context, for messages.
-std::string describeCtx(const Ctx& c);
+std::string describeContext(const Context& c);
 
 // Moves c over template text. On failure returns false with the offset into text and the
 // message.
-bool scanText(Ctx& c, std::string_view text, size_t& errAt, std::string& err);
-
-// Chooses the escaping of a print action at c and moves c past it. nextIsValueText: the
-// template text right after the action continues an unquoted attribute value.
-bool escapeFor(Ctx& c, bool nextIsValueText, EscMode& mode, std::string& err);
+bool scanText(Context& c, std::string_view text, size_t& errAt, std::string& err);
 
 // The context after two branches, or false when they cannot be reconciled.
-bool joinCtx(const Ctx& a, const Ctx& b, Ctx& out);
+bool joinContexts(const Context& a, const Context& b, Context& out);
 
 // Whether a template may end in c (not inside a tag or attribute).
-bool canEndIn(const Ctx& c);
+bool canEndIn(const Context& c);
 
-// Attribute names, after a "data-" or "xlink:" prefix (lower case).
+// The kind of an attribute by its (lower case) name: whole words of the name count, after
+// a "data-" or "xlink:" prefix; data-* attributes are never CSS.
 AttrKind classifyAttr(std::string_view lowerName);
 
 }  // namespace tmpl

@@ -13,8 +13,11 @@ namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
 
-// What a byte needs, per table: 0 = pass through.
-enum : uint8_t { kPass = 0, kHtml = 1, kUnq = 2, kEncode = 3, kPercent = 4, kJs = 5 };
+// What a byte needs, per table: 0 = pass through. kPercentSign and kLineSeparatorLead need a
+// look at the bytes after them: an escape already there, or U+2028 and U+2029.
+enum : uint8_t {
+  kPass = 0, kHtml = 1, kUnq = 2, kEncode = 3, kPercentSign = 4, kJs = 5, kLineSeparatorLead = 6
+};
 
 constexpr std::array<uint8_t, 256> makeHtmlTable(bool unquoted) {
   std::array<uint8_t, 256> t{};
@@ -46,7 +49,7 @@ constexpr std::array<uint8_t, 256> makeUrlTable(bool srcset, bool unquoted) {
     }
     t[c] = ok ? kPass : kEncode;
   }
-  t['%'] = kPercent;
+  t['%'] = kPercentSign;
   t['&'] = kHtml;
   t['+'] = kHtml;
   if (srcset) t[','] = kEncode;
@@ -65,7 +68,7 @@ constexpr std::array<uint8_t, 256> makeJsTable() {
   // regular expression can then never end it.
   t['/'] = kJs;
   t[0x7f] = kJs;
-  t[0xE2] = kPercent;  // may begin U+2028 or U+2029
+  t[0xE2] = kLineSeparatorLead;  // may begin U+2028 or U+2029
   return t;
 }
 constexpr auto kJsTable = makeJsTable();
@@ -229,7 +232,7 @@ void writeUrlEscaped(Writer& w, std::string_view s, bool srcset, bool unquoted) 
     i = skipPass(p, i, n, table, UrlMaybe{});
     if (i == n) break;
     uint8_t k = table[static_cast<uint8_t>(p[i])];
-    if (k == kPercent && i + 2 < n && isHexDigit(static_cast<uint8_t>(p[i + 1])) &&
+    if (k == kPercentSign && i + 2 < n && isHexDigit(static_cast<uint8_t>(p[i + 1])) &&
         isHexDigit(static_cast<uint8_t>(p[i + 2]))) {
       ++i;  // an escape that is already there
       continue;
@@ -284,7 +287,7 @@ void writeJsStringEscaped(Writer& w, std::string_view s) {
     uint8_t k = kJsTable[static_cast<uint8_t>(p[i])];
     uint32_t cp = static_cast<uint8_t>(p[i]);
     size_t len = 1;
-    if (k == kPercent) {
+    if (k == kLineSeparatorLead) {
       if (i + 2 < n && static_cast<uint8_t>(p[i + 1]) == 0x80 &&
           (static_cast<uint8_t>(p[i + 2]) == 0xA8 || static_cast<uint8_t>(p[i + 2]) == 0xA9)) {
         cp = static_cast<uint8_t>(p[i + 2]) == 0xA8 ? 0x2028 : 0x2029;

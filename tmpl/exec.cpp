@@ -1,29 +1,61 @@
 // Execution: an explicit stack of frames (blocks, range loops, sub-template calls) walked
-// with the value, writing into the sink as it goes.
+// with the value, writing as it goes: into a memory sink's buffer, or into the executor's
+// store, which goes to a file sink's descriptor when it fills and at the end.
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "tmpl/escapers.h"
+#include "tmpl/stable_forms.h"
 #include "tmpl/tree.h"
 #include "tmpl/writer.h"
 
 namespace tmpl {
+
+struct Executor {
+  // Where a field sat in the record shape it was last read from.
+  struct FieldSlot {
+    const Shape* RecordShape = nullptr;
+    uint32_t Index = 0;
+  };
+
+  enum class FrameKind : uint8_t { Block, Range, Call };
+
+  struct Frame {
+    uint32_t Pos = 0, End = 0;  // the node list being run, as positions in Template::Nodes
+    Value Dot;
+    int32_t Variant = 0;
+    const EscMode* Modes = nullptr;  // the variant's escaping, per print action
+    uint32_t VarBase = 0;
+    FrameKind K = FrameKind::Block;
+    const Node* Loop = nullptr;  // Range
+    const Value* Elems = nullptr;
+    size_t Count = 0, Index = 0;
+  };
+
+  const Template* T = nullptr;
+  std::vector<FieldSlot> Fields;  // per Template::Fields
+  std::vector<Frame> Stack;
+  std::vector<Value> Vars;
+  std::string Script;  // a script value before it is escaped for its attribute
+  std::string Store;   // what goes to a file sink, written out when full and at the end
+  StableForms Stable;
+};
+
+void ExecutorDeleter::operator()(Executor* x) const { delete x; }
+
 namespace {
 
-enum class FrameKind : uint8_t { Block, Range, Call };
+using Frame = Executor::Frame;
+using FrameKind = Executor::FrameKind;
 
-struct Frame {
-  uint32_t Pos = 0, End = 0;  // the node list being run, as positions in Template::Lists
-  Value Dot;
-  int32_t Variant = 0;
-  const EscMode* Modes = nullptr;  // the variant's escaping, per print action
-  uint32_t VarBase = 0;
-  FrameKind K = FrameKind::Block;
-  const Node* Loop = nullptr;   // Range
-  const Value* Elems = nullptr;
-  size_t Count = 0, Index = 0;
-};
+// A file sink's bytes are written once the store holds this much, and at the end. A store
+// that held a whole page for one write would grow with the site (a page carries the whole
+// sidebar), and it showed no clear gain in time.
+constexpr size_t kStoreLimit = 64 * 1024;
+// Trusted markup this long goes to a file sink straight from the value, not through the
+// store: a huge page body is neither copied nor held twice.
+constexpr size_t kDirectWrite = 64 * 1024;
 
 std::string typeName(const Value& v) {
   switch (v.K) {
@@ -49,23 +81,24 @@ bool truth(const Value& v) {
 
 bool isTextual(const Value& v) { return v.K == Kind::Text || v.K == Kind::Markup; }
 
-// Scratch space kept across executions so that steady-state runs allocate nothing.
-struct Scratch {
-  std::vector<Frame> Stack;
-  std::vector<Value> Vars;
-  std::string Buf;
-};
+// The escaping as one number below kKeptForm: the mode's four fields in seven bits.
+uint32_t escapingKey(const EscMode& m) {
+  static_assert(static_cast<uint32_t>(EscBase::Srcdoc) < 8 && static_cast<uint32_t>(EscWrap::Unquoted) < 4);
+  return static_cast<uint32_t>(m.Base) | static_cast<uint32_t>(m.Wrap) << 3 | uint32_t{m.UrlStart} << 5 |
+         uint32_t{m.EmptyGuard} << 6;
+}
 
 struct Exec {
   const Template& T;
+  Executor& X;
   Sink& Out;
-  Scratch& S;
+  const bool ToFile;
   Error Err;
   int CallDepth = 0;
-  Writer W;   // the cursor into Out.Buffer, open for the whole run
+  Writer W;   // open for the whole run: over Out.Buffer, or over X.Store for a file sink
   Value Tmp;  // a computed value of the node being run
 
-  Exec(const Template& t, Sink& out, Scratch& s) : T(t), Out(out), S(s) {}
+  Exec(Executor& x, Sink& out) : T(*x.T), X(x), Out(out), ToFile(out.Fd >= 0) {}
 
   [[gnu::cold, gnu::noinline]] bool fail(Pos p, int32_t variant, const std::string& text) {
     const Def& d = T.Defs[static_cast<size_t>(T.Variants[static_cast<size_t>(variant)].Def)];
@@ -127,8 +160,8 @@ struct Exec {
     return s;
   }
 
-  // The field of record v named by fr when fr's cache does not hold v's shape: looked up
-  // by name and cached, or an error (nullptr).
+  // field() when the executor has not seen v's shape at this field: looked up by name and
+  // kept, or an error (nullptr).
   [[gnu::noinline]] const Value* fieldSlow(const Expr& e, const Frame& f, uint32_t k, const Value& v) {
     const FieldRef& fr = T.Fields[e.FieldBegin + k];
     if (v.K != Kind::Record) {
@@ -148,22 +181,21 @@ struct Exec {
     if (at == UINT32_MAX) {
       return fail(e.P, f.Variant, "can't evaluate field " + fr.Name + " in type " + typeName(v)), nullptr;
     }
-    fr.CachedShape = shape;
-    fr.CachedIndex = at;
+    X.Fields[e.FieldBegin + k] = Executor::FieldSlot{shape, at};
     if (at >= v.Count) {
       return fail(e.P, f.Variant, "can't evaluate field " + fr.Name + " in type " + typeName(v)), nullptr;
     }
     return &v.Items[at];
   }
 
-  // The field k of the chain e in v: one compare when the cache holds v's shape.
-  const Value* field(const Expr& e, const Frame& f, uint32_t k, const Value& v) {
-    const FieldRef& fr = T.Fields[e.FieldBegin + k];
-    if (v.K == Kind::Record && fr.CachedShape == v.RecordShape && v.RecordShape != nullptr &&
-        fr.CachedIndex < v.Count) {
-      return &v.Items[fr.CachedIndex];
+  // The field at (an index into Template::Fields, field k of the chain expression e) read
+  // from v: one compare when the executor has seen v's shape there.
+  const Value* field(uint32_t at, const Value& v, int32_t e, uint32_t k, const Frame& f) {
+    const Executor::FieldSlot& s = X.Fields[at];
+    if (v.K == Kind::Record && s.RecordShape == v.RecordShape && v.RecordShape != nullptr && s.Index < v.Count) {
+      return &v.Items[s.Index];
     }
-    return fieldSlow(e, f, k, v);
+    return fieldSlow(expr(e), f, k, v);
   }
 
   // The value of expression idx without copying it: a pointer into the data, the variables
@@ -177,35 +209,20 @@ struct Exec {
       case ExprKind::Dot:
         return &f.Dot;
       case ExprKind::Var:
-        return &S.Vars[f.VarBase + static_cast<uint32_t>(e.Slot)];
+        return &X.Vars[f.VarBase + static_cast<uint32_t>(e.Slot)];
       case ExprKind::Chain: {
         const Value* v = &f.Dot;
         if (e.Base >= 0) {
           v = ref(e.Base, f, tmp);
           if (v == nullptr) return nullptr;
         }
-        for (uint32_t k = 0; k < e.FieldCount && v != nullptr; ++k) v = field(e, f, k, *v);
+        for (uint32_t k = 0; k < e.FieldCount && v != nullptr; ++k) v = field(e.FieldBegin + k, *v, idx, k, f);
         return v;
       }
       case ExprKind::Call:
         return call(e, f, tmp) ? &tmp : nullptr;
     }
     return nullptr;
-  }
-
-  // The pipe of a print or condition, with the common case in line: one field of dot, as in
-  // {{.Title}}, marked on the node at load.
-  const Value* refPipe(const Node& n, const Frame& f) {
-    if (n.DotField >= 0) {
-      const FieldRef& fr = T.Fields[static_cast<size_t>(n.DotField)];
-      const Value& v = f.Dot;
-      if (v.K == Kind::Record && fr.CachedShape == v.RecordShape && v.RecordShape != nullptr &&
-          fr.CachedIndex < v.Count) {
-        return &v.Items[fr.CachedIndex];
-      }
-      return fieldSlow(expr(n.Pipe), f, 0, v);
-    }
-    return ref(n.Pipe, f, Tmp);
   }
 
   bool eval(int32_t idx, const Frame& f, Value& out) {
@@ -274,62 +291,122 @@ struct Exec {
     return false;
   }
 
-  [[gnu::cold, gnu::noinline]] bool failPrint(const Node& n, const Frame& f, const Value& v) {
-    return fail(n.P, f.Variant, "can't print value of type " + typeName(v));
+  // The pipe of a print, if or with. One field of dot ({{.Title}}, marked on the node at
+  // load) skips the walk over the expression.
+  const Value* refPipe(const Node& n, const Frame& f) {
+    if (n.DotField >= 0) return field(static_cast<uint32_t>(n.DotField), f.Dot, n.Pipe, 0, f);
+    return ref(n.Pipe, f, Tmp);
   }
 
-  // Escapes for the modes that wrap a script value in an attribute: the script form is built
-  // in S.Buf first, then escaped for the attribute.
+  // Hands the store to the file sink; false after a write failure.
+  [[gnu::noinline]] bool flushStore() {
+    if (!Out.Err) Out.Err = writeAll(Out.Fd, Out.Path, storeBytes(W));
+    rewindStore(W);
+    if (Out.Err) {
+      Err = Out.Err;
+      return false;
+    }
+    return true;
+  }
+
+  // Bytes written as they are: trusted markup.
+  bool putRaw(std::string_view s) {
+    if (!ToFile || s.size() < kDirectWrite) {
+      put(W, s);
+      return true;
+    }
+    if (!flushStore()) return false;
+    Out.Err = writeAll(Out.Fd, Out.Path, s);
+    Err = Out.Err;
+    return !Err;
+  }
+
+  // The script form of a value is built in X.Script first when it lands in an attribute,
+  // then escaped for the attribute.
   [[gnu::noinline]] void printScript(const EscMode& m, const Value& v, std::string_view text) {
-    bool quote = m.Base == EscBase::JsValue && (v.K == Kind::Text || v.K == Kind::Markup);
+    bool quote = m.Base == EscBase::JsValue && isTextual(v);
     bool wrapped = m.Wrap != EscWrap::None;
     Writer inner;
     if (wrapped) {
-      S.Buf.clear();
-      openWriter(inner, S.Buf);
+      X.Script.clear();
+      openWriter(inner, X.Script);
     }
     Writer& dst = wrapped ? inner : W;
     if (quote) putChar(dst, '"');
-    if (v.K == Kind::Text || v.K == Kind::Markup) writeJsStringEscaped(dst, text);
+    if (isTextual(v)) writeJsStringEscaped(dst, text);
     else put(dst, text);
     if (quote) putChar(dst, '"');
     if (!wrapped) return;
     closeWriter(inner);
-    if (m.Wrap == EscWrap::Quoted) writeHtmlEscaped(W, S.Buf);
-    else writeUnquotedEscaped(W, S.Buf);
+    if (m.Wrap == EscWrap::Quoted) writeHtmlEscaped(W, X.Script);
+    else writeUnquotedEscaped(W, X.Script);
   }
 
-  bool print(const Node& n, const Frame& f, const Value& v) {
-    const EscMode& m = f.Modes[n.Local];
-    if (v.K == Kind::Text && !m.EmptyGuard) {
-      // Plain text in HTML or a URL: most prints of a page.
-      if (m.Base == EscBase::Html || m.Base == EscBase::Text) {
-        if (m.Wrap == EscWrap::Unquoted) writeUnquotedEscaped(W, v.Text);
-        else writeHtmlEscaped(W, v.Text);
+  // A srcdoc value: HTML text of the inner page, then attribute text.
+  [[gnu::noinline]] void printSrcdoc(const EscMode& m, std::string_view text) {
+    X.Script.clear();
+    Writer inner;
+    openWriter(inner, X.Script);
+    writeHtmlEscaped(inner, text);
+    closeWriter(inner);
+    if (m.Wrap == EscWrap::Unquoted) writeUnquotedEscaped(W, X.Script);
+    else writeHtmlEscaped(W, X.Script);
+  }
+
+  // Writes text, the printed form of v, escaped as m says: the one place where a print's
+  // escaping is chosen.
+  bool escape(const EscMode& m, const Value& v, std::string_view text) {
+    if (m.EmptyGuard && text.empty()) {
+      put(W, "\"\"", 2);  // an empty unquoted value would take in the text after it
+      return true;
+    }
+    switch (m.Base) {
+      case EscBase::Text:
+        if (v.K == Kind::Markup) return putRaw(text);
+        [[fallthrough]];
+      case EscBase::Html:
+        if (m.Wrap == EscWrap::Unquoted) writeUnquotedEscaped(W, text);
+        else writeHtmlEscaped(W, text);
         return true;
-      }
-      if (m.Base == EscBase::Url || m.Base == EscBase::Srcset) {
-        std::string_view text = v.Text;
+      case EscBase::Url:
+      case EscBase::Srcset:
         if (m.UrlStart && hasUnsafeScheme(text)) text = "#unsafe";
         writeUrlEscaped(W, text, m.Base == EscBase::Srcset, m.Wrap == EscWrap::Unquoted);
         return true;
-      }
+      case EscBase::JsValue:
+      case EscBase::JsString:
+        printScript(m, v, text);
+        return true;
+      case EscBase::Srcdoc:
+        printSrcdoc(m, text);
+        return true;
     }
-    return printAny(n, f, v, m);
+    return true;
   }
 
-  [[gnu::noinline]] bool printAny(const Node& n, const Frame& f, const Value& v, const EscMode& m) {
+  // A stable text: its escaped form is made on the first print and copied after that.
+  void printStable(const EscMode& m, const Value& v) {
+    uint32_t key = escapingKey(m);
+    if (const StableForm* form = findStableForm(X.Stable, v.StableId, v.Text, key)) {
+      put(W, formBytes(X.Stable, *form));
+      return;
+    }
+    size_t before = writtenSize(W);
+    escape(m, v, v.Text);
+    keepStableForm(X.Stable, v.StableId, v.Text, key, std::string_view(W.Buf->data() + before, writtenSize(W) - before));
+  }
+
+  [[gnu::cold, gnu::noinline]] bool failPrint(const Node& n, const Frame& f, const Value& v) {
+    return fail(n.P, f.Variant, "can't print value of type " + typeName(v));
+  }
+
+  // Every value but a text: its printed form, then escaped.
+  [[gnu::noinline]] bool printOther(const Node& n, const Frame& f, const Value& v, const EscMode& m) {
     std::string_view text;
     char num[24];
     switch (v.K) {
       case Kind::Text:
-        text = v.Text;
-        break;
       case Kind::Markup:
-        if (m.Base == EscBase::Text) {
-          put(W, v.Text);
-          return true;
-        }
         text = v.Text;
         break;
       case Kind::Int: {
@@ -356,42 +433,16 @@ struct Exec {
       case Kind::Record:
         return failPrint(n, f, v);
     }
-    if (m.EmptyGuard && text.empty()) {
-      put(W, "\"\"", 2);  // an empty unquoted value would take in the text after it
-      return true;
-    }
-    switch (m.Base) {
-      case EscBase::Text:
-      case EscBase::Html:
-        if (m.Wrap == EscWrap::Unquoted) writeUnquotedEscaped(W, text);
-        else writeHtmlEscaped(W, text);
-        return true;
-      case EscBase::Url:
-      case EscBase::Srcset:
-        if (m.UrlStart && hasUnsafeScheme(text)) text = "#unsafe";
-        writeUrlEscaped(W, text, m.Base == EscBase::Srcset, m.Wrap == EscWrap::Unquoted);
-        return true;
-      case EscBase::JsValue:
-      case EscBase::JsString:
-        printScript(m, v, text);
-        return true;
-    }
-    return true;
+    return escape(m, v, text);
   }
 
-  // Hands a full buffer of a file sink to the system; false after a write failure.
-  [[gnu::noinline]] bool flushChunk() {
-    closeWriter(W);
-    sinkPoll(Out);
-    openWriter(W, Out.Buffer);
-    if (Out.Err) {
-      Err = Out.Err;
-      return false;
-    }
+  bool print(const Node& n, const Frame& f, const Value& v) {
+    const EscMode& m = f.Modes[n.Local];
+    if (v.K != Kind::Text) return printOther(n, f, v, m);
+    if (v.StableId != 0) printStable(m, v);
+    else escape(m, v, v.Text);
     return true;
   }
-
-  bool pollDue() const { return Out.Fd >= 0 && writtenSize(W) >= kSinkChunk; }
 
   [[gnu::cold, gnu::noinline]] bool failRange(const Node& n, const Frame& f, const Value& v) {
     return fail(n.P, f.Variant, "range can't iterate over " + typeName(v));
@@ -402,7 +453,7 @@ struct Exec {
   }
 
   // Everything is read from parent before the push, which may move the stack.
-  void pushList(NodeList l, const Frame& parent, const Value& dot, FrameKind k) {
+  void pushList(NodeList l, const Frame& parent, const Value& dot) {
     Frame f;
     f.Pos = l.Begin;
     f.End = l.Begin + l.Count;
@@ -410,159 +461,8 @@ struct Exec {
     f.Variant = parent.Variant;
     f.Modes = parent.Modes;
     f.VarBase = parent.VarBase;
-    f.K = k;
-    S.Stack.push_back(f);
-  }
-
-  bool run(const Value& data) {
-    S.Stack.clear();
-    S.Vars.clear();
-    const Def& main = T.Defs[0];
-    S.Vars.resize(main.SlotCount);
-    S.Vars[0] = data;
-    Frame top;
-    top.Pos = main.Body.Begin;
-    top.End = main.Body.Begin + main.Body.Count;
-    top.Dot = data;
-    top.Variant = 0;
-    top.Modes = T.Variants[0].Modes.data();
-    top.K = FrameKind::Call;
-    S.Stack.push_back(top);
-    const Node* flat = T.Flat.data();
-    const bool toFile = Out.Fd >= 0;
-    while (!S.Stack.empty()) {
-      Frame& f = S.Stack.back();
-      if (f.Pos == f.End) {
-        if (f.K == FrameKind::Range && ++f.Index < f.Count) {
-          startIteration(f);
-          continue;
-        }
-        if (f.K == FrameKind::Call) {
-          S.Vars.resize(f.VarBase);
-          --CallDepth;
-        }
-        S.Stack.pop_back();
-        continue;
-      }
-      {
-        // Text and print actions run in this tight loop; control nodes go to the switch.
-        uint32_t pos = f.Pos;
-        uint32_t end = f.End;
-        for (;;) {
-          while (pos < end) {
-            const Node& n = flat[pos];
-            if (n.K == NodeKind::Text) {
-              put(W, n.Text);
-            } else if (n.K == NodeKind::Print) {
-              const Value* v = refPipe(n, f);
-              if (v == nullptr || !print(n, f, *v)) return false;
-            } else if (n.TextBranches) {
-              const Value* v = refPipe(n, f);
-              if (v == nullptr) return false;
-              const NodeList& l = truth(*v) ? n.Body : n.Else;
-              if (l.Count != 0) put(W, flat[l.Begin].Text);
-            } else {
-              break;
-            }
-            ++pos;
-            if (toFile && writtenSize(W) >= kSinkChunk) {
-              f.Pos = pos;
-              if (!flushChunk()) return false;
-            }
-          }
-          // The next element of a loop starts here, without a round through the stack.
-          if (pos != end || f.K != FrameKind::Range || f.Index + 1 >= f.Count) break;
-          ++f.Index;
-          startIteration(f);
-          pos = f.Pos;
-          end = f.End;
-        }
-        f.Pos = pos;
-        if (pos == end) continue;
-      }
-      const Node& n = flat[f.Pos++];
-      switch (n.K) {
-        case NodeKind::Text:
-          put(W, n.Text);
-          break;
-        case NodeKind::Print: {
-          const Value* v = ref(n.Pipe, f, Tmp);
-          if (v == nullptr || !print(n, f, *v)) return false;
-          break;
-        }
-        case NodeKind::Set: {
-          Value v;
-          if (!eval(n.Pipe, f, v)) return false;
-          S.Vars[f.VarBase + static_cast<uint32_t>(n.Slot)] = v;
-          break;
-        }
-        case NodeKind::If:
-        case NodeKind::With: {
-          Value v;
-          if (!eval(n.Pipe, f, v)) return false;
-          if (n.Slot >= 0) S.Vars[f.VarBase + static_cast<uint32_t>(n.Slot)] = v;
-          bool t = truth(v);
-          const NodeList& l = t ? n.Body : n.Else;
-          if (l.Count == 1 && flat[l.Begin].K == NodeKind::Text) {
-            put(W, flat[l.Begin].Text);  // no frame for a branch of plain text
-          } else if (l.Count != 0) {
-            pushList(l, f, (n.K == NodeKind::With && t) ? v : f.Dot, FrameKind::Block);
-          }
-          break;
-        }
-        case NodeKind::Range: {
-          Value v;
-          if (!eval(n.Pipe, f, v)) return false;
-          if (v.K != Kind::List && v.K != Kind::Null) return failRange(n, f, v);
-          if (v.K == Kind::Null || v.Count == 0) {
-            if (n.Else.Count != 0) pushList(n.Else, f, f.Dot, FrameKind::Block);
-            break;
-          }
-          Frame loop;
-          loop.Dot = f.Dot;
-          loop.Variant = f.Variant;
-          loop.Modes = f.Modes;
-          loop.VarBase = f.VarBase;
-          loop.K = FrameKind::Range;
-          loop.Loop = &n;
-          loop.Elems = v.Items;
-          loop.Count = v.Count;
-          loop.Index = 0;
-          S.Stack.push_back(loop);
-          startIteration(S.Stack.back());
-          break;
-        }
-        case NodeKind::Call: {
-          if (CallDepth >= kMaxCallDepth) return failCallDepth(n, f);
-          Value dot;
-          if (n.Pipe >= 0 && !eval(n.Pipe, f, dot)) return false;
-          int32_t callee = T.Variants[static_cast<size_t>(f.Variant)].Callees[n.Local];
-          const Def& d = T.Defs[static_cast<size_t>(n.Def)];
-          Frame c;
-          c.Pos = d.Body.Begin;
-          c.End = d.Body.Begin + d.Body.Count;
-          c.Dot = dot;
-          c.Variant = callee;
-          c.Modes = T.Variants[static_cast<size_t>(callee)].Modes.data();
-          c.VarBase = static_cast<uint32_t>(S.Vars.size());
-          c.K = FrameKind::Call;
-          S.Vars.resize(S.Vars.size() + d.SlotCount);
-          S.Vars[c.VarBase] = dot;
-          ++CallDepth;
-          S.Stack.push_back(c);
-          break;
-        }
-        case NodeKind::Break:
-        case NodeKind::Continue: {
-          while (S.Stack.back().K != FrameKind::Range) S.Stack.pop_back();
-          if (n.K == NodeKind::Break) S.Stack.pop_back();
-          else S.Stack.back().Pos = S.Stack.back().End;
-          break;
-        }
-      }
-      if (pollDue() && !flushChunk()) return false;
-    }
-    return true;
+    f.K = FrameKind::Block;
+    X.Stack.push_back(f);
   }
 
   void startIteration(Frame& f) {
@@ -571,21 +471,202 @@ struct Exec {
     f.Dot = e;
     f.Pos = n.Body.Begin;
     f.End = n.Body.Begin + n.Body.Count;
-    if (n.Slot >= 0) S.Vars[f.VarBase + static_cast<uint32_t>(n.Slot)] = e;
-    if (n.IndexSlot >= 0) S.Vars[f.VarBase + static_cast<uint32_t>(n.IndexSlot)] = intValue(static_cast<int64_t>(f.Index));
+    if (n.Slot >= 0) X.Vars[f.VarBase + static_cast<uint32_t>(n.Slot)] = e;
+    if (n.IndexSlot >= 0) X.Vars[f.VarBase + static_cast<uint32_t>(n.IndexSlot)] = intValue(static_cast<int64_t>(f.Index));
+  }
+
+  // Moves a range frame whose body has run to its next element; false when none is left.
+  bool nextIteration(Frame& f) {
+    if (f.K != FrameKind::Range || f.Index + 1 >= f.Count) return false;
+    ++f.Index;
+    startIteration(f);
+    return true;
+  }
+
+  bool pushRange(const Node& n, const Frame& f) {
+    Value v;
+    if (!eval(n.Pipe, f, v)) return false;
+    if (v.K != Kind::List && v.K != Kind::Null) return failRange(n, f, v);
+    if (v.K == Kind::Null || v.Count == 0) {
+      if (n.Else.Count != 0) pushList(n.Else, f, f.Dot);
+      return true;
+    }
+    Frame loop;
+    loop.Dot = f.Dot;
+    loop.Variant = f.Variant;
+    loop.Modes = f.Modes;
+    loop.VarBase = f.VarBase;
+    loop.K = FrameKind::Range;
+    loop.Loop = &n;
+    loop.Elems = v.Items;
+    loop.Count = v.Count;
+    loop.Index = 0;
+    X.Stack.push_back(loop);
+    startIteration(X.Stack.back());
+    return true;
+  }
+
+  bool pushCall(const Node& n, const Frame& f) {
+    if (CallDepth >= kMaxCallDepth) return failCallDepth(n, f);
+    Value dot;
+    if (n.Pipe >= 0 && !eval(n.Pipe, f, dot)) return false;
+    int32_t callee = T.Variants[static_cast<size_t>(f.Variant)].Callees[n.Local];
+    const Def& d = T.Defs[static_cast<size_t>(n.Def)];
+    Frame c;
+    c.Pos = d.Body.Begin;
+    c.End = d.Body.Begin + d.Body.Count;
+    c.Dot = dot;
+    c.Variant = callee;
+    c.Modes = T.Variants[static_cast<size_t>(callee)].Modes.data();
+    c.VarBase = static_cast<uint32_t>(X.Vars.size());
+    c.K = FrameKind::Call;
+    X.Vars.resize(X.Vars.size() + d.SlotCount);
+    X.Vars[c.VarBase] = dot;
+    ++CallDepth;
+    X.Stack.push_back(c);
+    return true;
+  }
+
+  // Runs the nodes of the top frame f (the next elements of a range included) until its
+  // list ends or a node pushes or pops a frame. Text, prints and branches of one text run
+  // here without a frame.
+  bool runFrame(Frame& f) {
+    const Node* nodes = T.Nodes.data();
+    uint32_t pos = f.Pos;
+    uint32_t end = f.End;
+    for (;;) {
+      while (pos < end) {
+        const Node& n = nodes[pos++];
+        switch (n.K) {
+          case NodeKind::Text:
+            put(W, n.Text);
+            break;
+          case NodeKind::Print: {
+            const Value* v = refPipe(n, f);
+            if (v == nullptr || !print(n, f, *v)) return false;
+            if (n.HasTail) {
+              put(W, n.Tail);
+              ++pos;
+            }
+            break;
+          }
+          case NodeKind::Set: {
+            Value v;
+            if (!eval(n.Pipe, f, v)) return false;
+            X.Vars[f.VarBase + static_cast<uint32_t>(n.Slot)] = v;
+            break;
+          }
+          case NodeKind::If:
+          case NodeKind::With: {
+            const Value* v = refPipe(n, f);
+            if (v == nullptr) return false;
+            if (n.Slot >= 0) X.Vars[f.VarBase + static_cast<uint32_t>(n.Slot)] = *v;
+            bool t = truth(*v);
+            const NodeList& l = t ? n.Body : n.Else;
+            if (l.Count == 0 || (l.Count == 1 && nodes[l.Begin].K == NodeKind::Text)) {
+              if (l.Count != 0) put(W, nodes[l.Begin].Text);
+              if (n.HasTail) {
+                put(W, n.Tail);
+                ++pos;
+              }
+              break;
+            }
+            f.Pos = pos;
+            pushList(l, f, (n.K == NodeKind::With && t) ? *v : f.Dot);
+            return true;
+          }
+          case NodeKind::Range:
+            f.Pos = pos;
+            return pushRange(n, f);
+          case NodeKind::Call:
+            f.Pos = pos;
+            return pushCall(n, f);
+          case NodeKind::Break:
+          case NodeKind::Continue:
+            while (X.Stack.back().K != FrameKind::Range) X.Stack.pop_back();
+            if (n.K == NodeKind::Break) X.Stack.pop_back();
+            else X.Stack.back().Pos = X.Stack.back().End;
+            return true;
+        }
+        if (ToFile && writtenSize(W) >= kStoreLimit) {
+          f.Pos = pos;
+          if (!flushStore()) return false;
+        }
+      }
+      // The next element of a loop starts here, without a round through the stack.
+      if (!nextIteration(f)) break;
+      pos = f.Pos;
+      end = f.End;
+    }
+    f.Pos = pos;
+    return true;
+  }
+
+  bool run(const Value& data) {
+    X.Stack.clear();
+    X.Vars.clear();
+    const Def& main = T.Defs[0];
+    X.Vars.resize(main.SlotCount);
+    X.Vars[0] = data;
+    Frame top;
+    top.Pos = main.Body.Begin;
+    top.End = main.Body.Begin + main.Body.Count;
+    top.Dot = data;
+    top.Variant = 0;
+    top.Modes = T.Variants[0].Modes.data();
+    top.K = FrameKind::Call;
+    X.Stack.push_back(top);
+    while (!X.Stack.empty()) {
+      Frame& f = X.Stack.back();
+      if (f.Pos < f.End) {
+        if (!runFrame(f)) return false;
+        continue;
+      }
+      if (nextIteration(f)) continue;
+      if (f.K == FrameKind::Call) {
+        X.Vars.resize(f.VarBase);
+        --CallDepth;
+      }
+      X.Stack.pop_back();
+    }
+    return true;
   }
 };
 
 }  // namespace
 
-Error execute(const Template& t, const Value& data, Sink& out) {
-  thread_local Scratch scratch;
-  Exec x(t, out, scratch);
-  openWriter(x.W, out.Buffer);
-  bool ok = x.run(data);
-  closeWriter(x.W);  // what was written before an error stays
-  if (!ok) return x.Err;
+ExecutorPtr newExecutor(const Template& t) {
+  ExecutorPtr x(new Executor);
+  x->T = &t;
+  x->Fields.resize(t.Fields.size());
+  return x;
+}
+
+Error execute(Executor& x, const Value& data, Sink& out) {
+  Exec e(x, out);
+  if (e.ToFile) {
+    sinkFlush(out);  // what the sink holds goes first
+    openStore(e.W, x.Store);
+  } else {
+    openWriter(e.W, out.Buffer);
+  }
+  bool ok = e.run(data);
+  if (e.ToFile) {
+    // What was written before an error stays; the error of the execution comes first.
+    if (!out.Err) out.Err = writeAll(out.Fd, out.Path, storeBytes(e.W));
+    if (ok && out.Err) {
+      e.Err = out.Err;
+      ok = false;
+    }
+  }
+  closeWriter(e.W);
+  if (!ok) return e.Err;
   return noError();
+}
+
+Error execute(const Template& t, const Value& data, Sink& out) {
+  ExecutorPtr x = newExecutor(t);
+  return execute(*x, data, out);
 }
 
 }  // namespace tmpl

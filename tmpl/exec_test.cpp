@@ -151,6 +151,13 @@ TEST(Exec, Control) {
       {"{{with .Page}}{{.URL}}{{end}}", "/n/"},
       {"{{with .Nil}}x{{else}}none{{end}}", "none"},
       {"{{with $t := .Title}}{{$t}}{{.}}{{end}}", "HelloHello"},
+      // The text after a print or an if is written with it; after an if whose branch runs
+      // in a frame of its own it comes after the branch.
+      {"{{if .Yes}}{{.Title}}{{.N}}{{end}} after", "Hello3 after"},
+      {"{{if .No}}x{{else}}{{.N}}-{{.N}}{{end}} after", "3-3 after"},
+      {"{{if .Yes}}y{{end}} after {{if .No}}n{{end}}| {{.N}} tail", "y after | 3 tail"},
+      {"{{range .Items}}{{if eq . \"b\"}}{{break}}{{end}}{{.}} {{end}}after", "a after"},
+      {"{{define \"t\"}}{{.}} in{{end}}{{template \"t\" .N}} out", "3 in out"},
   });
 }
 
@@ -236,6 +243,62 @@ TEST(Exec, FieldCacheFollowsTheShapeOfEachRecord) {
     Sink s = memorySink();
     ASSERT_FALSE(tmpl::execute(*t.Value, d2, s));
     EXPECT_EQ(s.Buffer, "a1,b1,a2,");
+  }
+}
+
+TEST(Exec, StableTextsGiveTheSameBytesAsPlainOnes) {
+  // One executor over several executions, as the renderer runs it: the forms kept from the
+  // first execution serve the later ones, in each escaping the text is printed in.
+  const char* page =
+      "<a href=\"{{.URL}}\" title={{.Title}}>{{.Title}}</a><a href=\"/x?q={{.Title}}\">{{.URL}}</a>"
+      "<script>var t = {{.Title}};</script>{{range .Pages}}<i data-u=\"{{.}}\">{{.}}</i>{{end}}";
+  auto t = tmpl::loadTemplate("page.html", page);
+  ASSERT_TRUE(t);
+  Values v;
+  const tmpl::Shape& shape = v.shape("Data", {"Title", "URL", "Pages"});
+  std::string title = "Tom & \"Jerry\" <3", url = "/a b/it's/", same = "plain", other = "other & more";
+  auto data = [&](bool stable, uint32_t sharedId) {
+    auto text = [stable](const std::string& s, uint32_t id) {
+      return stable ? tmpl::stableTextValue(s, id) : tmpl::textValue(s);
+    };
+    // The two list texts share one number: each must still print as itself.
+    return v.record(shape, {text(title, 1), text(url, 2),
+                            v.list({text(same, sharedId), text(other, sharedId), text(title, 1)})});
+  };
+  Sink plain = memorySink();
+  ASSERT_FALSE(tmpl::execute(*t.Value, data(false, 0), plain));
+  tmpl::ExecutorPtr x = tmpl::newExecutor(*t.Value);
+  for (int round = 0; round < 3; ++round) {
+    Sink s = memorySink();
+    ASSERT_FALSE(tmpl::execute(*x, data(true, 3), s));
+    EXPECT_EQ(s.Buffer, plain.Buffer) << "round " << round;
+  }
+}
+
+TEST(Exec, AFileSinkGetsTheBytesInOrder) {
+  // Long markup goes to the file straight from the value, between texts that go through the
+  // executor's store: the file holds them in the order of the template.
+  Values v;
+  std::string big(200 * 1024, 'm');
+  const tmpl::Shape& shape = v.shape("Data", {"Body", "Title"});
+  tmpl::Value data = v.record(shape, {v.markup(big), v.text("T&")});
+  auto t = tmpl::loadTemplate("page.html", "<h1>{{.Title}}</h1>{{.Body}}<p>{{.Title}}</p>{{.Body}}!");
+  ASSERT_TRUE(t);
+  tmpl::ExecutorPtr x = tmpl::newExecutor(*t.Value);
+  std::string want = "<h1>T&amp;</h1>" + big + "<p>T&amp;</p>" + big + "!";
+  for (int round = 0; round < 2; ++round) {
+    char path[] = "/tmp/tmpl-order-XXXXXX";
+    int fd = ::mkstemp(path);
+    ASSERT_GE(fd, 0);
+    Sink s = fileSink(fd, path);
+    sinkWrite(s, "<!-- before -->");
+    ASSERT_FALSE(tmpl::execute(*x, data, s));
+    ASSERT_FALSE(sinkFlush(s));
+    ::close(fd);
+    std::string got;
+    ASSERT_FALSE(readFile(path, got));
+    ::unlink(path);
+    EXPECT_TRUE(got == "<!-- before -->" + want) << "round " << round << ", " << got.size() << " bytes";
   }
 }
 

@@ -14,22 +14,25 @@ std::string positionPrefix(const std::string& name, Pos p) {
   return name + ":" + std::to_string(p.Line) + ":" + std::to_string(p.Col) + ": ";
 }
 
+namespace {
+
+// One byte's step of a position: a newline starts the next line, and every other byte but
+// a continuation byte of UTF-8 starts a character.
+void stepPosition(Pos& p, unsigned char c) {
+  if (c == '\n') {
+    ++p.Line;
+    p.Col = 1;
+  } else if ((c & 0xC0) != 0x80) {
+    ++p.Col;
+  }
+}
+
+}  // namespace
+
 Pos positionOf(std::string_view source, size_t offset) {
   Pos p;
   if (offset > source.size()) offset = source.size();
-  size_t lineStart = 0;
-  for (size_t i = 0; i < offset; ++i) {
-    if (source[i] == '\n') {
-      ++p.Line;
-      lineStart = i + 1;
-    }
-  }
-  uint32_t col = 1;
-  for (size_t i = lineStart; i < offset; ++i) {
-    // Continuation bytes of UTF-8 do not start a character.
-    if ((static_cast<unsigned char>(source[i]) & 0xC0) != 0x80) ++col;
-  }
-  p.Col = col;
+  for (size_t i = 0; i < offset; ++i) stepPosition(p, static_cast<unsigned char>(source[i]));
   return p;
 }
 
@@ -92,27 +95,26 @@ struct Parser {
   std::vector<std::pair<std::string, int32_t>> Scope;
   std::vector<PendingCall> Calls;
   std::unordered_map<std::string, int32_t> DefByName;
+  // Nodes in the order they are made, and the node lists as indices into them; run()
+  // lays the lists out into Template::Nodes at the end.
+  std::vector<Node> Nodes;
+  std::vector<uint32_t> Lists;
+  std::vector<uint32_t> ListEnds;  // Begin + Count of every list stored
   Error Err;
   int ExprDepth = 0;
 
-  // Line and column of every byte offset, computed once.
+  // Line and column of every byte offset, computed once with the step of positionOf: a
+  // parse asks for many positions, an error after it for one.
   std::vector<uint32_t> Lines, Cols;
 
   explicit Parser(Template& t) : T(t) {
     Lines.resize(T.Source.size() + 1);
     Cols.resize(T.Source.size() + 1);
-    uint32_t line = 1, col = 1;
+    Pos p;
     for (size_t i = 0; i <= T.Source.size(); ++i) {
-      Lines[i] = line;
-      Cols[i] = col;
-      if (i == T.Source.size()) break;
-      unsigned char c = static_cast<unsigned char>(T.Source[i]);
-      if (c == '\n') {
-        ++line;
-        col = 1;
-      } else if ((c & 0xC0) != 0x80) {
-        ++col;  // continuation bytes of UTF-8 do not start a character
-      }
+      Lines[i] = p.Line;
+      Cols[i] = p.Col;
+      if (i < T.Source.size()) stepPosition(p, static_cast<unsigned char>(T.Source[i]));
     }
   }
 
@@ -134,8 +136,8 @@ struct Parser {
   Def& curDef() { return T.Defs[static_cast<size_t>(Stack.back().DefIdx)]; }
 
   int32_t addNode(Node n) {
-    T.Nodes.push_back(std::move(n));
-    return static_cast<int32_t>(T.Nodes.size() - 1);
+    Nodes.push_back(std::move(n));
+    return static_cast<int32_t>(Nodes.size() - 1);
   }
   // A literal token as an expression; the token is consumed.
   int32_t literal(const Token& t, Value v) {
@@ -162,9 +164,10 @@ struct Parser {
   }
   NodeList storeList(const std::vector<uint32_t>& items) {
     NodeList l;
-    l.Begin = static_cast<uint32_t>(T.Lists.size());
+    l.Begin = static_cast<uint32_t>(Lists.size());
     l.Count = static_cast<uint32_t>(items.size());
-    T.Lists.insert(T.Lists.end(), items.begin(), items.end());
+    Lists.insert(Lists.end(), items.begin(), items.end());
+    ListEnds.push_back(l.Begin + l.Count);
     return l;
   }
 
@@ -174,7 +177,7 @@ struct Parser {
   void appendText(const Token& t) {
     std::vector<uint32_t>& items = Stack.back().Items;
     if (!items.empty()) {
-      Node& prev = T.Nodes[items.back()];
+      Node& prev = Nodes[items.back()];
       if (prev.K == NodeKind::Text) {
         std::string merged(prev.Text);
         merged.append(t.Src);
@@ -468,7 +471,7 @@ struct Parser {
         for (;;) {
           Block b = std::move(Stack.back());
           Stack.pop_back();
-          Node& n = T.Nodes[static_cast<size_t>(b.Node)];
+          Node& n = Nodes[static_cast<size_t>(b.Node)];
           if (b.InElse) n.Else = storeList(b.Items);
           else n.Body = storeList(b.Items);
           Scope.resize(b.ScopeMark);
@@ -485,7 +488,7 @@ struct Parser {
         }
         Block& b = Stack.back();
         if (b.InElse) return failAt(t, "unexpected {{else}}: the block already has one");
-        Node& n = T.Nodes[static_cast<size_t>(b.Node)];
+        Node& n = Nodes[static_cast<size_t>(b.Node)];
         n.Body = storeList(b.Items);
         b.Items.clear();
         b.InElse = true;
@@ -612,21 +615,37 @@ struct Parser {
     for (const PendingCall& c : Calls) {
       auto found = DefByName.find(c.Name);
       if (found == DefByName.end()) return fail(c.P, "no such template \"" + c.Name + "\"");
-      T.Nodes[static_cast<size_t>(c.Node)].Def = found->second;
+      Nodes[static_cast<size_t>(c.Node)].Def = found->second;
     }
-    T.Flat.reserve(T.Lists.size());
-    for (uint32_t idx : T.Lists) T.Flat.push_back(T.Nodes[idx]);
-    auto textOnly = [this](NodeList l) {
-      return l.Count == 0 || (l.Count == 1 && T.Flat[l.Begin].K == NodeKind::Text);
-    };
-    for (Node& n : T.Flat) {
-      n.TextBranches = n.K == NodeKind::If && n.Slot < 0 && textOnly(n.Body) && textOnly(n.Else);
-      if ((n.K == NodeKind::Print || n.K == NodeKind::If) && n.Pipe >= 0) {
+    // Every node belongs to one list, so the lists laid out one after another hold each
+    // node once, and a list's range in Lists is its range in Template::Nodes.
+    T.Nodes.reserve(Lists.size());
+    for (uint32_t idx : Lists) T.Nodes.push_back(std::move(Nodes[idx]));
+    for (Node& n : T.Nodes) {
+      if ((n.K == NodeKind::Print || n.K == NodeKind::If || n.K == NodeKind::With) && n.Pipe >= 0) {
         const Expr& e = T.Exprs[static_cast<size_t>(n.Pipe)];
         if (e.K == ExprKind::Chain && e.Base < 0 && e.FieldCount == 1) n.DotField = static_cast<int32_t>(e.FieldBegin);
       }
     }
+    joinTails();
     return true;
+  }
+
+  // Gives a print or an if the text that follows it in its list, so that the runner writes
+  // the two in one step (a sidebar entry is mostly actions with a short text between them).
+  // The text node stays in its list for the analysis and for an if whose branch runs in a
+  // frame of its own: the text then comes after the branch.
+  void joinTails() {
+    std::vector<bool> listEndsAt(T.Nodes.size() + 1, false);
+    for (uint32_t end : ListEnds) listEndsAt[end] = true;
+    for (size_t i = 0; i + 1 < T.Nodes.size(); ++i) {
+      Node& n = T.Nodes[i];
+      const Node& next = T.Nodes[i + 1];
+      if ((n.K == NodeKind::Print || n.K == NodeKind::If) && !listEndsAt[i + 1] && next.K == NodeKind::Text) {
+        n.Tail = next.Text;
+        n.HasTail = true;
+      }
+    }
   }
 };
 

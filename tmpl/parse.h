@@ -7,7 +7,7 @@
 
 namespace tmpl {
 
-// Fills t.Nodes, t.Lists, t.Exprs, t.Args, t.Fields, t.Strings and t.Defs from t.Source.
+// Fills t.Nodes (laid out list by list), t.Exprs, t.Args, t.Fields, t.Strings and t.Defs from t.Source.
 Error parseTemplate(Template& t);
 
 }  // namespace tmpl

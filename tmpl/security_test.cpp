@@ -154,7 +154,8 @@ const char* kPlaces[] = {
     "<b onclick=\"f({{.X}})\" id=a>x</b>",
     "<b onclick=\"f('{{.X}}')\" id=a>x</b>",
     "<b onclick={{.X}} id=a>x</b>",
-    "<xmp>{{.X}}</xmp>",
+    "<textarea>{{.X}}</textarea>",
+    "<svg><text>{{.X}}</text><a href=\"{{.X}}\"><title>{{.X}}</title></a></svg>",
 };
 
 std::vector<std::string> hostileValues() {

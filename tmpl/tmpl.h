@@ -27,17 +27,32 @@ enum class Kind : uint8_t { Null, Bool, Int, Text, Markup, List, Record };
 struct Value {
   Kind K = Kind::Null;
   bool Bool = false;
-  int64_t Int = 0;
+  // Text: 0, or a stable text's number. The caller keeps a stable text's bytes, at this
+  // address, unchanged for as long as any executor that prints it lives, and numbers its
+  // stable texts from 1 up; the executor then escapes each once and copies the result on
+  // later prints (a sidebar that every page repeats). A number shared by two texts costs
+  // speed, not correctness.
+  uint32_t StableId = 0;
+  // One of the two, by K: every page reads thousands of values, so they are kept small.
+  union {
+    int64_t Int = 0;      // Int
+    const Value* Items;   // List: the elements; Record: the fields in shape order
+  };
   std::string_view Text;          // Text (plain, escaped on print) and Markup (trusted)
-  const Value* Items = nullptr;   // List: the elements; Record: the fields in shape order
   size_t Count = 0;               // List: element count; Record: field count
   const Shape* RecordShape = nullptr;  // Record only
 };
+static_assert(sizeof(Value) == 48);
 
 inline Value nullValue() { return Value{}; }
 inline Value boolValue(bool b) { Value v; v.K = Kind::Bool; v.Bool = b; return v; }
 inline Value intValue(int64_t i) { Value v; v.K = Kind::Int; v.Int = i; return v; }
 inline Value textValue(std::string_view s) { Value v; v.K = Kind::Text; v.Text = s; return v; }
+inline Value stableTextValue(std::string_view s, uint32_t id) {
+  Value v = textValue(s);
+  v.StableId = id;
+  return v;
+}
 inline Value markupValue(std::string_view s) { Value v; v.K = Kind::Markup; v.Text = s; return v; }
 inline Value listValue(const Value* items, size_t count) {
   Value v; v.K = Kind::List; v.Items = items; v.Count = count; return v;
@@ -48,7 +63,7 @@ inline Value recordValue(const Shape& shape, const Value* fields) {
   return v;
 }
 
-struct Template;  // a parsed and analysed template; immutable after load
+struct Template;  // a parsed and analysed template; never changed after load
 struct TemplateDeleter { void operator()(Template*) const; };
 using TemplatePtr = std::unique_ptr<Template, TemplateDeleter>;
 
@@ -58,11 +73,22 @@ Result<TemplatePtr> loadTemplateFile(const std::string& path);
 // Loads template text under the given name.
 Result<TemplatePtr> loadTemplate(std::string_view name, std::string_view text);
 
-// Executes the template with data as dot, appending to out.Buffer and polling the sink;
-// an error carries the template's position ("page.html:12:9: executing \"page.html\": ...").
-// What was written before an error stays in the sink. A write failure of the sink stops the
-// execution and is returned. It does not flush: the caller flushes and checks the sink.
-// One execution at a time per template: field lookups cache their result in the template.
+// Runs one template many times, keeping what one execution learns for the next: where
+// each field sits in the record shapes met, the escaped forms of stable texts, its stacks
+// and the output buffer of file sinks. One execution at a time; it must not outlive the
+// template.
+struct Executor;
+struct ExecutorDeleter { void operator()(Executor*) const; };
+using ExecutorPtr = std::unique_ptr<Executor, ExecutorDeleter>;
+ExecutorPtr newExecutor(const Template& t);
+
+// Executes the template with data as dot. Into a memory sink the output is appended to
+// out.Buffer; into a file sink it is written to out.Fd from the executor's own buffer,
+// 64 KiB at a time and the rest before execute returns. An error carries the
+// template's position ("page.html:12:9: executing \"page.html\": ..."); what was written
+// before it stays. A write failure stops the execution, is kept in out.Err and returned.
+Error execute(Executor& x, const Value& data, Sink& out);
+// The same with an executor made for this one execution.
 Error execute(const Template& t, const Value& data, Sink& out);
 
 }  // namespace tmpl

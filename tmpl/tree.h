@@ -33,12 +33,10 @@ enum class ExprKind : uint8_t {
   Call,     // Fn with arguments [ArgBegin, ArgBegin+ArgCount) in Template::Args
 };
 
-// One field name of a chain with its lookup cache: the last shape seen and the index of
-// the name in it, so a record of a known shape costs one pointer compare.
+// One field name of a chain. Where it sits in a record is found by name once per shape
+// and kept by the executor.
 struct FieldRef {
   std::string Name;
-  mutable const Shape* CachedShape = nullptr;
-  mutable uint32_t CachedIndex = 0;
 };
 
 struct Expr {
@@ -56,7 +54,8 @@ struct Expr {
 
 enum class NodeKind : uint8_t { Text, Print, Set, If, With, Range, Call, Break, Continue };
 
-// A list of nodes is a range of Template::Lists.
+// A list of nodes is a range of Template::Nodes: the nodes of each list lie next to each
+// other in the order they run.
 struct NodeList {
   uint32_t Begin = 0, Count = 0;
 };
@@ -73,12 +72,16 @@ struct Node {
   int32_t Def = -1;        // Call: the sub-template
   uint32_t SourceOffset = 0;  // Text: where it starts in the source, for positions in errors
   std::string_view Action;    // Print: the action as written, for messages
-  bool TextBranches = false;  // If: each branch is empty or one text, run without a frame
-  int32_t DotField = -1;      // Print, If: the pipe is one field of dot, this index in Fields
+  int32_t DotField = -1;      // Print, If, With: the pipe is one field of dot, this index in Fields
+  // Print, If: the text node that follows in the same list. The runner writes it with a
+  // print, and with an if whose branch it writes in place, and then skips that node.
+  bool HasTail = false;
+  std::string_view Tail;
 };
 
 // How a printed value is escaped; chosen at load for the value's place in the page.
-enum class EscBase : uint8_t { Text, Html, Url, Srcset, JsValue, JsString };
+// Srcdoc: escaped as HTML text of the inner page, then for the attribute.
+enum class EscBase : uint8_t { Text, Html, Url, Srcset, JsValue, JsString, Srcdoc };
 enum class EscWrap : uint8_t { None, Quoted, Unquoted };
 struct EscMode {
   EscBase Base = EscBase::Html;
@@ -107,9 +110,7 @@ struct Variant {
 struct Template {
   std::string Name;
   std::string Source;
-  std::vector<Node> Nodes;
-  std::vector<uint32_t> Lists;  // node lists as indices into Nodes
-  std::vector<Node> Flat;       // the same lists with the nodes in place, for fast walks
+  std::vector<Node> Nodes;  // every node list, one after another
   std::vector<Expr> Exprs;
   std::vector<uint32_t> Args;
   std::vector<FieldRef> Fields;

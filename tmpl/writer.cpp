@@ -11,8 +11,9 @@ constexpr size_t kMinStep = 4 * 1024;
 constexpr size_t kMaxStep = 64 * 1024;
 
 void openRoom(Writer& w, size_t used, size_t n) {
-  size_t step = std::clamp(used / 2, kMinStep, kMaxStep);
-  w.Buf->resize(used + std::max(n, step));
+  size_t size = w.Store ? std::max({w.Buf->size() * 2, used + n, kMaxStep})
+                        : used + std::max(n, std::clamp(used / 2, kMinStep, kMaxStep));
+  w.Buf->resize(size);
   w.P = w.Buf->data() + used;
   w.End = w.Buf->data() + w.Buf->size();
 }
@@ -21,11 +22,20 @@ void openRoom(Writer& w, size_t used, size_t n) {
 
 void openWriter(Writer& w, std::string& buf) {
   w.Buf = &buf;
+  w.Store = false;
   openRoom(w, buf.size(), 0);
 }
 
+void openStore(Writer& w, std::string& store) {
+  w.Buf = &store;
+  w.Store = true;
+  if (store.empty()) openRoom(w, 0, 0);
+  w.P = store.data();
+  w.End = store.data() + store.size();
+}
+
 void closeWriter(Writer& w) {
-  w.Buf->resize(writtenSize(w));
+  if (!w.Store) w.Buf->resize(writtenSize(w));
   w.P = w.End = nullptr;
 }
 

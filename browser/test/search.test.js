@@ -125,11 +125,12 @@ describe('search', { timeout: FILE_TIMEOUT }, () => {
   });
 });
 
-// The names of HTML's named character references, from the Markdown converter's table.
+// The names of HTML's named character references, from the tool's table (base/, shared by the
+// converter and the template engine).
 function referenceNames() {
-  const table = fs.readFileSync(path.join(REPO_ROOT, 'markdown', 'entities_table.inc'), 'utf8');
+  const table = fs.readFileSync(path.join(REPO_ROOT, 'base', 'entities_table.inc'), 'utf8');
   const names = [...table.matchAll(/^\{"([0-9A-Za-z]+)",/gm)].map((m) => m[1]);
-  assert.ok(names.length > 2000, `the converter's table lists the named references (${names.length} read)`);
+  assert.ok(names.length > 2000, `the tool's table lists the named references (${names.length} read)`);
   return names;
 }
 

@@ -4,7 +4,8 @@ script, which shows excerpts that still hold references as they stood in the pag
 
 Run from anywhere: python3 example/tools/gen_entities_js.py. The output is committed; rerun
 only when the list should change. The data is Python's html.entities.html5, the list the
-Markdown converter's own table (markdown/entities_table.inc) is made from.
+tool's own table (base/entities_table.inc, shared by the converter and the template engine) is
+made from.
 
 The table is one ASCII string, "name:cp[.cp],..." sorted by name, each character as its
 hexadecimal code point, so no value needs escaping and the file stays small. A second

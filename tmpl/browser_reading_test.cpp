@@ -1,0 +1,235 @@
+// Places where the engine must read the page as a browser does: scripts after ++, ) and },
+// line breaks the browser rewrites, character references, SVG and MathML, URL schemes,
+// SVG animation and srcdoc. Each case is escaped so that the value stays text, or refused
+// at load.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tmpl/test_support.h"
+
+namespace {
+
+using tmpl_test::run;
+using tmpl_test::Values;
+
+std::string runX(std::string_view t, std::string_view x) {
+  Values v;
+  const tmpl::Shape& s = v.shape("D", {"X", "Y", "A"});
+  return run(t, v.record(s, {v.text(x), v.text("href"), tmpl::boolValue(true)}));
+}
+
+struct Case {
+  std::string Template;
+  std::string X;
+  std::string Want;  // the output, or "ERROR: " and the start of the load error
+};
+
+void expectCases(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    std::string got = runX(c.Template, c.X);
+    if (c.Want.rfind("ERROR: ", 0) == 0) {
+      EXPECT_EQ(got.substr(0, c.Want.size()), c.Want) << "template: " << c.Template;
+    } else {
+      EXPECT_EQ(got, c.Want) << "template: " << c.Template << "\nvalue: " << c.X;
+    }
+  }
+}
+
+const std::string kAlert = "1;alert(document.domain);var z=1";
+const std::string kBreakOut = "+alert(document.domain)+";
+
+TEST(BrowserReading, DivisionOrRegularExpressionByTheLanguagesRules) {
+  expectCases({
+      // Postfix ++ and -- end an operand: a division follows.
+      {"<script>var n = 0, half = n++ / 2; var u = \"/search/?q=\" + {{.X}};</script>", kAlert,
+       "<script>var n = 0, half = n++ / 2; var u = \"/search/?q=\" + \"1;alert(document.domain);var z=1\";</script>"},
+      {"<script>var h = n-- / 2; var t = {{.X}};</script>", "a", "<script>var h = n-- / 2; var t = \"a\";</script>"},
+      // Prefix ++ is followed by an operand; a ++ after a line break is a prefix.
+      {"<script>y = ++/\"/.lastIndex; var t = \"{{.X}}\";</script>", kBreakOut,
+       "<script>y = ++/\"/.lastIndex; var t = \"+alert(document.domain)+\";</script>"},
+      {"<script>x\n++/\"/.lastIndex; var t = \"{{.X}}\";</script>", kBreakOut, "ERROR: page.html:2:29: {{.X}} in a script after a '/'"},
+      // ")" of a statement head and "}" of a block: a regular expression follows.
+      {"<script>var s = \"a\"; if (s) /\"/.test(s); var t = \"{{.X}}\";</script>", kBreakOut,
+       "<script>var s = \"a\"; if (s) /\"/.test(s); var t = \"+alert(document.domain)+\";</script>"},
+      {"<script>while (f(x)) /\"/.test(s); var t = \"{{.X}}\";</script>", kBreakOut,
+       "<script>while (f(x)) /\"/.test(s); var t = \"+alert(document.domain)+\";</script>"},
+      {"<script>for (;;) /\"/.test(s); var t = \"{{.X}}\";</script>", kBreakOut,
+       "<script>for (;;) /\"/.test(s); var t = \"+alert(document.domain)+\";</script>"},
+      {"<script>if (a) {} /\"/.test(s); var t = \"{{.X}}\";</script>", kBreakOut,
+       "<script>if (a) {} /\"/.test(s); var t = \"+alert(document.domain)+\";</script>"},
+      {"<script>{ x() }\n/\"/.test(s); var t = \"{{.X}}\";</script>", kBreakOut,
+       "<script>{ x() }\n/\"/.test(s); var t = \"+alert(document.domain)+\";</script>"},
+      {"<script>var f = () => {}\n/\"/.test(s); var t = \"{{.X}}\";</script>", kBreakOut,
+       "<script>var f = () => {}\n/\"/.test(s); var t = \"+alert(document.domain)+\";</script>"},
+      // ")" of an expression and "}" of an object literal: a division follows.
+      {"<script>var h = (a) / 2; var t = {{.X}};</script>", "a", "<script>var h = (a) / 2; var t = \"a\";</script>"},
+      {"<script>var h = {a: 1}.a / 2 + {} / 2; var t = {{.X}};</script>", "a",
+       "<script>var h = {a: 1}.a / 2 + {} / 2; var t = \"a\";</script>"},
+      // A keyword after "." is a property name.
+      {"<script>var h = x.return / 2; var t = {{.X}};</script>", "a", "<script>var h = x.return / 2; var t = \"a\";</script>"},
+      // Where the text cannot tell, no value may follow in that script.
+      {"<script>for (x of /\"/) {} var t = \"{{.X}}\";</script>", kBreakOut, "ERROR: page.html:1:38: {{.X}} in a script after a '/'"},
+      {"<script>var of = 4; var h = of / 2; var t = {{.X}};</script>", "a", "ERROR: page.html:1:47: {{.X}} in a script after a '/'"},
+      {"<script>function f() {}\n/\"/.test(s); var t = \"{{.X}}\";</script>", kBreakOut,
+       "ERROR: page.html:2:25: {{.X}} in a script after a '/'"},
+      {"<script>var c = 1; function f() {}\n/\"/.test(s);</script><p>{{.X}}</p><script>var t = {{.X}}</script>", "a",
+       "<script>var c = 1; function f() {}\n/\"/.test(s);</script><p>a</p><script>var t = \"a\"</script>"},
+      // Non-ASCII white space separates words as a space does.
+      {"<script>x = typeof\xE3\x80\x80/\"/; var t = \"{{.X}}\";</script>", kBreakOut,
+       "<script>x = typeof\xE3\x80\x80/\"/; var t = \"+alert(document.domain)+\";</script>"},
+      {"<b onclick=\"x = typeof&nbsp;/&quot;/; var t = &quot;{{.X}}&quot;\">", kBreakOut,
+       "<b onclick=\"x = typeof&nbsp;/&quot;/; var t = &quot;&#43;alert(document.domain)&#43;&quot;\">"},
+      // "/* */" keeps a line's start: "-->" after it is a comment.
+      {"<script>a = 1\n/* c */ --> '\\\n{{.X}}</script>", "a", "<script>a = 1\n/* c */ --> '\\\n\"a\"</script>"},
+  });
+}
+
+TEST(BrowserReading, LineBreaksAsTheBrowserReadsThem) {
+  expectCases({
+      // CR LF and a lone CR are one LF: the backslash continues the string.
+      {"<script>var s = \"abc\\\r\nvar t = {{.X}};</script>", kAlert,
+       "<script>var s = \"abc\\\r\nvar t = 1;alert(document.domain);var z=1;</script>"},
+      {"<script>var s = \"abc\\\rvar t = {{.X}};</script>", "\"", "<script>var s = \"abc\\\rvar t = \\u0022;</script>"},
+      {"<script>var s = \"abc\";\r\nvar t = {{.X}};</script>", "a", "<script>var s = \"abc\";\r\nvar t = \"a\";</script>"},
+      // A CR that ends the text after a backslash may meet an LF after the value.
+      // A lone CR after a backslash continues the string the value goes into; an LF after
+      // the value would join the CR when the value is empty.
+      {"<script>var s = \"abc\\\r{{.X}}\";</script>", "\"", "<script>var s = \"abc\\\r\\u0022\";</script>"},
+      {"<script>var s = \"abc\\\r{{.X}}\n\";</script>", "a", "ERROR: page.html:1:29: a line break right after a value that follows a CR"},
+      {"<script>var s = \"abc\\\r{{if .A}}{{.X}}{{end}}\n\";</script>", "a", "ERROR: page.html:1:45: a line break right after a value"},
+      {"<script>var s = \"abc\\\r{{if .A}}{{end}}\nvar t = {{.X}};</script>", "\"",
+       "<script>var s = \"abc\\\r\nvar t = \\u0022;</script>"},
+      // References in a handler: CR LF after a backslash is one line continuation.
+      {"<b onclick=\"var s = 'a\\&#13;&#10;b; f({{.X}})'\">", "'", "<b onclick=\"var s = 'a\\&#13;&#10;b; f(\\u0027)'\">"},
+  });
+}
+
+TEST(BrowserReading, CharacterReferencesAsHtmlDecodesThem) {
+  expectCases({
+      {"<b onclick=\"alert(&QUOT;{{.X}}&QUOT;)\">", "x\");alert(1);//",
+       "<b onclick=\"alert(&QUOT;x\\u0022);alert(1);\\u002f\\u002f&QUOT;)\">"},
+      {"<b onclick=\"alert(&quot {{.X}} &quot)\">", "\"", "<b onclick=\"alert(&quot \\u0022 &quot)\">"},
+      {"<b onclick=\"alert(&#34 {{.X}} &#x22)\">", "\"", "<b onclick=\"alert(&#34 \\u0022 &#x22)\">"},
+      {"<b onclick=\"alert(&DiacriticalGrave;{{.X}}&DiacriticalGrave;)\">", "x",
+       "ERROR: page.html:1:39: {{.X}} inside a JavaScript template literal"},
+      {"<b onclick=\"alert(&grave;{{.X}}&grave;)\">", "x", "ERROR: page.html:1:28: {{.X}} inside a JavaScript template literal"},
+      // Legacy names without ';' are text before '=' or a letter or digit.
+      {"<b onclick=\"x = &quot=1; y = {{.X}}\">", "a", "<b onclick=\"x = &quot=1; y = &#34;a&#34;\">"},
+      {"<b onclick=\"x = &quotx; y = {{.X}}\">", "a", "<b onclick=\"x = &quotx; y = &#34;a&#34;\">"},
+      // Names are case-sensitive: &Quot; is no reference.
+      {"<b onclick=\"x = &Quot;; y = {{.X}}\">", "a", "<b onclick=\"x = &Quot;; y = &#34;a&#34;\">"},
+      {"<a href=\"&#x6A;avascript&colon;{{.X}}\">", "alert(1)", "ERROR: page.html:1:34: {{.X}} inside a javascript:"},
+      {"<a href=\"javascript&colon{{.X}}\">", "alert(1)", "ERROR: page.html:1:28: {{.X}} right after an unfinished character reference"},
+  });
+}
+
+TEST(BrowserReading, SvgAndMathMlContent) {
+  const std::string focus = "x onfocus=alert(document.domain) autofocus tabindex=1";
+  expectCases({
+      // Tags inside SVG are tags: a value in one is an attribute value.
+      {"<svg><title><img alt={{.X}}></title></svg>", focus,
+       "<svg><title><img alt=x&#32;onfocus&#61;alert(document.domain)&#32;autofocus&#32;tabindex&#61;1></title></svg>"},
+      {"<svg><script>var s = '<img alt={{.X}}>';</script></svg>", focus,
+       "<svg><script>var s = '<img alt=x&#32;onfocus&#61;alert(document.domain)&#32;autofocus&#32;tabindex&#61;1>';</script></svg>"},
+      // Past HTML inside SVG or MathML, and tags that end it, the page's structure is not
+      // followed: values after them are refused, the text alone loads.
+      {"<svg><title><img alt=a></title></svg><p>{{.X}}</p>", "", "ERROR: page.html:1:43: {{.X}} after <img> inside <title> of <svg>"},
+      {"<svg><foreignObject><div>x</div></foreignObject></svg>", "", "<svg><foreignObject><div>x</div></foreignObject></svg>"},
+      {"{{if .A}}<svg><desc><b>x</b></desc></svg>{{end}}<p title=\"{{.X}}\">", "",
+       "ERROR: page.html:1:61: {{.X}} after <b> inside <desc> of <svg>"},
+      {"<svg><script>var s = {{.X}};</script></svg>", "a", "ERROR: page.html:1:24: {{.X}} inside <script> of <svg>"},
+      {"<svg><style>a{ {{.X}} }</style></svg>", "a", "ERROR: page.html:1:18: {{.X}} inside <style> of <svg>"},
+      {"<svg><style>a{}</style><g>{{.X}}</g></svg>", "<", "<svg><style>a{}</style><g>&lt;</g></svg>"},
+      {"<math><mi><b>x</b></mi></math>", "", "<math><mi><b>x</b></mi></math>"},
+      {"<svg><p>{{.X}}</p></svg>", "", "ERROR: page.html:1:11: {{.X}} after <p> inside <svg>, which ends the svg content"},
+      {"<div><svg><g></div><script>var a = \"</svg>\"; {{.X}}</script>", "",
+       "ERROR: page.html:1:48: {{.X}} after </div> inside <svg>, which closes no element"},
+      {"<svg><![CDATA[{{.X}}]]></svg>", "", "ERROR: page.html:1:17: {{.X}} inside a CDATA section"},
+      // What the engine follows: text, attributes, titles, CDATA, and the way back to HTML.
+      {"<svg><title>{{.X}}</title><text>{{.X}}</text></svg>", "<b>", "<svg><title>&lt;b&gt;</title><text>&lt;b&gt;</text></svg>"},
+      {"<svg><textarea>{{.X}}</textarea></svg>", "<b>", "<svg><textarea>&lt;b&gt;</textarea></svg>"},
+      {"<svg><![CDATA[</svg><script>]]></svg><p>{{.X}}</p>", "<", "<svg><![CDATA[</svg><script>]]></svg><p>&lt;</p>"},
+      {"<svg/><script>var a = {{.X}}</script>", "<", "<svg/><script>var a = \"\\u003c\"</script>"},
+      {"<svg><path d=\"M0 0\"/><g><path></g></svg><title>{{.X}}</title>", "<", "<svg><path d=\"M0 0\"/><g><path></g></svg><title>&lt;</title>"},
+      {"<svg><a xlink:href=\"{{.X}}\"><text>t</text></a></svg>", "javascript:x", "<svg><a xlink:href=\"#unsafe\"><text>t</text></a></svg>"},
+      {"<math><mi>{{.X}}</mi></math>", "<", "<math><mi>&lt;</mi></math>"},
+  });
+}
+
+TEST(BrowserReading, UrlsWhoseSchemeTheTemplateChose) {
+  expectCases({
+      {"<a href=\"javascript:share('{{.X}}')\">", "x');alert(document.domain);//", "ERROR: page.html:1:30: {{.X}} inside a javascript:"},
+      {"<iframe src=\"data:text/html,{{.X}}\">", "<script>alert(1)</script>", "ERROR: page.html:1:31: {{.X}} inside a javascript:"},
+      {"<a href=\"JaVaScRiPt:{{.X}}\">", "alert(1)", "ERROR: page.html:1:23: {{.X}} inside a javascript:"},
+      {"<a href=\" java\tscript:{{.X}}\">", "alert(1)", "ERROR: page.html:1:25: {{.X}} inside a javascript:"},
+      {"<a href=\"vbscript:{{.X}}\">", "x", "ERROR: page.html:1:21: {{.X}} inside a javascript:"},
+      {"<a href=\"{{if .A}}javascript:{{end}}{{.X}}\">", "x", "ERROR: page.html:1:39: {{.X}} inside a javascript:"},
+      {"<a href=\"mailto:{{.X}}\">", "a@b", "<a href=\"mailto:a@b\">"},
+      {"<a href=\"https://x/?q={{.X}}&amp;data:{{.X}}\">", "a", "<a href=\"https://x/?q=a&amp;data:a\">"},
+  });
+}
+
+TEST(BrowserReading, SchemesCompletedByTheTemplateText) {
+  expectCases({
+      {"<a href=\"{{.X}}:alert(document.domain)\">", "javascript", "ERROR: page.html:1:16: ':' right after a value at the start of a URL"},
+      {"<a href=\"{{.X}}&colon;alert(1)\">", "javascript", "ERROR: page.html:1:16: ':' right after a value"},
+      {"<a href=\"{{.X}}script:alert(1)\">", "java", "ERROR: page.html:1:22: ':' right after a value"},
+      {"<a href=\"{{if .A}}{{.X}}{{end}}:x\">", "javascript", "ERROR: page.html:1:32: ':' right after a value"},
+      {"<img srcset=\"a.png 1x, {{.X}}:x 2x\">", "javascript", "ERROR: page.html:1:30: ':' right after a value"},
+      // A value the text after it cannot join into a scheme.
+      {"<a href=\"{{.X}}/a:b\">", "javascript", "<a href=\"javascript/a:b\">"},
+      {"<a href=\"{{.X}}?q=a:b\">", "..", "<a href=\"..?q=a:b\">"},
+      {"<a href=\"{{.X}}{{.X}}\">", "javascript:x", "<a href=\"#unsafe#unsafe\">"},
+  });
+}
+
+TEST(BrowserReading, SvgAnimationValuesThatCanSetAUrl) {
+  const std::string js = "javascript:alert(document.domain)";
+  expectCases({
+      {"<svg><a><set attributeName=\"href\" to=\"{{.X}}\"/><text>t</text></a></svg>", js,
+       "<svg><a><set attributeName=\"href\" to=\"#unsafe\"/><text>t</text></a></svg>"},
+      {"<svg><a><animate attributeName=\"xlink:href\" from=\"{{.X}}\" by=\"{{.X}}\"/></a></svg>", js,
+       "<svg><a><animate attributeName=\"xlink:href\" from=\"#unsafe\" by=\"#unsafe\"/></a></svg>"},
+      {"<svg><a><set to=\"{{.X}}\" attributeName=\"href\"/></a></svg>", js, "<svg><a><set to=\"#unsafe\" attributeName=\"href\"/></a></svg>"},
+      {"<svg><a><set attributeName=\"{{.Y}}\" to=\"{{.X}}\"/></a></svg>", js,
+       "<svg><a><set attributeName=\"href\" to=\"#unsafe\"/></a></svg>"},
+      {"<svg><a><animate attributeName=\"href\" values=\"{{.X}}\"/></a></svg>", js,
+       "ERROR: page.html:1:49: {{.X}} inside the values of an SVG animation"},
+      // Animations of other attributes keep plain text.
+      {"<svg><rect><set attributeName=\"opacity\" to=\"{{.X}}\"/><animate attributeName=\"x\" values=\"{{.X}}\"/></rect></svg>",
+       "0 1", "<svg><rect><set attributeName=\"opacity\" to=\"0 1\"/><animate attributeName=\"x\" values=\"0 1\"/></rect></svg>"},
+      // Outside SVG, "set" is no animation.
+      {"<set to=\"{{.X}}\">", js, "<set to=\"javascript:alert(document.domain)\">"},
+  });
+}
+
+TEST(BrowserReading, PlacesThatWereTooStrictOrMangled) {
+  expectCases({
+      {"<p data-style=\"{{.X}}\" data-security=\"{{.X}}\" data-during=\"{{.X}}\">", "a b",
+       "<p data-style=\"a b\" data-security=\"a b\" data-during=\"a b\">"},
+      {"<p data-url=\"{{.X}}\" img-src=\"{{.X}}\">", "a b", "<p data-url=\"a%20b\" img-src=\"a%20b\">"},
+      // srcdoc is a page: a value there is its text, escaped for that page and then for the attribute.
+      {"<iframe srcdoc=\"<p>{{.X}}</p>\"></iframe>", "A \"x\" <b>&",
+       "<iframe srcdoc=\"<p>A &amp;#34;x&amp;#34; &amp;lt;b&amp;gt;&amp;amp;</p>\"></iframe>"},
+      {"<iframe srcdoc=\"<script>{{.X}}</script>\"></iframe>", "a", "ERROR: page.html:1:27: {{.X}} inside srcdoc is supported only"},
+      {"<iframe srcdoc=\"<a href='{{.X}}'>\"></iframe>", "a", "ERROR: page.html:1:28: {{.X}} inside srcdoc is supported only"},
+      {"<iframe srcdoc=\"<p title='>'>{{.X}}\"></iframe>", "a", "ERROR: page.html:1:32: {{.X}} inside srcdoc is supported only"},
+      {"<iframe srcdoc=\"&lt;script&gt;{{.X}}\"></iframe>", "a", "ERROR: page.html:1:33: {{.X}} inside srcdoc is supported only"},
+      {"<p srcdoc=\"{{.X}}\">", "<", "<p srcdoc=\"&lt;\">"},
+      // Raw text that shows references as written.
+      {"<xmp>{{.X}}</xmp>", "<", "ERROR: page.html:1:8: {{.X}} inside <xmp> is not supported"},
+      {"<iframe>{{.X}}</iframe>", "<", "ERROR: page.html:1:11: {{.X}} inside <iframe> is not supported"},
+      {"<noembed>{{.X}}</noembed>", "<", "ERROR: page.html:1:12: {{.X}} inside <noembed> is not supported"},
+      {"<noframes>{{.X}}</noframes>", "<", "ERROR: page.html:1:13: {{.X}} inside <noframes> is not supported"},
+      {"<noscript>{{.X}}</noscript>", "<", "ERROR: page.html:1:13: {{.X}} inside <noscript> is not supported"},
+      {"<plaintext>{{.X}}", "<", "ERROR: page.html:1:14: {{.X}} inside <plaintext> is not supported"},
+      // Which quote differs.
+      {"{{if .A}}<p title=\"{{else}}<p title='{{end}}x\">", "",
+       "ERROR: page.html:1:3: {{if}} branches end in different contexts: a double-quoted attribute value and a "
+       "single-quoted attribute value"},
+  });
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+#include "tmpl/charref.h"
+
+#include "base/entities.h"
+#include "base/utf8.h"
+
+namespace tmpl {
+namespace {
+
+bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool isAlnum(unsigned char c) { return isDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
+int hexValue(unsigned char c) {
+  if (isDigit(c)) return c - '0';
+  c |= 0x20;
+  return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+CharRef numeric(std::string_view s, size_t i) {
+  CharRef r;
+  size_t j = i + 2;
+  bool hex = j < s.size() && (s[j] == 'x' || s[j] == 'X');
+  if (hex) ++j;
+  uint64_t v = 0;
+  size_t digits = 0;
+  for (; j < s.size(); ++j) {
+    unsigned char c = static_cast<unsigned char>(s[j]);
+    int d = hex ? hexValue(c) : (isDigit(c) ? c - '0' : -1);
+    if (d < 0) break;
+    if (v <= 0x10FFFF) v = v * (hex ? 16 : 10) + static_cast<uint64_t>(d);
+    ++digits;
+  }
+  if (digits == 0) return r;  // "&#" and "&#x" stand as they are
+  if (j < s.size() && s[j] == ';') ++j;
+  r.Chars[0] = numericReferenceChar(v);
+  r.Count = 1;
+  r.Length = j - i;
+  return r;
+}
+
+}  // namespace
+
+CharRef readAttrCharRef(std::string_view s, size_t i) {
+  if (i + 1 < s.size() && s[i + 1] == '#') return numeric(s, i);
+  CharRef r;
+  EntityMatch m = matchEntityPrefix(s.substr(i + 1));
+  if (m.Entity == nullptr) return r;
+  size_t end = i + 1 + m.Length;
+  if (!m.Semicolon && end < s.size() && (s[end] == '=' || isAlnum(static_cast<unsigned char>(s[end])))) {
+    return r;  // in an attribute, "&amp=" and "&ampx" are text
+  }
+  std::string_view chars = m.Entity->Chars;
+  for (size_t k = 0; k < chars.size() && r.Count < 2;) {
+    Utf8Char u = decodeUtf8(chars, k);
+    r.Chars[r.Count++] = u.CodePoint;
+    k += u.Length;
+  }
+  r.Length = end - i;
+  return r;
+}
+
+}  // namespace tmpl

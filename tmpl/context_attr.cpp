@@ -1,0 +1,135 @@
+// Attribute values: the kind of an attribute by its name and element, and the readers of
+// its decoded characters (URL schemes, event handler scripts, srcdoc pages, animations).
+#include "base/utf8.h"
+#include "tmpl/charref.h"
+#include "tmpl/context_parts.h"
+
+namespace tmpl {
+namespace {
+
+bool isSchemeChar(uint32_t c) {
+  return (c < 0x80 && (isAlpha(static_cast<unsigned char>(c)) || isDigit(static_cast<unsigned char>(c)))) ||
+         c == '+' || c == '-' || c == '.';
+}
+
+// A URL's characters: while they may still form its scheme, collect it.
+bool urlChar(Context& c, uint32_t cp, std::string& err) {
+  if (c.ValueKind == AttrKind::Srcset && cp == ',') {
+    c.UrlStart = true;
+    c.UrlScheme.clear();
+    c.ValueInScheme = false;
+    return true;
+  }
+  if (!c.UrlStart || cp <= 0x20) return true;  // the URL parser drops white space and controls
+  if (isSchemeChar(cp)) {
+    if (c.UrlScheme.size() < 32) c.UrlScheme += lower(static_cast<unsigned char>(cp));
+    return true;
+  }
+  c.UrlStart = false;
+  if (cp != ':') {
+    c.ValueInScheme = false;
+    return true;
+  }
+  if (c.ValueInScheme) {
+    return fail(err, "':' right after a value at the start of a URL could complete a scheme with it");
+  }
+  c.UrlRunsContent = c.UrlScheme.find('\x01') != std::string::npos ||
+                     isAny(c.UrlScheme, {"javascript", "data", "vbscript"});
+  return true;
+}
+
+// A srcdoc value is a page of its own: follow it far enough to know whether a point is in
+// its text.
+void innerChar(InnerPage& p, uint32_t cp) {
+  if (p.Unsure) return;
+  unsigned char ch = cp < 0x80 ? static_cast<unsigned char>(cp) : 'x';
+  switch (p.At) {
+    case 0:
+      if (ch == '<') p.At = 1;
+      return;
+    case 1:
+      if (ch == '/') p.At = 2;
+      else if (ch == '!' || ch == '?') p.Unsure = true;
+      else if (isAlpha(ch)) { p.At = 3; p.Name = lower(ch); }
+      else p.At = 0;
+      return;
+    case 3:
+      if (isAlpha(ch) || isDigit(ch) || ch == '-') {
+        if (p.Name.size() < 16) p.Name += lower(ch);
+        return;
+      }
+      if (elemOf(p.Name) != RawElement::None || isAny(p.Name, {"svg", "math", "template"})) p.Unsure = true;
+      p.At = 2;
+      [[fallthrough]];
+    default:
+      if (ch == '>') p.At = 0;
+      else if (ch == '"' || ch == '\'') p.Unsure = true;
+      return;
+  }
+}
+
+}  // namespace
+
+// The kind of the attribute named in c on its element.
+AttrKind attrKindIn(const Context& c) {
+  const std::string& n = c.AttrName;
+  if (c.Animates != AnimTarget::None && c.Animates != AnimTarget::Other) {
+    if (isAny(n, {"to", "from", "by"})) return AttrKind::Url;
+    if (n == "values") return AttrKind::AnimValues;
+  }
+  if (n == "srcdoc") return c.TagName == "iframe" ? AttrKind::Srcdoc : AttrKind::Plain;
+  return classifyAttr(n);
+}
+
+// An animation's attributeName, once its value is read.
+void finishAttr(Context& c) {
+  if (c.Animates != AnimTarget::None && c.AttrName == "attributename") {
+    bool url = c.AnimatedName.find('\x01') != std::string::npos || classifyAttr(c.AnimatedName) == AttrKind::Url;
+    c.Animates = url ? AnimTarget::Url : AnimTarget::Other;
+  }
+}
+
+// One character of an attribute value, references decoded.
+bool attrChar(Context& c, uint32_t cp, std::string& err) {
+  switch (c.ValueKind) {
+    case AttrKind::Url:
+    case AttrKind::Srcset: return urlChar(c, cp, err);
+    case AttrKind::Js: jsStep(c.Js, cp); return true;
+    case AttrKind::Srcdoc: innerChar(c.Inner, cp); return true;
+    case AttrKind::Plain:
+      if (c.Animates != AnimTarget::None && c.AttrName == "attributename" && c.AnimatedName.size() < 64) {
+        c.AnimatedName += lower(cp < 0x80 ? static_cast<unsigned char>(cp) : 'x');
+      }
+      return true;
+    case AttrKind::Css:
+    case AttrKind::AnimValues: return true;
+  }
+  return true;
+}
+
+AttrKind classifyAttr(std::string_view name) {
+  bool data = startsWith(name, "data-");
+  if (data) name.remove_prefix(5);
+  else if (startsWith(name, "xlink:")) name.remove_prefix(6);
+  if (startsWith(name, "on")) return AttrKind::Js;
+  if (name == "style") return data ? AttrKind::Plain : AttrKind::Css;
+  if (name == "srcset") return AttrKind::Srcset;
+  if (isAny(name, {"action", "archive", "background", "cite", "classid", "codebase", "data", "formaction", "href",
+                   "icon", "longdesc", "manifest", "poster", "profile", "src", "usemap", "xmlns", "lowsrc",
+                   "dynsrc"})) {
+    return AttrKind::Url;
+  }
+  // Any other name with src, uri or url as one of its words.
+  for (size_t i = 0; i < name.size();) {
+    size_t j = i;
+    while (j < name.size() && (isAlpha(static_cast<unsigned char>(name[j])) ||
+                               isDigit(static_cast<unsigned char>(name[j])))) {
+      ++j;
+    }
+    if (isAny(name.substr(i, j - i), {"src", "uri", "url"})) return AttrKind::Url;
+    i = j + 1;
+  }
+  return AttrKind::Plain;
+}
+
+}  // namespace tmpl

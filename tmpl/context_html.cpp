@@ -1,0 +1,527 @@
+// The HTML tokenizer states the context machine moves through, one function per state,
+// and what the end of a text leaves open.
+#include "base/utf8.h"
+#include "tmpl/charref.h"
+#include "tmpl/context_parts.h"
+
+namespace tmpl {
+
+RawElement elemOf(std::string_view name) {
+  struct Row { const char* N; RawElement E; };
+  static constexpr Row rows[] = {
+      {"script", RawElement::Script},     {"style", RawElement::Style},       {"title", RawElement::Title},
+      {"textarea", RawElement::Textarea}, {"xmp", RawElement::Xmp},           {"iframe", RawElement::Iframe},
+      {"noembed", RawElement::Noembed},   {"noframes", RawElement::Noframes}, {"noscript", RawElement::Noscript},
+      {"plaintext", RawElement::Plaintext},
+  };
+  for (const Row& r : rows) {
+    if (name == r.N) return r.E;
+  }
+  return RawElement::None;
+}
+
+const char* elemName(RawElement e) {
+  switch (e) {
+    case RawElement::Script: return "script";
+    case RawElement::Style: return "style";
+    case RawElement::Title: return "title";
+    case RawElement::Textarea: return "textarea";
+    case RawElement::Xmp: return "xmp";
+    case RawElement::Iframe: return "iframe";
+    case RawElement::Noembed: return "noembed";
+    case RawElement::Noframes: return "noframes";
+    case RawElement::Noscript: return "noscript";
+    case RawElement::Plaintext: return "plaintext";
+    case RawElement::None: break;
+  }
+  return "";
+}
+
+// ---- Contexts made from others ----
+
+// A context in HTML text, keeping the foreign elements open.
+Context textContext(const Context& from) {
+  Context c;
+  c.Foreign = from.Foreign;
+  c.Unfollowed = from.Unfollowed;
+  return c;
+}
+
+Context tagContext(const Context& from) {
+  Context c = textContext(from);
+  c.State = HtmlState::Tag;
+  c.TagName = from.TagName;
+  c.RawText = from.RawText;
+  c.EndTag = from.EndTag;
+  c.Animates = from.Animates;
+  return c;
+}
+
+Context attrContext(const Context& from, Delim d) {
+  Context c = tagContext(from);
+  c.State = HtmlState::Attr;
+  c.AttrName = from.AttrName;
+  c.ValueKind = from.ValueKind;
+  c.Quote = d;
+  c.UrlStart = c.ValueKind == AttrKind::Url || c.ValueKind == AttrKind::Srcset;
+  return c;
+}
+
+// The content state after the ">" of a tag.
+void afterTag(Context& c) {
+  Context t = c;
+  if (c.EndTag) {
+    if (!c.Foreign.empty()) foreignEndTag(t);
+    c = textContext(t);
+    return;
+  }
+  if (!c.Foreign.empty() && foreignStartTag(t)) {
+    c = textContext(t);
+    return;
+  }
+  if (c.TagName == "svg" || c.TagName == "math") {
+    if (!c.SelfClosing) t.Foreign = c.TagName;
+    c = textContext(t);
+    return;
+  }
+  c = textContext(t);
+  if (t.RawText != RawElement::None) {
+    c.State = HtmlState::Raw;
+    c.RawText = t.RawText;
+    if (t.RawText == RawElement::Script) c.Js = scriptStart();
+  }
+}
+
+namespace {
+
+void startTag(Context& c, unsigned char ch, bool end) {
+  Context t = textContext(c);
+  t.State = HtmlState::TagName;
+  t.EndTag = end;
+  t.TagName = lower(ch);
+  c = t;
+}
+
+void endTagName(Context& c) {
+  c.State = HtmlState::Tag;
+  c.RawText = c.EndTag ? RawElement::None : elemOf(c.TagName);
+  if (!c.EndTag && !c.Foreign.empty() && isAnimation(c.TagName)) c.Animates = AnimTarget::Unknown;
+}
+
+// ---- One function per state: each reads s[i] (ch, a CR already read as LF) and moves i
+// past what it takes; a state that hands the byte to another leaves i. ----
+
+struct Scan {
+  Context& C;
+  std::string_view S;
+  size_t I = 0;
+  std::string& Err;
+};
+
+bool stText(Scan& k, unsigned char ch) {
+  if (ch == '<') k.C.State = HtmlState::TagOpen;
+  ++k.I;
+  return true;
+}
+
+bool stTagOpen(Scan& k, unsigned char ch) {
+  Context& c = k.C;
+  if (isAlpha(ch)) {
+    startTag(c, ch, false);
+  } else if (ch == '/') {
+    c.State = HtmlState::EndTagOpen;
+  } else if (ch == '!') {
+    c.State = HtmlState::MarkupDecl;
+    c.Decl.clear();
+  } else if (ch == '?') {
+    c.State = HtmlState::Bogus;
+  } else {
+    c = textContext(c);  // a "<" that opens nothing; look at this byte again as text
+    return true;
+  }
+  ++k.I;
+  return true;
+}
+
+bool stEndTagOpen(Scan& k, unsigned char ch) {
+  Context& c = k.C;
+  if (isAlpha(ch)) {
+    startTag(c, ch, true);
+  } else {
+    c = textContext(c);
+    if (ch != '>') c.State = HtmlState::Bogus;
+  }
+  ++k.I;
+  return true;
+}
+
+bool stMarkupDecl(Scan& k, unsigned char ch) {
+  Context& c = k.C;
+  c.Decl += static_cast<char>(ch);
+  if (c.Decl == "--") {
+    c = textContext(c);
+    c.State = HtmlState::Comment;
+  } else if (!c.Foreign.empty() && c.Decl == "[CDATA[") {
+    c = textContext(c);
+    c.State = HtmlState::Cdata;
+  } else if (!startsWith("--", c.Decl) && (c.Foreign.empty() || !startsWith("[CDATA[", c.Decl))) {
+    c = textContext(c);
+    c.State = HtmlState::Bogus;  // this byte belongs to the bogus comment: look at it again
+    return true;
+  }
+  ++k.I;
+  return true;
+}
+
+bool stComment(Scan& k, unsigned char ch) {
+  Context& c = k.C;
+  if (ch == '>' && (c.EndRun >= 2 || c.DashBang || c.CommentLength == 0 || (c.CommentLength == 1 && c.EndRun == 1))) {
+    c = textContext(c);
+  } else {
+    c.DashBang = ch == '!' && c.EndRun >= 2;
+    c.EndRun = ch == '-' ? static_cast<uint8_t>(c.EndRun < 2 ? c.EndRun + 1 : 2) : 0;
+    if (c.CommentLength < 2) ++c.CommentLength;
+  }
+  ++k.I;
+  return true;
+}
+
+bool stBogus(Scan& k, unsigned char ch) {
+  if (ch == '>') k.C = textContext(k.C);
+  ++k.I;
+  return true;
+}
+
+bool stCdata(Scan& k, unsigned char ch) {
+  Context& c = k.C;
+  if (ch == '>' && c.EndRun >= 2) c = textContext(c);
+  else c.EndRun = ch == ']' ? static_cast<uint8_t>(c.EndRun < 2 ? c.EndRun + 1 : 2) : 0;
+  ++k.I;
+  return true;
+}
+
+bool stTagName(Scan& k, unsigned char ch) {
+  Context& c = k.C;
+  ++k.I;
+  if (!(isHtmlSpace(ch) || ch == '/' || ch == '>')) {
+    c.TagName += lower(ch);
+    return true;
+  }
+  endTagName(c);
+  c.SelfClosing = ch == '/';
+  if (ch == '>') afterTag(c);
+  return true;
+}
+
+bool stTag(Scan& k, unsigned char ch) {
+  Context& c = k.C;
+  if (isHtmlSpace(ch) || ch == '/' || ch == '>') {
+    if (ch != '>') c.SelfClosing = ch == '/';  // "/>" closes the element in SVG and MathML
+    if (isHtmlSpace(ch) && c.Cut == NameCut::MustEnd) c.Cut = NameCut::SpaceAfter;
+    if (!isHtmlSpace(ch)) c.Cut = NameCut::None;
+    ++k.I;
+    if (ch == '>') afterTag(c);
+    return true;
+  }
+  if (c.Cut != NameCut::None && ch == '=') {
+    return fail(k.Err, "'=' after branches that end in different places of a tag");
+  }
+  if (c.Cut == NameCut::MustEnd) return fail(k.Err, "a tag or attribute name continues after an action or branch");
+  Context a = tagContext(c);
+  a.State = HtmlState::AttrName;
+  a.AttrName = lower(ch);
+  c = a;
+  ++k.I;
+  return true;
+}
+
+bool stAttrName(Scan& k, unsigned char ch) {
+  Context& c = k.C;
+  ++k.I;
+  if (!(isHtmlSpace(ch) || ch == '=' || ch == '/' || ch == '>')) {
+    c.AttrName += lower(ch);
+    return true;
+  }
+  if (ch == '/' || ch == '>') {
+    c = tagContext(c);
+    c.SelfClosing = ch == '/';
+    if (ch == '>') afterTag(c);
+    return true;
+  }
+  AttrKind kind = attrKindIn(c);
+  std::string name = c.AttrName;
+  c = tagContext(c);
+  c.State = ch == '=' ? HtmlState::BeforeValue : HtmlState::AfterName;
+  c.AttrName = name;
+  c.ValueKind = kind;
+  return true;
+}
+
+bool stAfterName(Scan& k, unsigned char ch) {
+  Context& c = k.C;
+  if (isHtmlSpace(ch)) {
+    ++k.I;
+  } else if (ch == '=') {
+    c.State = HtmlState::BeforeValue;
+    ++k.I;
+  } else {
+    c = tagContext(c);  // a new attribute, or the end of the tag
+  }
+  return true;
+}
+
+bool stBeforeValue(Scan& k, unsigned char ch) {
+  Context& c = k.C;
+  if (isHtmlSpace(ch)) {
+    ++k.I;
+  } else if (ch == '"' || ch == '\'') {
+    c = attrContext(c, ch == '"' ? Delim::Dq : Delim::Sq);
+    ++k.I;
+  } else if (ch == '>') {
+    finishAttr(c);
+    c = tagContext(c);
+    ++k.I;
+    afterTag(c);
+    return true;
+  } else {
+    c = attrContext(c, Delim::Unquoted);  // this byte is the first of the value
+  }
+  return true;
+}
+
+bool stAttr(Scan& k, unsigned char ch) {
+  Context& c = k.C;
+  bool ends = (c.Quote == Delim::Dq && ch == '"') || (c.Quote == Delim::Sq && ch == '\'') ||
+              (c.Quote == Delim::Unquoted && (isHtmlSpace(ch) || ch == '>'));
+  if (ends) {
+    finishAttr(c);
+    c = tagContext(c);
+    ++k.I;
+    if (ch == '>') afterTag(c);
+    return true;
+  }
+  if (c.AfterGuard) {
+    return fail(k.Err, "text right after an action that fills an unquoted attribute value; quote the attribute");
+  }
+  // Attribute text reaches the URL, script and inner page readers with references decoded.
+  if (ch == '&') {
+    CharRef r = readAttrCharRef(k.S, k.I);
+    k.I += r.Length;
+    if (r.Count == 0) return attrChar(c, '&', k.Err);
+    for (uint8_t n = 0; n < r.Count; ++n) {
+      if (!attrChar(c, r.Chars[n], k.Err)) return false;
+    }
+    return true;
+  }
+  uint32_t cp = ch;
+  if (ch >= 0x80) {
+    Utf8Char u = decodeUtf8(k.S, k.I);
+    cp = u.CodePoint;
+    k.I += u.Length;
+  } else {
+    ++k.I;
+  }
+  return attrChar(c, cp, k.Err);
+}
+
+// Script text: where the HTML tokenizer leaves the script ("</script", with the "<!--"
+// escape states), and the JavaScript reading of every character.
+bool stRaw(Scan& k, unsigned char ch) {
+  Context& c = k.C;
+  if (c.RawText == RawElement::Plaintext) {
+    k.I = k.S.size();
+    return true;
+  }
+  std::string end = std::string("</") + elemName(c.RawText);
+  bool script = c.RawText == RawElement::Script;
+  bool nameEnd = isHtmlSpace(ch) || ch == '/' || ch == '>';
+  if (nameEnd && endsWith(c.Tail, end)) {
+    if (!(script && c.ScriptEscaping == ScriptEsc::Double)) {
+      Context t = tagContext(textContext(c));
+      t.TagName = elemName(c.RawText);
+      t.EndTag = true;
+      c = t;
+      ++k.I;
+      if (ch == '>') afterTag(c);
+      return true;
+    }
+    c.ScriptEscaping = ScriptEsc::Escaped;
+  } else if (script && nameEnd && c.ScriptEscaping == ScriptEsc::Escaped && endsWith(c.Tail, "<script")) {
+    c.ScriptEscaping = ScriptEsc::Double;
+  } else if (script && ch == '-' && c.ScriptEscaping == ScriptEsc::Normal && endsWith(c.Tail, "<!-")) {
+    c.ScriptEscaping = ScriptEsc::Escaped;
+  } else if (script && ch == '>' && c.ScriptEscaping != ScriptEsc::Normal && endsWith(c.Tail, "--")) {
+    c.ScriptEscaping = ScriptEsc::Normal;
+  }
+  if (!script) {
+    c.Tail += lower(ch);
+    if (c.Tail.size() > 12) c.Tail.erase(0, c.Tail.size() - 12);  // "</noframes" and the like fit
+    ++k.I;
+    return true;
+  }
+  uint32_t cp = ch;
+  size_t len = 1;
+  if (ch >= 0x80) {
+    Utf8Char u = decodeUtf8(k.S, k.I);
+    cp = u.CodePoint;
+    len = u.Length;
+  }
+  for (size_t n = 0; n < len; ++n) c.Tail += n == 0 ? lower(ch) : k.S[k.I + n];
+  if (c.Tail.size() > 12) c.Tail.erase(0, c.Tail.size() - 12);
+  k.I += len;
+  jsStep(c.Js, cp);
+  return true;
+}
+
+bool step(Scan& k, unsigned char ch) {
+  switch (k.C.State) {
+    case HtmlState::Text: return stText(k, ch);
+    case HtmlState::TagOpen: return stTagOpen(k, ch);
+    case HtmlState::EndTagOpen: return stEndTagOpen(k, ch);
+    case HtmlState::MarkupDecl: return stMarkupDecl(k, ch);
+    case HtmlState::Comment: return stComment(k, ch);
+    case HtmlState::Bogus: return stBogus(k, ch);
+    case HtmlState::Cdata: return stCdata(k, ch);
+    case HtmlState::TagName: return stTagName(k, ch);
+    case HtmlState::Tag: return stTag(k, ch);
+    case HtmlState::AttrName: return stAttrName(k, ch);
+    case HtmlState::AfterName: return stAfterName(k, ch);
+    case HtmlState::BeforeValue: return stBeforeValue(k, ch);
+    case HtmlState::Attr: return stAttr(k, ch);
+    case HtmlState::Raw: return stRaw(k, ch);
+  }
+  return true;
+}
+
+// The longest suffix of tail that is a proper start of one of the patterns.
+std::string keepPartial(const std::string& tail, std::initializer_list<std::string_view> patterns) {
+  for (size_t k = 0; k < tail.size(); ++k) {
+    std::string_view suf = std::string_view(tail).substr(k);
+    for (std::string_view p : patterns) {
+      if (suf.size() <= p.size() && startsWith(p, suf)) return std::string(suf);
+    }
+  }
+  return std::string();
+}
+
+}  // namespace
+
+// Whether c is in script text or an event handler attribute.
+bool inScript(const Context& c) {
+  return (c.State == HtmlState::Raw && c.RawText == RawElement::Script) ||
+         (c.State == HtmlState::Attr && c.ValueKind == AttrKind::Js);
+}
+
+namespace {
+
+// What the end of a text leaves open for the text or value after it.
+void endOfText(Context& c, std::string_view s) {
+  c.CrPending = !s.empty() && s.back() == '\r' && inScript(c) && c.Js.LineContinued;
+  if (c.State == HtmlState::Attr) {
+    // Does the text end inside "&name" or "&#digits", which a value could finish?
+    size_t k = s.size();
+    while (k > 0 && (isAlpha(static_cast<unsigned char>(s[k - 1])) || isDigit(static_cast<unsigned char>(s[k - 1])) ||
+                     s[k - 1] == '#')) {
+      --k;
+    }
+    if (k > 0 && s[k - 1] == '&') c.AmpTail = true;
+    else if (k > 0) c.AmpTail = false;  // text of name characters only continues a reference
+  } else {
+    c.AmpTail = false;
+  }
+  if (c.State == HtmlState::TagName) {
+    // The name ends here: what follows must not continue it.
+    endTagName(c);
+    c.Cut = NameCut::MustEnd;
+  }
+  if (c.State == HtmlState::Raw) {
+    if (c.RawText == RawElement::Script) {
+      c.Tail = keepPartial(c.Tail, {"</script", "<!--", "<script", "-->"});
+    } else {
+      c.Tail = keepPartial(c.Tail, {std::string_view(std::string("</") + elemName(c.RawText))});
+    }
+  }
+}
+
+}  // namespace
+
+std::string describeContext(const Context& c) {
+  switch (c.State) {
+    case HtmlState::Text:
+      if (!c.Foreign.empty()) return "<" + std::string(foreignRoot(c)) + "> content";
+      return "HTML text";
+    case HtmlState::TagOpen:
+    case HtmlState::EndTagOpen:
+    case HtmlState::TagName: return "a tag name";
+    case HtmlState::MarkupDecl:
+    case HtmlState::Comment:
+    case HtmlState::Bogus: return "an HTML comment";
+    case HtmlState::Cdata: return "a CDATA section";
+    case HtmlState::Tag:
+    case HtmlState::AttrName:
+    case HtmlState::AfterName: return "a tag, where an attribute name is expected";
+    case HtmlState::BeforeValue: return "a tag, before an attribute value";
+    case HtmlState::Attr: {
+      std::string d = c.Quote == Delim::Unquoted ? "an unquoted"
+                      : c.Quote == Delim::Sq     ? "a single-quoted"
+                                                 : "a double-quoted";
+      switch (c.ValueKind) {
+        case AttrKind::Plain: return d + " attribute value";
+        case AttrKind::Url: return d + " URL attribute value";
+        case AttrKind::Srcset: return d + " srcset attribute value";
+        case AttrKind::Css: return d + " style attribute value";
+        case AttrKind::Srcdoc: return d + " srcdoc attribute value";
+        case AttrKind::AnimValues: return d + " animation values attribute";
+        case AttrKind::Js: break;
+      }
+      return d + " event handler attribute (JavaScript)";
+    }
+    case HtmlState::Raw:
+      return std::string("<") + elemName(c.RawText) + "> text";
+  }
+  return "HTML";
+}
+
+bool canEndIn(const Context& c) {
+  switch (c.State) {
+    case HtmlState::TagOpen:
+    case HtmlState::EndTagOpen:
+    case HtmlState::TagName:
+    case HtmlState::Tag:
+    case HtmlState::AttrName:
+    case HtmlState::AfterName:
+    case HtmlState::BeforeValue:
+    case HtmlState::Attr: return false;
+    default: return true;
+  }
+}
+
+bool scanText(Context& c, std::string_view s, size_t& errAt, std::string& err) {
+  Scan k{c, s, 0, err};
+  if (c.CrPending && !s.empty() && s[0] == '\n') k.I = 1;  // the LF of a CR LF
+  if (c.CrBeforeValue && !s.empty() && s[0] == '\n') {
+    errAt = 0;
+    return fail(err, "a line break right after a value that follows a CR in a script: the browser reads "
+                     "CR LF as one line break when the value is empty");
+  }
+  c.CrPending = false;
+  if (!s.empty()) c.CrBeforeValue = false;
+  while (k.I < s.size()) {
+    unsigned char ch = static_cast<unsigned char>(s[k.I]);
+    errAt = k.I;
+    if (ch == '\r') {
+      // The browser reads CR LF and a lone CR as one LF.
+      if (k.I + 1 < s.size() && s[k.I + 1] == '\n') {
+        ++k.I;
+        continue;
+      }
+      ch = '\n';
+    }
+    if (!step(k, ch)) return false;
+  }
+  errAt = s.size();
+  endOfText(c, s);
+  return true;
+}
+
+}  // namespace tmpl

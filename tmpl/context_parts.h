@@ -1,0 +1,66 @@
+#pragma once
+// The pieces the files of the context machine share: character classes, the contexts made
+// from others, and the steps one file takes for another. Internal to tmpl/context_*.cpp
+// and tmpl/escape_choice.cpp.
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "tmpl/context.h"
+
+namespace tmpl {
+
+inline bool isHtmlSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+inline bool isAlpha(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+inline bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+inline char lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : static_cast<char>(c); }
+inline bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+inline bool endsWith(std::string_view s, std::string_view p) {
+  return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
+}
+inline bool isAny(std::string_view w, std::initializer_list<std::string_view> words) {
+  for (std::string_view k : words) {
+    if (w == k) return true;
+  }
+  return false;
+}
+
+// Sets the message of a refusal; returns false.
+inline bool fail(std::string& err, std::string msg) {
+  err = std::move(msg);
+  return false;
+}
+
+// Raw text elements (context_html.cpp).
+RawElement elemOf(std::string_view name);
+const char* elemName(RawElement e);
+
+// Contexts made from others (context_html.cpp): HTML text keeping the foreign elements
+// open, a tag of the same element, a value of the same attribute.
+Context textContext(const Context& from);
+Context tagContext(const Context& from);
+Context attrContext(const Context& from, Delim d);
+// The content state after the ">" of a tag.
+void afterTag(Context& c);
+// Whether c is in script text or an event handler attribute.
+bool inScript(const Context& c);
+
+// SVG and MathML (context_foreign.cpp).
+bool isAnimation(std::string_view tagName);
+bool hasWord(std::string_view words, std::string_view w);
+// The root of foreign content: "svg" or "math".
+std::string_view foreignRoot(const Context& c);
+// Returns whether the start tag in c stays in foreign content.
+bool foreignStartTag(Context& c);
+void foreignEndTag(Context& c);
+
+// Attribute values (context_attr.cpp).
+// The kind of the attribute named in c on its element.
+AttrKind attrKindIn(const Context& c);
+// One character of an attribute value, references decoded.
+bool attrChar(Context& c, uint32_t cp, std::string& err);
+// An animation's attributeName, once its value is read.
+void finishAttr(Context& c);
+
+}  // namespace tmpl

@@ -1,0 +1,25 @@
+#include "tmpl/stable_forms.h"
+
+namespace tmpl {
+
+void keepStableForm(StableForms& s, uint32_t id, std::string_view text, uint32_t key, std::string_view escaped) {
+  if (id >= kMaxStableId || text.size() > kMaxStableForm || escaped.size() > kMaxStableForm ||
+      key >= kKeptForm || s.Bytes.size() + escaped.size() >= kFormIsText) {
+    return;
+  }
+  if (id >= s.ById.size()) s.ById.resize(id + 1);  // the vector's capacity doubles; its touched size does not
+  StableForm& f = s.ById[id];
+  if (f.Key != 0) return;
+  f.Src = text.data();
+  f.SrcLen = static_cast<uint32_t>(text.size());
+  f.Key = key | kKeptForm;
+  f.Len = static_cast<uint32_t>(escaped.size());
+  if (escaped == text) {
+    f.At = kFormIsText;
+    return;
+  }
+  f.At = static_cast<uint32_t>(s.Bytes.size());
+  s.Bytes.append(escaped);
+}
+
+}  // namespace tmpl
