@@ -1,5 +1,7 @@
 #include "intake/collect.h"
 
+#include <algorithm>
+
 #include "base/fs.h"
 #include "base/path.h"
 #include "intake/excerpt.h"
@@ -16,15 +18,43 @@ std::string field(const Frontmatter& fm, const std::string& key) {
   return it == fm.Fields.end() ? std::string() : it->second;
 }
 
+// The front matter's findings: a block never closed, a missing title, an order that is
+// not a whole number.
+void noteFrontmatter(std::string_view raw, const Frontmatter& fm, std::vector<SourceNote>& notes) {
+  if (fm.Unclosed) {
+    notes.push_back(SourceNote{1, "front matter opened here is never closed: none of its fields are read"});
+    return;
+  }
+  if (field(fm, "title").empty()) {
+    uint32_t line = frontmatterKeyLine(raw, "title");
+    notes.push_back(SourceNote{line > 0 ? line : 1, "page has no title"});
+  }
+  auto order = fm.Fields.find("order");
+  if (order != fm.Fields.end() && !order->second.empty() && !isWholeNumber(order->second)) {
+    notes.push_back(SourceNote{frontmatterKeyLine(raw, "order"),
+                               "order \"" + order->second + "\" is not a whole number: the page sorts as " +
+                                   std::to_string(parseOrder(order->second))});
+  }
+  std::stable_sort(notes.begin(), notes.end(),
+                   [](const SourceNote& a, const SourceNote& b) { return a.Line < b.Line; });
+}
+
 // Reads and converts one Markdown file; a file directly in root gives no page.
 Error visitFile(const ConvertFn& md, const std::string& root, const std::string& path,
-                PageList& pages) {
+                PageList& pages, std::vector<PageSource>* sources) {
   std::string raw;
   if (Error err = readFile(path, raw)) return wrapError("read " + path, std::move(err));
   Frontmatter fm = parseFrontmatter(raw);
+  PageSource source;
+  if (sources) {
+    source.BodyLine = fm.BodyLine;
+    noteFrontmatter(raw, fm, source.Notes);
+  }
   std::string().swap(raw);  // release the file: assigning an empty string keeps the capacity
   std::string html;
-  if (Error err = md(fm.Body, html)) return wrapError("convert " + path, std::move(err));
+  if (Error err = md(fm.Body, html, sources ? &source.Body : nullptr)) {
+    return wrapError("convert " + path, std::move(err));
+  }
 
   Result<std::string> relative = relPath(root, path);
   if (!relative) return relative.Err;
@@ -44,11 +74,13 @@ Error visitFile(const ConvertFn& md, const std::string& root, const std::string&
   page->Content = std::move(html);
   page->SourcePath = path;
   pages.push_back(std::move(page));
+  if (sources) sources->push_back(std::move(source));
   return noError();
 }
 }  // namespace
 
-Result<PageList> collectPages(const ConvertFn& md, const std::string& root) {
+Result<PageList> collectPages(const ConvertFn& md, const std::string& root,
+                              std::vector<PageSource>* sources) {
   PageList pages;
   Error err = walkTree(root, [&](const std::string& path, EntryKind kind, const Error& walkErr) {
     if (walkErr) return walkErr;
@@ -58,7 +90,7 @@ Result<PageList> collectPages(const ConvertFn& md, const std::string& root) {
     }
     // The root itself is never a page, even when it is a file named like one.
     if (path == root) return noError();
-    return visitFile(md, root, path, pages);
+    return visitFile(md, root, path, pages, sources);
   });
   if (err) return errResult<PageList>(std::move(err));
   return okResult(std::move(pages));

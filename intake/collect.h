@@ -3,15 +3,33 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/error.h"
+#include "markdown/markdown.h"
 #include "site/site.h"
 
-// Converts a Markdown body into HTML appended to out (out starts empty).
-using ConvertFn = std::function<Error(std::string_view body, std::string& out)>;
+// Converts a Markdown body into HTML appended to out (out starts empty); with notes, also
+// reports what the body links to and holds.
+using ConvertFn = std::function<Error(std::string_view body, std::string& out, markdown::BodyNotes* notes)>;
+
+// Something wrong in a content file that still builds: its line (from 1) and what it is.
+struct SourceNote {
+  uint32_t Line = 0;
+  std::string Message;
+};
+
+// What a page's file holds beyond its Page record, for the checks after the build.
+struct PageSource {
+  uint32_t BodyLine = 1;          // the file line where the body begins
+  std::vector<SourceNote> Notes;  // front-matter findings, in line order
+  markdown::BodyNotes Body;       // body lines count from 1 at BodyLine
+};
 
 // Walks root (pre-order, byte order, links never followed) and makes one Page for every
 // file ending in ".md" at least one directory below root, in walk order. Files directly in
 // root are read and converted but give no page. Errors: the walk's own errors unchanged,
-// "read PATH: cause", "convert PATH: cause".
-Result<PageList> collectPages(const ConvertFn& md, const std::string& root = "content");
+// "read PATH: cause", "convert PATH: cause". With sources, each page's PageSource is
+// added there, at the page's index.
+Result<PageList> collectPages(const ConvertFn& md, const std::string& root = "content",
+                              std::vector<PageSource>* sources = nullptr);

@@ -29,7 +29,7 @@ struct InDir {
 struct FakeConverter {
   std::vector<std::string> Bodies;
   ConvertFn fn() {
-    return [this](std::string_view body, std::string& out) {
+    return [this](std::string_view body, std::string& out, markdown::BodyNotes*) {
       Bodies.emplace_back(body);
       if (!out.empty()) return makeError("buffer not empty");
       if (body.find("FAIL") != std::string_view::npos) return makeError("boom");
@@ -223,6 +223,49 @@ TEST(CollectPages, PermissionErrors) {
     ::chmod((t / "content/migrate").c_str(), 0755);
     ::chmod((t / "locked").c_str(), 0755);
   }
+}
+
+// With sources: one PageSource per page at its index, the front-matter findings in line
+// order, the body's first line, and notes asked of the converter for every file.
+TEST(CollectPages, SourcesFollowThePages) {
+  TempDir t;
+  t.write("content/top.md", "---\nno title, no page\n");
+  t.write("content/migrate/a.md", "---\norder: 2.5\ndescription: D\n---\nbody");
+  t.write("content/migrate/b.md", "---\ntitle: B\n\nnever closed");
+  t.write("content/migrate/c.md", "plain");
+  t.write("content/migrate/d.md", "---\ntitle: D\norder: -4\n---\n\nbody");
+  InDir in(t.path());
+  int withNotes = 0;
+  ConvertFn fn = [&](std::string_view, std::string& out, markdown::BodyNotes* notes) {
+    withNotes += notes != nullptr;
+    out = "<p>x</p>";
+    return noError();
+  };
+  std::vector<PageSource> sources;
+  Result<PageList> r = collectPages(fn, "content", &sources);
+  ASSERT_FALSE(r.Err) << r.Err.Text;
+  ASSERT_EQ(sources.size(), r.Value.size());
+  ASSERT_EQ(sources.size(), 4u);
+  EXPECT_EQ(withNotes, 5);
+  auto notes = [](const PageSource& s) {
+    std::vector<std::string> out;
+    for (const SourceNote& n : s.Notes) out.push_back(std::to_string(n.Line) + " " + n.Message);
+    return out;
+  };
+  using Strings = std::vector<std::string>;
+  EXPECT_EQ(notes(sources[0]),
+            (Strings{"1 page has no title", "2 order \"2.5\" is not a whole number: the page sorts as 0"}));
+  EXPECT_EQ(notes(sources[1]), (Strings{"1 front matter opened here is never closed: none of its fields are read"}));
+  EXPECT_EQ(notes(sources[2]), (Strings{"1 page has no title"}));
+  EXPECT_EQ(notes(sources[3]), Strings{});
+  EXPECT_EQ(sources[0].BodyLine, 5u);
+  EXPECT_EQ(sources[1].BodyLine, 1u);
+  EXPECT_EQ(sources[3].BodyLine, 5u);
+
+  FakeConverter conv;
+  Result<PageList> plain = collectPages(conv.fn());
+  ASSERT_FALSE(plain.Err);
+  EXPECT_EQ(plain.Value.size(), 4u) << "no sources asked, the same pages";
 }
 
 }  // namespace

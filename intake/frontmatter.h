@@ -1,5 +1,6 @@
 #pragma once
 // The front-matter block at the start of a content file: "---", lines of "key: value", "---".
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -7,7 +8,13 @@
 struct Frontmatter {
   std::map<std::string, std::string> Fields;  // later lines win
   std::string Body;                           // what follows the block, or the whole input
+  uint32_t BodyLine = 1;                      // the line of the input where Body begins
+  bool Unclosed = false;                      // an opening "---" that no marker closes
 };
 
 // Never fails: input without a complete block gives no fields and itself as the body.
 Frontmatter parseFrontmatter(std::string_view raw);
+
+// The line (from 1) of the block line that sets key, the last one when several do; 0 when
+// none does or there is no complete block.
+uint32_t frontmatterKeyLine(std::string_view raw, std::string_view key);

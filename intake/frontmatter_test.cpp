@@ -99,4 +99,38 @@ TEST(ParseFrontmatter, Keys) {
   }
 }
 
+// Where the body begins and whether an opened block is left open, for the warnings.
+TEST(ParseFrontmatter, BodyLineAndUnclosed) {
+  struct LineCase {
+    const char* Name;
+    std::string Raw;
+    uint32_t BodyLine;
+    bool Unclosed;
+  };
+  const LineCase cases[] = {
+      {"no front matter", "# Body\n", 1, false},
+      {"a block of two lines", "---\ntitle: T\norder: 1\n---\nBody", 5, false},
+      {"a blank line after the block", "---\ntitle: T\n---\n\nBody", 4, false},
+      {"CRLF lines", "---\r\ntitle: T\r\n---\r\nBody", 3, false},
+      {"closed inside a line", "---\ntitle: A---B\nmore\n---\n", 2, false},
+      {"never closed", "---\ntitle: T\n\nBody", 1, true},
+      {"the marker alone", "---", 1, true},
+      {"a leading space is no marker", " ---\ntitle: T\n", 1, false},
+  };
+  for (const LineCase& c : cases) {
+    Frontmatter fm = parseFrontmatter(c.Raw);
+    EXPECT_EQ(fm.BodyLine, c.BodyLine) << c.Name;
+    EXPECT_EQ(fm.Unclosed, c.Unclosed) << c.Name;
+  }
+}
+
+TEST(FrontmatterKeyLine, TheLastLineThatSetsTheKey) {
+  const std::string raw = "---\ntitle: A\n  order : 2\nno colon\norder: 3\nTitle: B\n---\norder: 9\n";
+  EXPECT_EQ(frontmatterKeyLine(raw, "title"), 2u);
+  EXPECT_EQ(frontmatterKeyLine(raw, "order"), 5u);
+  EXPECT_EQ(frontmatterKeyLine(raw, "description"), 0u);
+  EXPECT_EQ(frontmatterKeyLine("---\norder: 1\n", "order"), 0u);  // never closed
+  EXPECT_EQ(frontmatterKeyLine("---order: 1\n---\n", "order"), 1u);  // on the marker's line
+}
+
 }  // namespace

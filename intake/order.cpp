@@ -29,3 +29,12 @@ int64_t parseOrder(std::string_view text) {
   }
   return n > static_cast<uint64_t>(kMax) ? kMax : static_cast<int64_t>(n);
 }
+
+bool isWholeNumber(std::string_view text) {
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}

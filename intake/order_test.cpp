@@ -39,4 +39,11 @@ TEST(ParseOrder, Table) {
   }
 }
 
+TEST(IsWholeNumber, SignAndDigitsOnly) {
+  for (const char* yes : {"3", "+3", "-2", "007", "99999999999999999999"}) EXPECT_TRUE(isWholeNumber(yes)) << yes;
+  for (const char* no : {"", "+", "-", "1.5", "1e3", "1_000", "0x10", " 4", "4 ", "III", "--1"}) {
+    EXPECT_FALSE(isWholeNumber(no)) << no;
+  }
+}
+
 }  // namespace

@@ -13,6 +13,7 @@ namespace markdown {
 
 enum class ConvertWay : uint8_t { BySize, Whole, Stream };
 
-Error convertWay(Converter& md, std::string_view body, std::string& out, ConvertWay way);
+Error convertWay(Converter& md, std::string_view body, std::string& out, ConvertWay way,
+                 BodyNotes* notes = nullptr);
 
 }  // namespace markdown

@@ -62,6 +62,7 @@ void convertStreaming(ConverterState& st, std::string_view input, std::string& o
   st.Html.Inline.Misses = nullptr;
   if (!first.LateDefinition) return;
   out.resize(mark);
+  if (st.Html.Notes) *st.Html.Notes = BodyNotes{};  // the second pass notes it all again
   BlockStream second;
   second.Write = writeTopLevel;
   second.KeepRefs = true;
@@ -78,15 +79,31 @@ Converter::~Converter() = default;
 Converter::Converter(Converter&&) noexcept = default;
 Converter& Converter::operator=(Converter&&) noexcept = default;
 
-Error convert(Converter& md, std::string_view body, std::string& out) {
-  return convertWay(md, body, out, ConvertWay::BySize);
+uint32_t countLineFeeds(std::string_view s) {
+  // memchr jumps from line to line faster than a byte loop counts.
+  uint32_t n = 0;
+  const char* p = s.data();
+  const char* end = p + s.size();
+  while (p < end) {
+    const void* nl = std::memchr(p, '\n', static_cast<size_t>(end - p));
+    if (!nl) break;
+    n++;
+    p = static_cast<const char*>(nl) + 1;
+  }
+  return n;
 }
 
-Error convertWay(Converter& md, std::string_view body, std::string& out, ConvertWay way) {
+Error convert(Converter& md, std::string_view body, std::string& out, BodyNotes* notes) {
+  return convertWay(md, body, out, ConvertWay::BySize, notes);
+}
+
+Error convertWay(Converter& md, std::string_view body, std::string& out, ConvertWay way, BodyNotes* notes) {
   try {
+    if (notes) *notes = BodyNotes{};
     if (!md.State) md.State = std::make_unique<ConverterState>();
     ConverterState& st = *md.State;
     st.Html.Inline.Misses = nullptr;
+    st.Html.Notes = notes;
     std::string_view input = body;
     if (std::memchr(body.data(), 0, body.size()) != nullptr) {
       st.Clean.clear();

@@ -1,8 +1,11 @@
 #include "markdown/html.h"
 
+#include <algorithm>
+
 #include "markdown/block_scan.h"
 #include "markdown/escape.h"
 #include "markdown/inline.h"
+#include "markdown/markdown.h"
 #include "markdown/table.h"
 
 namespace markdown {
@@ -18,6 +21,21 @@ struct Writer {
   std::string& Out;
 
   const Block& at(uint32_t i) const { return T.Blocks[i]; }
+
+  // The body line of input offset offset: leaves are written in source order, so the line
+  // of the next one is counted on from the last.
+  uint32_t lineOf(size_t offset) {
+    if (offset < S.NotedOffset) {
+      S.NotedOffset = 0;
+      S.NotedLine = 1;
+    }
+    offset = std::min(offset, In.size());
+    S.NotedLine += countLineFeeds(In.substr(S.NotedOffset, offset - S.NotedOffset));
+    S.NotedOffset = offset;
+    return S.NotedLine;
+  }
+
+  uint32_t leafLine(const Block& b) { return S.Notes && b.LineCount > 0 ? lineOf(T.Lines[b.FirstLine].Start) : 0; }
 
   void appendNumber(int64_t v) {
     char buf[24];
@@ -57,7 +75,7 @@ struct Writer {
       while (i < text.size() && isSpaceOrTab(text[i])) i++;
       text.remove_prefix(i);
     }
-    renderInlines(text, T.Refs, S.Inline, Out);
+    renderInlines(text, T.Refs, S.Inline, Out, S.Notes, leafLine(b));
     if (!tight) {
       Out += "</p>\n"sv;
     } else if (b.Next != noBlock) {
@@ -71,12 +89,13 @@ struct Writer {
     if (b.LineCount > 0) source = lineText(T.Lines[b.FirstLine + b.LineCount - 1]);
     headingCandidate(source, S.Id);
     takeHeadingId(S.Ids, S.Id);
+    if (S.Notes) S.Notes->HeadingIds.push_back(S.Id);
     Out += "<h"sv;
     Out.push_back(level);
     Out += " id=\""sv;
     Out += S.Id;
     Out += "\">"sv;
-    renderInlines(leafText(In, T, b.FirstLine, b.LineCount, S.Text), T.Refs, S.Inline, Out);
+    renderInlines(leafText(In, T, b.FirstLine, b.LineCount, S.Text), T.Refs, S.Inline, Out, S.Notes, leafLine(b));
     Out += "</h"sv;
     Out.push_back(level);
     Out += ">\n"sv;
@@ -115,6 +134,21 @@ struct Writer {
       Out += lineText(l);
       Out.push_back('\n');
     }
+    if (S.Notes && b.LineCount > 0) noteHtmlBlock(b);
+  }
+
+  void noteHtmlBlock(const Block& b) {
+    BodyNotes& notes = *S.Notes;
+    BodyHtml piece;
+    piece.Start = notes.Text.size();
+    piece.Line = leafLine(b);
+    for (size_t i = 0; i < b.LineCount; i++) {
+      if (i > 0) notes.Text.push_back('\n');
+      notes.Text += lineText(T.Lines[b.FirstLine + i]);
+    }
+    piece.End = notes.Text.size();
+    piece.Seq = notes.nextSeq();
+    notes.RawHtml.push_back(piece);
   }
 
   void cellOpen(std::string_view tag, Align a) {
@@ -139,10 +173,11 @@ struct Writer {
   void writeRow(const Block& b, const BlockLine& line, std::string_view tag) {
     Out += "<tr>\n"sv;
     const Align* aligns = T.Aligns.data() + b.AlignFirst;
+    const uint32_t lineNo = S.Notes ? lineOf(line.Start) : 0;
     size_t n = 0;
     forEachCell(lineText(line), b.Columns, S.Cell, [&](std::string_view cell) {
       cellOpen(tag, aligns[n]);
-      renderInlines(cell, T.Refs, S.Inline, Out);
+      renderInlines(cell, T.Refs, S.Inline, Out, S.Notes, lineNo);
       Out += "</"sv;
       Out += tag;
       Out += ">\n"sv;
@@ -260,12 +295,16 @@ struct Writer {
 }  // namespace
 
 void writeHtml(std::string_view input, const BlockTree& tree, HtmlScratch& scratch, std::string& out) {
-  clearHeadingIds(scratch.Ids);
+  beginHtml(scratch);
   Writer w{input, tree, scratch, out};
   w.run();
 }
 
-void beginHtml(HtmlScratch& scratch) { clearHeadingIds(scratch.Ids); }
+void beginHtml(HtmlScratch& scratch) {
+  clearHeadingIds(scratch.Ids);
+  scratch.NotedOffset = 0;
+  scratch.NotedLine = 1;
+}
 
 void writeTopLevelHtml(std::string_view input, const BlockTree& tree, uint32_t id, HtmlScratch& scratch,
                        std::string& out) {

@@ -10,6 +10,8 @@
 
 namespace markdown {
 
+struct BodyNotes;
+
 struct HtmlScratch {
   std::string Text;  // a leaf's joined text
   std::string Cell;  // a table cell with its escaped pipes resolved
@@ -18,6 +20,11 @@ struct HtmlScratch {
   std::string Resolved;  // an info string with its escapes and references resolved
   HeadingIds Ids;
   InlineScratch Inline;
+  // When set, the heading identifiers, raw HTML, links and images written are noted there;
+  // NotedOffset and NotedLine carry the line count on from block to block.
+  BodyNotes* Notes = nullptr;
+  size_t NotedOffset = 0;
+  uint32_t NotedLine = 1;
 };
 
 void writeHtml(std::string_view input, const BlockTree& tree, HtmlScratch& scratch, std::string& out);

@@ -16,6 +16,7 @@
 #include "markdown/escape.h"
 #include "markdown/inline.h"
 #include "markdown/inline_scan.h"
+#include "markdown/markdown.h"
 
 namespace markdown {
 namespace {
@@ -79,6 +80,7 @@ struct Bracket {
 struct LinkData {
   const LinkRef* Ref = nullptr;  // reference links; otherwise the scratch ranges below
   size_t DestOff = 0, DestLen = 0, TitleOff = 0, TitleLen = 0;
+  size_t WrittenOff = 0, WrittenLen = 0;  // the destination as written: a range of the text
   bool HasTitle = false;
 };
 
@@ -140,11 +142,15 @@ struct Parser {
   std::vector<std::pair<size_t, size_t>> BacktickRuns;
   bool BacktickRunsScanned = false;
   HtmlScanMemo Html;
+  BodyNotes* Notes = nullptr;
+  uint32_t FirstLine = 0;
 
-  void reset(std::string_view text, const RefMap& refs, MissFilter* misses) {
+  void reset(std::string_view text, const RefMap& refs, MissFilter* misses, BodyNotes* notes, uint32_t firstLine) {
     Text = text;
     Refs = &refs;
     Misses = misses;
+    Notes = notes;
+    FirstLine = firstLine;
     Items.clear();
     Runs.clear();
     Tags.clear();
@@ -369,6 +375,8 @@ struct Parser {
       hasTitle = true;
     }
     if (q >= Text.size() || Text[q] != ')') return noMatch;
+    ld.WrittenOff = static_cast<size_t>(rawDest.data() - Text.data());
+    ld.WrittenLen = rawDest.size();
     ld.DestOff = appendScratch(rawDest);
     ld.DestLen = Scratch.size() - ld.DestOff;
     if (hasTitle) {
@@ -593,8 +601,60 @@ struct Parser {
     out.append(s.data() + from, s.size() - from);
   }
 
+  std::string_view written(const LinkData& ld) const {
+    if (ld.Ref) return ld.Ref->Written;
+    return Text.substr(ld.WrittenOff, ld.WrittenLen);
+  }
+
+  // Counts lines forward through the text as the notes are taken, in item order.
+  struct LineCursor {
+    size_t Pos = 0;
+    uint32_t Line = 0;
+  };
+
+  uint32_t lineAt(LineCursor& c, size_t pos) const {
+    pos = std::min(pos, Text.size());
+    if (pos > c.Pos) {
+      c.Line += countLineFeeds(Text.substr(c.Pos, pos - c.Pos));
+      c.Pos = pos;
+    }
+    return c.Line;
+  }
+
+  void noteLink(LineCursor& c, const Item& it, bool image, std::string_view href) const {
+    BodyLink link;
+    std::string& text = Notes->Text;
+    link.HrefStart = text.size();
+    text.append(href);
+    link.HrefEnd = text.size();
+    // Most links are written as they are encoded: the two ranges are then one.
+    if (std::string_view w = written(Links[it.Aux]); w == href) {
+      link.WrittenStart = link.HrefStart;
+      link.WrittenEnd = link.HrefEnd;
+    } else {
+      link.WrittenStart = text.size();
+      text.append(w);
+      link.WrittenEnd = text.size();
+    }
+    link.Line = lineAt(c, it.Start);
+    link.Image = image;
+    link.Seq = Notes->nextSeq();
+    Notes->Links.push_back(std::move(link));
+  }
+
+  void noteRaw(LineCursor& c, const Item& it) const {
+    BodyHtml piece;
+    piece.Start = Notes->Text.size();
+    Notes->Text.append(Text.substr(it.Start, it.End - it.Start));
+    piece.End = Notes->Text.size();
+    piece.Line = lineAt(c, it.Start);
+    piece.Seq = Notes->nextSeq();
+    Notes->RawHtml.push_back(piece);
+  }
+
   void write(std::string& out) const {
     int imageDepth = 0;  // image descriptions open here; inside one: text only, no markup
+    LineCursor lines{0, FirstLine};
     for (const Item& it : Items) {
       std::string_view src = Text.substr(std::min(it.Start, Text.size()), it.End - it.Start);
       switch (it.K) {
@@ -610,6 +670,7 @@ struct Parser {
             appendEscapedHtml(out, src);
           } else {
             writeRaw(out, src);
+            if (Notes) noteRaw(lines, it);
           }
           break;
         case Kind::Code:
@@ -634,7 +695,9 @@ struct Parser {
           if (imageDepth) break;
           const LinkData& ld = Links[it.Aux];
           out.append("<a href=\"");
+          const size_t href = out.size();
           appendEncodedUrl(out, dest(ld));
+          if (Notes) noteLink(lines, it, false, std::string_view(out).substr(href));
           if (hasTitle(ld)) {
             out.append("\" title=\"");
             appendEscapedHtml(out, title(ld));
@@ -648,7 +711,9 @@ struct Parser {
         case Kind::ImageOpen:
           if (imageDepth++ == 0) {
             out.append("<img src=\"");
+            const size_t src = out.size();
             appendEncodedUrl(out, dest(Links[it.Aux]));
+            if (Notes) noteLink(lines, it, true, std::string_view(out).substr(src));
             out.append("\" alt=\"");
           }
           break;
@@ -703,11 +768,12 @@ InlineScratch::~InlineScratch() = default;
 InlineScratch::InlineScratch(InlineScratch&&) noexcept = default;
 InlineScratch& InlineScratch::operator=(InlineScratch&&) noexcept = default;
 
-void renderInlines(std::string_view text, const RefMap& refs, InlineScratch& scratch, std::string& out) {
+void renderInlines(std::string_view text, const RefMap& refs, InlineScratch& scratch, std::string& out,
+                   BodyNotes* notes, uint32_t firstLine) {
   // The parser's vectors keep their capacity from leaf to leaf.
   if (!scratch.Parser) scratch.Parser = std::make_unique<InlineParser>();
   Parser& parser = scratch.Parser->P;
-  parser.reset(text, refs, scratch.Misses);
+  parser.reset(text, refs, scratch.Misses, notes, firstLine);
   parser.parse();
   parser.write(out);
   // A huge leaf should not pin its memory for the rest of the run.

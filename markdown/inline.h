@@ -3,6 +3,7 @@
 // headings, table cells) with the document's link reference definitions, and it parses
 // the text (delimiter stack, brackets, code spans, autolinks, raw HTML, entities, escapes)
 // and writes its HTML.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,9 +25,13 @@ struct InlineScratch {
   InlineScratch& operator=(InlineScratch&&) noexcept;
 };
 
+struct BodyNotes;
+
 // Parses the inline content of one leaf and appends its HTML. text is the leaf's content:
 // lines joined by '\n', the leading white space of each line removed, trailing white space
-// of the last line removed.
-void renderInlines(std::string_view text, const RefMap& refs, InlineScratch& scratch, std::string& out);
+// of the last line removed. With notes, the links, images and raw HTML written are added
+// to it; firstLine is the body line of the text's first line, each '\n' one line more.
+void renderInlines(std::string_view text, const RefMap& refs, InlineScratch& scratch, std::string& out,
+                   BodyNotes* notes = nullptr, uint32_t firstLine = 0);
 
 }  // namespace markdown

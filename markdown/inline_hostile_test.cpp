@@ -65,7 +65,7 @@ TEST(InlineHostile, ConvertsInLinearTime) {
       {"escapes", [] { return repeat("\\*\\[", n); }, false},
   };
   RefMap refs;
-  refs.emplace("foo", LinkRef{"/url", "", false});
+  refs.emplace("foo", LinkRef{"/url", "", false, "/url"});
   RefMap none;
   for (const HostileCase& c : cases) {
     std::string text = c.Make();

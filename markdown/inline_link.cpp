@@ -165,6 +165,7 @@ size_t parseLinkRefDef(std::string_view text, std::string& label, LinkRef& ref) 
   label = normalizeLabel(rawLabel);
   ref.Destination.clear();
   appendResolved(ref.Destination, rawDest);
+  ref.Written.assign(rawDest);
   ref.Title.clear();
   ref.HasTitle = hasTitle;
   if (hasTitle) appendResolved(ref.Title, rawTitle);

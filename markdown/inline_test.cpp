@@ -104,9 +104,9 @@ TEST(RenderInlines, LinksAndImages) {
 
 TEST(RenderInlines, ReferenceLinks) {
   RefMap refs;
-  refs.emplace("foo", LinkRef{"/f\xC3\xBC", "T \"q\"", true});
-  refs.emplace("ss", LinkRef{"/ss", "", false});
-  refs.emplace("a b", LinkRef{"/ab", "", false});
+  refs.emplace("foo", LinkRef{"/f\xC3\xBC", "T \"q\"", true, "/f\xC3\xBC"});
+  refs.emplace("ss", LinkRef{"/ss", "", false, "/ss"});
+  refs.emplace("a b", LinkRef{"/ab", "", false, "/ab"});
   expectCases(
       {
           {"[foo] [FOO][] [x][Foo]", "<a href=\"/f%C3%BC\" title=\"T &quot;q&quot;\">foo</a> "

@@ -16,6 +16,7 @@ struct LinkRef {
   std::string Destination;
   std::string Title;
   bool HasTitle = false;
+  std::string Written;  // the destination as it stands in the definition
 };
 
 // Keyed by normalizeLabel of the label; the first definition of a label wins.

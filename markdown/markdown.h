@@ -1,9 +1,12 @@
 #pragma once
 // The Markdown converter: CommonMark with GFM tables, strikethrough and task lists, written
 // to the site's fixed HTML output profile. It knows nothing of pages or sites.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/error.h"
 
@@ -20,7 +23,50 @@ struct Converter {
   Converter& operator=(Converter&&) noexcept;
 };
 
+// A link or image as the converter writes it; its texts are ranges of BodyNotes::Text.
+// Line is the body line (from 1) where the link or image starts.
+struct BodyLink {
+  size_t HrefStart = 0, HrefEnd = 0;        // the value written: percent-encoded, "&" as "&amp;"
+  size_t WrittenStart = 0, WrittenEnd = 0;  // as in the source, without angle brackets
+  uint32_t Line = 0;
+  uint32_t Seq = 0;  // its place among the body's links and raw HTML pieces together
+  bool Image = false;
+};
+
+// A piece of raw HTML copied to the output: an inline tag or comment, or a whole HTML
+// block (its lines joined by '\n'). Its text is BodyNotes::Text[Start, End).
+struct BodyHtml {
+  size_t Start = 0;
+  size_t End = 0;
+  uint32_t Line = 0;  // the body line of its first byte
+  uint32_t Seq = 0;   // its place among the body's links and raw HTML pieces together
+};
+
+// The number of line feeds in s.
+uint32_t countLineFeeds(std::string_view s);
+
+// What a conversion reports besides its HTML, in source order, for checking a site's links.
+// The texts share one buffer: no allocation per link.
+struct BodyNotes {
+  std::vector<BodyLink> Links;
+  std::vector<std::string> HeadingIds;
+  std::string Text;
+  std::vector<BodyHtml> RawHtml;
+
+  uint32_t nextSeq() const { return static_cast<uint32_t>(Links.size() + RawHtml.size()); }
+};
+
+inline std::string_view notedText(const BodyNotes& n, size_t start, size_t end) {
+  return std::string_view(n.Text).substr(start, end - start);
+}
+inline std::string_view linkHref(const BodyNotes& n, const BodyLink& l) { return notedText(n, l.HrefStart, l.HrefEnd); }
+inline std::string_view linkWritten(const BodyNotes& n, const BodyLink& l) {
+  return notedText(n, l.WrittenStart, l.WrittenEnd);
+}
+inline std::string_view htmlText(const BodyNotes& n, const BodyHtml& h) { return notedText(n, h.Start, h.End); }
+
 // Appends the HTML of body (any bytes) to out. Fails only when the buffer cannot grow.
-Error convert(Converter& md, std::string_view body, std::string& out);
+// When notes is given, it is cleared and filled with what body links to and holds.
+Error convert(Converter& md, std::string_view body, std::string& out, BodyNotes* notes = nullptr);
 
 }  // namespace markdown

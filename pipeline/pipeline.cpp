@@ -12,6 +12,7 @@
 #include "indexes/search.h"
 #include "indexes/sitemap.h"
 #include "intake/collect.h"
+#include "linkcheck/linkcheck.h"
 #include "markdown/markdown.h"
 #include "output/output.h"
 #include "render/render.h"
@@ -31,6 +32,14 @@ void warnUnpublished(const PageList& pages) {
     const char* noun = u.PageCount == 1 ? " page" : " pages";
     warn("section " + u.Slug + " is not published: " + std::to_string(u.PageCount) + noun + " left out");
   }
+}
+
+// The findings of the checks as warning lines, in one write: a site with many findings
+// should not pay a system call for each.
+void warnFindings(const std::vector<std::string>& findings) {
+  std::string text;
+  for (const std::string& f : findings) text.append("warn: ").append(f).push_back('\n');
+  if (!text.empty()) (void)writeAll(2, "standard error", text);
 }
 
 void renderAll(const tmpl::Template& t, const SectionList& sections) {
@@ -71,8 +80,8 @@ void copyFonts() {
 void runBuild() {
   // Start-up: the converter is built once and serves every page.
   markdown::Converter md;
-  const ConvertFn convert = [&md](std::string_view body, std::string& out) {
-    return markdown::convert(md, body, out);
+  const ConvertFn convert = [&md](std::string_view body, std::string& out, markdown::BodyNotes* notes) {
+    return markdown::convert(md, body, out, notes);
   };
 
   const auto start = std::chrono::steady_clock::now();
@@ -84,7 +93,8 @@ void runBuild() {
   const std::string outputRoot(kOutputRoot);
   if (Error err = removeTree(outputRoot)) fail("rm " + outputRoot, err);
 
-  Result<PageList> collected = collectPages(convert);
+  std::vector<PageSource> sources;
+  Result<PageList> collected = collectPages(convert, "content", &sources);
   if (!collected) fail("collect pages", collected.Err);
   const PageList& pages = collected.Value;
   warnUnpublished(pages);
@@ -101,6 +111,8 @@ void runBuild() {
 
   if (Error err = generateSearch(pages, sections)) fail("generate search", err);
   if (Error err = generateSitemap(sections)) fail("generate sitemap", err);
+
+  warnFindings(checkSite(pages, sources, sections));
 
   int64_t total = 0;
   for (const Section& sec : sections) total += static_cast<int64_t>(sec.Pages.size());

@@ -26,7 +26,7 @@ size_t countOf(const std::string& s, const std::string& what) {
 
 const std::string kBlock =
     "## Setting up your mailbox\n\n"
-    "Open the **control panel** and choose *Email*. Then follow [the guide](/migrate/email/ \"Guide\") to add "
+    "Open the **control panel** and choose *Email*. Then follow [the guide](/getting-started/big/#setting-up-your-mailbox-1 \"Guide\") to add "
     "a mailbox; see `imap.pelmora.com` for the server name & port.\n\n"
     "- Step one: sign in\n- Step two: pick a plan\n  1. Starter\n  2. Business\n\n"
     "> Note: DNS changes can take up to 48 hours.\n\n"

@@ -1,0 +1,347 @@
+#include "linkcheck/linkcheck.h"
+
+#include <algorithm>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "base/fs.h"
+#include "base/path.h"
+#include "linkcheck/html_scan.h"
+#include "linkcheck/url.h"
+#include "markdown/escape.h"
+#include "render/render.h"
+
+namespace {
+
+using IdSet = std::unordered_set<std::string>;
+
+// How a reference names its target in a message.
+enum class RefWord : uint8_t { Link, Image, Source };
+
+// A raw HTML attribute of a page, with the place of its piece among the body's links.
+struct RawRef {
+  HtmlRef Ref;
+  uint32_t Seq = 0;
+};
+
+struct PageFacts {
+  bool Published = false;
+  std::vector<RawRef> Raw;             // href and src attributes of the raw HTML
+  std::vector<std::string> RawIds;     // ids and a names of the raw HTML, decoded
+  std::unique_ptr<IdSet> Ids;          // the ids of its content; made when a fragment asks
+};
+
+// s with its character references decoded, in scratch; s itself when it has none.
+std::string_view decodeReferences(std::string_view s, std::string& scratch) {
+  if (s.find('&') == std::string_view::npos) return s;
+  scratch.clear();
+  scratch.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    if (s[i] == '&') {
+      size_t n = markdown::decodeEntity(s.substr(i), scratch);
+      if (n > 0) {
+        i += n;
+        continue;
+      }
+    }
+    scratch.push_back(s[i++]);
+  }
+  return scratch;
+}
+
+std::string decodeReferences(std::string_view s) {
+  std::string scratch;
+  return std::string(decodeReferences(s, scratch));
+}
+
+bool endsWith(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+bool isTop(std::string_view fragment) {
+  return fragment.size() == 3 && (fragment[0] | 0x20) == 't' && (fragment[1] | 0x20) == 'o' &&
+         (fragment[2] | 0x20) == 'p';
+}
+
+// Whether a path reads as the name of a file rather than of a page: its last segment has
+// an extension, and not one of a page (".md", ".html", ".htm").
+bool namesFile(std::string_view path) {
+  std::string_view last = path.substr(path.rfind('/') + 1);
+  size_t dot = last.rfind('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == last.size()) return false;
+  std::string_view ext = last.substr(dot + 1);
+  return !(ext == "md" || ext == "html" || ext == "htm");
+}
+
+struct Checker {
+  const PageList& Pages;
+  const std::vector<PageSource>& Sources;
+  std::vector<PageFacts> Facts;
+  std::unordered_map<std::string_view, size_t> BySource;  // content file -> page index
+  std::unordered_map<std::string, size_t> ByURL;  // page URL, decoded -> page index, later wins
+  std::unordered_set<std::string_view> UnpublishedSlugs;
+  // dist files that rendered pages wrote, relative to dist: the page index, or -1 for the
+  // section index and home pages, whose ids are the template's alone.
+  std::unordered_map<std::string, long> Rendered;
+  IdSet TemplateIdSet;
+  std::unordered_map<std::string, std::string> Files;  // absolute path -> file under dist, or ""
+  std::unordered_map<std::string, bool> Replaced;      // path under static -> something is there
+  std::vector<std::string> Out;
+  LinkTarget Target;  // of the reference being checked
+
+  // --- the facts of the site ---
+
+  void learn(const SectionList& sections) {
+    Facts.resize(Pages.size());
+    std::unordered_map<const Page*, size_t> index;
+    for (size_t i = 0; i < Pages.size(); i++) {
+      index.emplace(Pages[i].get(), i);
+      BySource.emplace(Pages[i]->SourcePath, i);
+      ByURL[percentDecode(Pages[i]->URL)] = i;
+      UnpublishedSlugs.insert(Pages[i]->Section);
+    }
+    for (const Section& sec : sections) {
+      UnpublishedSlugs.erase(sec.Slug);
+      for (const Page* p : sec.Pages) {
+        size_t i = index.at(p);
+        Facts[i].Published = true;
+        Rendered[distRelative(render::articlePath(*p))] = static_cast<long>(i);
+      }
+      Rendered[distRelative(render::sectionIndexPath(sec))] = -1;
+    }
+    Rendered[distRelative(render::homePath())] = -1;
+    for (size_t i = 0; i < Pages.size(); i++) {
+      if (Facts[i].Published) scanRaw(i);
+    }
+    learnTemplate();
+  }
+
+  // "dist/migrate/a/index.html" -> "migrate/a/index.html".
+  static std::string distRelative(std::string_view path) {
+    return std::string(path.substr(kOutputRoot.size() + 1));
+  }
+
+  void scanRaw(size_t i) {
+    const markdown::BodyNotes& body = Sources[i].Body;
+    PageFacts& f = Facts[i];
+    std::vector<HtmlRef> refs;
+    for (const markdown::BodyHtml& piece : body.RawHtml) {
+      refs.clear();
+      scanHtmlRefs(markdown::htmlText(body, piece), piece.Line, refs);
+      for (const HtmlRef& r : refs) {
+        if (r.Kind == HtmlRefKind::Id) {
+          f.RawIds.push_back(decodeReferences(r.Value));
+        } else {
+          f.Raw.push_back(RawRef{r, piece.Seq});
+        }
+      }
+    }
+  }
+
+  // The ids every page carries from the template, as far as they do not depend on the page.
+  void learnTemplate() {
+    std::string text;
+    if (readFile("templates/page.html", text)) return;
+    std::vector<HtmlRef> refs;
+    scanHtmlRefs(text, 1, refs);
+    for (const HtmlRef& r : refs) {
+      if (r.Kind == HtmlRefKind::Id && r.Value.find("{{") == std::string_view::npos) {
+        TemplateIdSet.insert(decodeReferences(r.Value));
+      }
+    }
+  }
+
+  const IdSet& idsOf(size_t i) {
+    PageFacts& f = Facts[i];
+    if (!f.Ids) {
+      f.Ids = std::make_unique<IdSet>();
+      for (const std::string& id : Sources[i].Body.HeadingIds) f.Ids->insert(id);
+      for (const std::string& id : f.RawIds) f.Ids->insert(id);
+    }
+    return *f.Ids;
+  }
+
+  // The file under dist that a server sends for path, or "" when there is none: a path
+  // that ends in "/" or names a directory is that directory's index.html. The files of
+  // rendered pages are known without asking the file system: the copies after them can
+  // replace them but not remove them.
+  const std::string& fileFor(const std::string& path) {
+    auto [it, fresh] = Files.try_emplace(path);
+    std::string& file = it->second;
+    if (!fresh || path.find('\0') != std::string::npos) return file;
+    std::string rel = cleanPath(path.substr(1));
+    if (rel == ".") rel.clear();
+    std::string index = rel.empty() ? "index.html" : rel + "/index.html";
+    if (Rendered.count(index) > 0) {
+      file = std::move(index);
+      return file;
+    }
+    auto kindOf = [](const std::string& p) {
+      Result<EntryKind> k = statKind(joinPath({kOutputRoot, p}));
+      return k ? k.Value : EntryKind::Missing;
+    };
+    if (!endsWith(path, "/")) {
+      EntryKind k = kindOf(rel);
+      if (k == EntryKind::Regular) {
+        file = std::move(rel);
+        return file;
+      }
+      if (k != EntryKind::Directory) return file;
+    }
+    if (kindOf(index) == EntryKind::Regular) file = std::move(index);
+    return file;
+  }
+
+  // Whether the static copy put a file where a page was rendered. Asked first of the
+  // path's top directory, which static seldom has.
+  bool replacedByStatic(const std::string& rel) {
+    auto exists = [this](const std::string& p) {
+      auto [it, fresh] = Replaced.try_emplace(p, false);
+      if (fresh) {
+        Result<EntryKind> k = lstatKind(joinPath({"static", p}));
+        it->second = k && k.Value != EntryKind::Missing;
+      }
+      return it->second;
+    };
+    size_t slash = rel.find('/');
+    if (slash != std::string::npos && !exists(rel.substr(0, slash))) return false;
+    return exists(rel);
+  }
+
+  // --- one reference ---
+
+  static std::string subject(RefWord word, std::string_view written) {
+    switch (word) {
+      case RefWord::Image:
+        return "image " + std::string(written);
+      case RefWord::Source:
+        return "source " + std::string(written);
+      case RefWord::Link:
+        break;
+    }
+    return "link to " + std::string(written);
+  }
+
+  // Whether a fragment finds its place on a page whose content has these ids (or none):
+  // "#" and "#top" always do, and so do the ids of the template.
+  bool findsId(const IdSet* ids, const std::string& fragment) const {
+    if (fragment.empty() || isTop(fragment)) return true;
+    auto has = [&](const std::string& id) { return TemplateIdSet.count(id) > 0 || (ids && ids->count(id) > 0); };
+    if (has(fragment)) return true;
+    return fragment.find('%') != std::string::npos && has(percentDecode(fragment));
+  }
+
+  bool hasId(size_t page, const std::string& fragment) {
+    return fragment.empty() || isTop(fragment) || findsId(&idsOf(page), fragment);
+  }
+
+  // The page a link to a Markdown file means: the page made from that file (relative to
+  // the linking file, or to content for "/..."), else the page at that URL without ".md".
+  long pageOfMarkdownLink(size_t from, std::string_view dest, const LinkTarget& t) {
+    std::string_view path = dest.substr(0, dest.find_first_of("?#"));
+    std::string file = percentDecode(path);
+    if (!endsWith(file, ".md")) return -1;
+    std::string source = file.front() == '/' ? cleanPath("content" + file)
+                                             : cleanPath(dirPart(Pages[from]->SourcePath) + "/" + file);
+    auto bySource = BySource.find(source);
+    if (bySource != BySource.end()) return static_cast<long>(bySource->second);
+    if (endsWith(t.Path, ".md")) {
+      auto byURL = ByURL.find(t.Path.substr(0, t.Path.size() - 3) + "/");
+      if (byURL != ByURL.end()) return static_cast<long>(byURL->second);
+    }
+    return -1;
+  }
+
+  // The unpublished section a missing path lies in: one of its pages, or its own index.
+  std::string_view unpublishedSectionOf(const std::string& path) {
+    auto byURL = ByURL.find(path);
+    if (byURL != ByURL.end() && !Facts[byURL->second].Published) return Pages[byURL->second]->Section;
+    std::string_view p = path;
+    if (p.size() > 1 && p.back() == '/') p.remove_suffix(1);
+    if (p.size() > 1 && p.find('/', 1) == std::string_view::npos) {
+      auto it = UnpublishedSlugs.find(p.substr(1));
+      if (it != UnpublishedSlugs.end()) return *it;
+    }
+    return {};
+  }
+
+  // Returns the finding for one reference, or "" when it leads where it should.
+  std::string checkRef(size_t from, RefWord word, std::string_view written, std::string_view dest) {
+    LinkTarget& t = Target;
+    resolveLink(Pages[from]->URL, dest, t);
+    if (!t.InSite) return {};
+    if (t.SamePage) {
+      if (t.HasFragment && !hasId(from, t.Fragment)) return subject(word, written) + " names no heading on this page";
+      return {};
+    }
+    const std::string& file = fileFor(t.Path);
+    if (file.empty()) {
+      long md = pageOfMarkdownLink(from, dest, t);
+      if (md >= 0 && Facts[static_cast<size_t>(md)].Published) {
+        std::string url = Pages[static_cast<size_t>(md)]->URL;
+        if (t.HasFragment) url.append("#").append(t.Fragment);
+        return subject(word, written) + ": write " + url;
+      }
+      std::string_view section =
+          md >= 0 ? std::string_view(Pages[static_cast<size_t>(md)]->Section) : unpublishedSectionOf(t.Path);
+      if (!section.empty()) {
+        return subject(word, written) + " goes to the unpublished section " + std::string(section);
+      }
+      const bool page = word == RefWord::Link && !namesFile(t.Path);
+      return subject(word, written) + (page ? " leads to no page" : " names no file");
+    }
+    if (!t.HasFragment) return {};
+    auto rendered = Rendered.find(file);
+    if (rendered == Rendered.end() || replacedByStatic(file)) return {};  // not a page of ours
+    bool found = rendered->second >= 0 ? hasId(static_cast<size_t>(rendered->second), t.Fragment)
+                                       : findsId(nullptr, t.Fragment);
+    return found ? std::string() : subject(word, written) + " names no heading there";
+  }
+
+  // --- one page ---
+
+  void report(size_t page, uint32_t line, std::string message) {
+    if (message.empty()) return;
+    std::string text = Pages[page]->SourcePath;
+    text.append(":").append(std::to_string(line)).append(": ").append(message);
+    Out.push_back(std::move(text));
+  }
+
+  void checkPage(size_t i) {
+    const PageSource& src = Sources[i];
+    for (const SourceNote& note : src.Notes) report(i, note.Line, note.Message);
+    const auto fileLine = [&](uint32_t bodyLine) { return src.BodyLine + bodyLine - 1; };
+    const std::vector<markdown::BodyLink>& links = src.Body.Links;
+    const std::vector<RawRef>& raw = Facts[i].Raw;
+    size_t a = 0, b = 0;
+    std::string decoded;
+    while (a < links.size() || b < raw.size()) {
+      if (b == raw.size() || (a < links.size() && links[a].Seq < raw[b].Seq)) {
+        // What the browser is given: the destination as the converter wrote it.
+        const markdown::BodyLink& l = links[a++];
+        report(i, fileLine(l.Line),
+               checkRef(i, l.Image ? RefWord::Image : RefWord::Link, markdown::linkWritten(src.Body, l),
+                        decodeReferences(markdown::linkHref(src.Body, l), decoded)));
+      } else {
+        const HtmlRef& r = raw[b++].Ref;
+        RefWord word = r.Kind == HtmlRefKind::Href ? RefWord::Link : r.OnImage ? RefWord::Image : RefWord::Source;
+        report(i, fileLine(r.Line), checkRef(i, word, r.Value, decodeReferences(r.Value, decoded)));
+      }
+    }
+  }
+};
+
+}  // namespace
+
+std::vector<std::string> checkSite(const PageList& pages, const std::vector<PageSource>& sources,
+                                   const SectionList& sections) {
+  if (sources.size() != pages.size()) return {};
+  Checker c{pages, sources, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+  c.learn(sections);
+  for (size_t i = 0; i < pages.size(); i++) {
+    if (c.Facts[i].Published) c.checkPage(i);
+  }
+  return std::move(c.Out);
+}

@@ -1,0 +1,137 @@
+// What a conversion reports besides its HTML: links and images with their lines, heading
+// identifiers, raw HTML pieces; and that asking for it leaves the HTML as it is.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "markdown/convert_way.h"
+#include "markdown/markdown.h"
+
+namespace markdown {
+namespace {
+
+struct Noted {
+  std::string Html;
+  BodyNotes Notes;
+};
+
+Noted convertNoted(std::string_view body) {
+  Converter md;
+  Noted n;
+  Error err = convert(md, body, n.Html, &n.Notes);
+  EXPECT_FALSE(err) << err.Text;
+  std::string plain;
+  EXPECT_FALSE(convert(md, body, plain));
+  EXPECT_EQ(n.Html, plain) << "notes change the HTML";
+  return n;
+}
+
+// "LINE:WRITTEN>HREF" (an image with "!" in front) for each link, in order; WRITTEN is
+// "=" when the notes give the href's own range for it.
+std::vector<std::string> links(const BodyNotes& n) {
+  std::vector<std::string> out;
+  for (const BodyLink& l : n.Links) {
+    const bool same = l.WrittenStart == l.HrefStart && l.WrittenEnd == l.HrefEnd;
+    out.push_back(std::string(l.Image ? "!" : "") + std::to_string(l.Line) + ":" +
+                  (same ? std::string("=") : std::string(linkWritten(n, l))) + ">" + std::string(linkHref(n, l)));
+  }
+  return out;
+}
+
+std::vector<std::string> raw(const BodyNotes& n) {
+  std::vector<std::string> out;
+  for (const BodyHtml& h : n.RawHtml) {
+    out.push_back(std::to_string(h.Line) + ":" + std::string(htmlText(n, h)));
+  }
+  return out;
+}
+
+using Strings = std::vector<std::string>;
+
+TEST(Notes, LinksAndImagesWithTheLineWhereTheyStart) {
+  Noted n = convertNoted(
+      "# Title\n"
+      "\n"
+      "See [one](a.md) and\n"
+      "[two\n"
+      "lines](/b/#x \"t\") and ![pic](<img/a b.png>).\n"
+      "\n"
+      "> - item [ref][r] and [esc](c\\_d%20e&amp;f)\n"
+      "\n"
+      "| h | [cell](/t/) |\n"
+      "|---|---|\n"
+      "| x | ![](y.png) |\n"
+      "\n"
+      "[r]: <../ref target.md>\n"
+      "[unused]: /never/\n");
+  EXPECT_EQ(links(n.Notes), (Strings{"3:=>a.md", "4:=>/b/#x", "!5:img/a b.png>img/a%20b.png",
+                                     "7:../ref target.md>../ref%20target.md", "7:c\\_d%20e&amp;f>c_d%20e&amp;f",
+                                     "9:=>/t/", "!11:=>y.png"}));
+}
+
+TEST(Notes, OnlyWhatIsWrittenAsALinkCounts) {
+  // A link inside an image description is written as text; code and autolinks are no
+  // destinations to check; a reference without a definition is text.
+  Noted n = convertNoted("![a [b](/in-alt/)](/img.png) `[c](/code/)` <https://x.org/> [d][none]\n\n    [e](/indented/)\n");
+  EXPECT_EQ(links(n.Notes), (Strings{"!1:=>/img.png"}));
+}
+
+TEST(Notes, LinesCountFromTheStartOfTheBody) {
+  Noted n = convertNoted("\n\n- a\n\n  b [x](/x/)\n\n1. c\n   d\n   e [y](/y/)\n\nSetext [z](/z/)\nheading\n===\n");
+  EXPECT_EQ(links(n.Notes), (Strings{"5:=>/x/", "9:=>/y/", "11:=>/z/"}));
+}
+
+TEST(Notes, HeadingIdsAsWritten) {
+  Noted n = convertNoted("# FAQ\n\nFAQ\n---\n\n> ## Café au lait\n\n# FAQ-1\n");
+  EXPECT_EQ(n.Notes.HeadingIds, (Strings{"faq", "faq-1", "caf-au-lait", "faq-1-1"}));
+}
+
+TEST(Notes, RawHtmlInlineAndInBlocks) {
+  Noted n = convertNoted(
+      "Text <a href=\"/x/\"\n"
+      "id=\"y\">in</a> line.\n"
+      "\n"
+      "<div id=\"box\">\n"
+      "<img src=\"/i.png\">\n"
+      "</div>\n"
+      "\n"
+      "`<span id=\"code\">` and ![alt <b id=\"no\">](/p.png)\n");
+  EXPECT_EQ(raw(n.Notes), (Strings{"1:<a href=\"/x/\"\nid=\"y\">", "2:</a>", "4:<div id=\"box\">\n<img src=\"/i.png\">\n</div>"}));
+}
+
+TEST(Notes, AReusedConverterStartsEachBodyAfresh) {
+  Converter md;
+  BodyNotes notes;
+  std::string out;
+  ASSERT_FALSE(convert(md, "# A\n\n[a](/a/) <b>\n", out, &notes));
+  out.clear();
+  ASSERT_FALSE(convert(md, "# A\n\n[b](/b/)\n", out, &notes));
+  EXPECT_EQ(links(notes), (Strings{"3:=>/b/"}));
+  EXPECT_EQ(notes.HeadingIds, (Strings{"a"}));
+  EXPECT_TRUE(notes.RawHtml.empty());
+}
+
+// A huge body goes through as a stream; its notes are those of the whole tree, also when a
+// late definition makes the stream write the body a second time.
+TEST(Notes, AStreamedBodyNotesWhatTheWholeTreeDoes) {
+  const std::string bodies[] = {
+      "# A\n\n[a](/a/) <b id=\"x\">\n\n<div>\n<a href=\"/d/\">\n</div>\n\n## A\n\n| [t](/t/) |\n|---|\n",
+      "[late][r] and [b](/b/)\n\n# H\n\n[r]: /r/\n",
+  };
+  for (const std::string& body : bodies) {
+    Converter md;
+    BodyNotes whole, stream;
+    std::string a, b;
+    ASSERT_FALSE(convertWay(md, body, a, ConvertWay::Whole, &whole));
+    ASSERT_FALSE(convertWay(md, body, b, ConvertWay::Stream, &stream));
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(links(stream), links(whole)) << body;
+    EXPECT_EQ(raw(stream), raw(whole)) << body;
+    EXPECT_EQ(stream.HeadingIds, whole.HeadingIds) << body;
+    EXPECT_FALSE(links(whole).empty());
+  }
+}
+
+}  // namespace
+}  // namespace markdown
