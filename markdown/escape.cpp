@@ -30,7 +30,7 @@ size_t skipSafe(std::string_view text, size_t i) {
 
 }  // namespace
 
-void appendEscapedHtml(std::string& out, std::string_view text) {
+void appendHtmlEscapedNamedQuote(std::string& out, std::string_view text) {
   size_t start = 0;
   for (size_t i = 0; (i = skipSafe(text, i)) < text.size(); i++) {
     unsigned char c = static_cast<unsigned char>(text[i]);
@@ -78,7 +78,7 @@ void appendResolved(std::string& out, std::string_view text) {
 void appendUnescapedHtml(std::string& out, std::string_view text, std::string& resolved) {
   resolved.clear();
   appendResolved(resolved, text);
-  appendEscapedHtml(out, resolved);
+  appendHtmlEscapedNamedQuote(out, resolved);
 }
 
 void appendEncodedUrl(std::string& out, std::string_view url) {

@@ -12,11 +12,13 @@ inline bool isAsciiPunct(unsigned char c) {
          (c >= '{' && c <= '~');
 }
 
-// Appends text with "&", "<", ">" and '"' escaped, and NUL written as U+FFFD.
-void appendEscapedHtml(std::string& out, std::string_view text);
+// Appends text with "&", "<", ">" and '"' written as "&amp;", "&lt;", "&gt;" and the named
+// "&quot;", and NUL as U+FFFD; the apostrophe is kept. (The template engine's escapers write
+// numeric quotes instead.)
+void appendHtmlEscapedNamedQuote(std::string& out, std::string_view text);
 
 // Appends text with backslash escapes and character references resolved, then escaped as
-// by appendEscapedHtml (used for info strings); resolved is working memory.
+// by appendHtmlEscapedNamedQuote (used for info strings); resolved is working memory.
 void appendUnescapedHtml(std::string& out, std::string_view text, std::string& resolved);
 
 // Appends the characters of an entity or numeric reference at the start of text ("&amp;",

@@ -18,7 +18,7 @@ TEST(Escape, HtmlText) {
   };
   for (const auto& [in, want] : cases) {
     std::string out = "keep:";
-    appendEscapedHtml(out, in);
+    appendHtmlEscapedNamedQuote(out, in);
     EXPECT_EQ(out, "keep:" + want) << in;
   }
 }

@@ -121,7 +121,7 @@ struct Writer {
     for (size_t i = 0; i < b.LineCount; i++) {
       const BlockLine& l = T.Lines[b.FirstLine + i];
       appendSpaces(l.Spaces);
-      appendEscapedHtml(Out, lineText(l));
+      appendHtmlEscapedNamedQuote(Out, lineText(l));
       Out.push_back('\n');
     }
     Out += "</code></pre>\n"sv;

@@ -586,10 +586,10 @@ struct Parser {
       s = s.substr(1, s.size() - 2);
     size_t from = 0;
     for (size_t nl; (nl = s.find('\n', from)) != std::string_view::npos; from = nl + 1) {
-      appendEscapedHtml(out, s.substr(from, nl - from));
+      appendHtmlEscapedNamedQuote(out, s.substr(from, nl - from));
       out.push_back(' ');
     }
-    appendEscapedHtml(out, s.substr(from));
+    appendHtmlEscapedNamedQuote(out, s.substr(from));
   }
 
   static void writeRaw(std::string& out, std::string_view s) {
@@ -660,14 +660,14 @@ struct Parser {
       switch (it.K) {
         case Kind::Text:
         case Kind::Bracket:
-          appendEscapedHtml(out, src);
+          appendHtmlEscapedNamedQuote(out, src);
           break;
         case Kind::Scratch:
-          appendEscapedHtml(out, std::string_view(Scratch).substr(it.Start, it.End - it.Start));
+          appendHtmlEscapedNamedQuote(out, std::string_view(Scratch).substr(it.Start, it.End - it.Start));
           break;
         case Kind::Raw:
           if (imageDepth) {
-            appendEscapedHtml(out, src);
+            appendHtmlEscapedNamedQuote(out, src);
           } else {
             writeRaw(out, src);
             if (Notes) noteRaw(lines, it);
@@ -700,7 +700,7 @@ struct Parser {
           if (Notes) noteLink(lines, it, false, std::string_view(out).substr(href));
           if (hasTitle(ld)) {
             out.append("\" title=\"");
-            appendEscapedHtml(out, title(ld));
+            appendHtmlEscapedNamedQuote(out, title(ld));
           }
           out.append("\">");
           break;
@@ -723,7 +723,7 @@ struct Parser {
             out.push_back('"');
             if (hasTitle(ld)) {
               out.append(" title=\"");
-              appendEscapedHtml(out, title(ld));
+              appendHtmlEscapedNamedQuote(out, title(ld));
               out.push_back('"');
             }
             out.push_back('>');
@@ -738,7 +738,7 @@ struct Parser {
             appendEncodedUrl(out, src);
             out.append("\">");
           }
-          appendEscapedHtml(out, src);
+          appendHtmlEscapedNamedQuote(out, src);
           if (!imageDepth) out.append("</a>");
           break;
       }

@@ -206,7 +206,7 @@ const known = [
     name: 'peer: a definition read at a setext underline replaces an earlier one of its label',
     rule: 'the first definition of a label is the one used',
     test: ({ text }) => {
-      const lines = text.split('\n');
+      const lines = text.split(/\r\n|\r|\n/);
       const seen = new Set();
       for (let i = 0; i < lines.length; i++) {
         const m = /\[((?:\\.|[^\]\\])*)\]:/.exec(lines[i]);
@@ -243,14 +243,16 @@ const known = [
     rule: 'an item whose first paragraph begins with "[", one white-space character, "x" or "X", and "]" is a task item, '
       + 'white space after the marker or none, and that white space is the marker\'s (two spaces before the line end make no hard break); '
       + 'the paragraph is what is left once the definitions that open it are taken out',
-    // Written "\\[x]" the marker is text to the peer too; with the white space that ends its
+    // Written "\\[x] " the marker is text to the peer too; with the white space that ends its
     // line taken away, the peer's rendering must be ours. The marker may open the item's
     // line or, after definitions, a later line of its paragraph: all at once and each
     // alone are tried.
     test: ({ doc, text, ours: a }) => {
       if (doc.tables) return false;
       const html = ours([text])[0];
-      const escape = (m) => m[1] + '\\' + m[2];
+      // A space after it keeps what follows from being read with the marker before it
+      // (ours starts the inlines after the marker: a "*" there has nothing before it).
+      const escape = (m) => m[1] + '\\' + m[2] + (m[0].length > m[1].length + m[2].length ? '' : ' ');
       const at = [...text.matchAll(taskMarkerAtLineStart)].slice(0, 8);
       const all = text.replace(taskMarkerAtLineStart, (...m) => escape(m));
       const each = at.map((m) => text.slice(0, m.index) + escape(m) + text.slice(m.index + m[0].length));
@@ -264,6 +266,11 @@ const known = [
       const squeeze = (h) => h.replace(/ alt="[^"]*"/g, (alt) => alt.replace(/\n+/g, '\n'));
       return a.includes(' alt="') && squeeze(a) === squeeze(b);
     },
+  },
+  {
+    name: 'peer: a document that ends in a lone carriage return gets one more, empty, line',
+    rule: 'a carriage return alone is a line ending, as a line feed is; after the last one there is no line',
+    test: ({ doc, text, ours: a }) => text.endsWith('\r') && agreesAfter(doc, (t) => t.replace(/\r$/, '\n'), a),
   },
   {
     name: 'ours: an empty link title is written as title=""',

@@ -241,11 +241,19 @@ function tableDocument(r) {
 
 // Up to 80 pieces drawn from the characters and short runs that mean something to one
 // rule or another, in any order: it reaches the corners that the fragments above step
-// around (a tab in a link, raw HTML a paragraph goes on into).
-const pieces = [' ', ' ', '\t', '\n', '\n', '\n\n', '*', '_', '`', '[', ']', '(', ')', '<', '>', '!', '\\', '#', '-', '=', '+', '1',
-  '.', ':', '"', "'", '&', ';', 'a', 'x', 'b', '/', 'p', '?', 'h', 'tt', 'amp', '    ', '- ',
-  '](', ']:', '<a', '-->', '```', '~~~', '<!--', '<div>', '> ', '1. ', '*a*', '[x]', '\\\n', '&#', 'http://', '@', '  \n'];
+// around (a tab in a link, raw HTML a paragraph goes on into). One set of pieces of three
+// per document: all kinds, the characters of links and emphasis, or container and block
+// starts.
+const pieceSets = [
+  [' ', ' ', '\t', '\n', '\n', '\n\n', '*', '_', '`', '[', ']', '(', ')', '<', '>', '!', '\\', '#', '-', '=', '+', '1',
+    '.', ':', '"', "'", '&', ';', 'a', 'x', 'b', '/', 'p', '?', 'h', 'tt', 'amp', '    ', '- ',
+    '](', ']:', '<a', '-->', '```', '~~~', '<!--', '<div>', '> ', '1. ', '*a*', '[x]', '\\\n', '&#', 'http://', '@', '  \n'],
+  ['[', '[', ']', ']', '(', ')', '<', '>', '"', "'", '\\', ' ', '\n', 'a', ':', '!', '*', '`', '_', 'x', '/', '&', ';', '\t', '#', '-'],
+  ['>', '> ', '- ', '1. ', '2) ', ' ', '  ', '   ', '    ', '\t', '\n', '\n', '\n\n', 'a', 'b c', '```', '~~~', '<div>', '</div>',
+    '<!--', '-->', '<pre>', '</pre>', '[x]: /u', '[x]', '---', '===', '#', '# ', '* ', '+ ', '-', '*', '<a>', '\\'],
+];
 function characterDocument(r) {
+  const pieces = r.pick(pieceSets);
   let text = '';
   for (let i = r.int(1, 80); i > 0; i--) text += r.pick(pieces);
   return text;

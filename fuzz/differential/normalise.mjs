@@ -8,8 +8,10 @@ export function normaliseOurs(html) {
     .replace(/<h([1-6]) id="[^"]*">/g, '<h$1>')
     // A task list marker becomes a checkbox; the peer keeps the marker as text (the
     // generated markers have one space after them, which the checkbox form writes too).
-    .replace(/<input checked="" disabled="" type="checkbox"> /g, '[x] ')
-    .replace(/<input disabled="" type="checkbox"> /g, '[ ] ');
+    // (White space after the checkbox goes with it, as after the peer's marker: it may come
+    // of a reference such as "&#9;".)
+    .replace(/<input checked="" disabled="" type="checkbox"> [ \t]*/g, '[x] ')
+    .replace(/<input disabled="" type="checkbox"> [ \t]*/g, '[ ] ');
 }
 
 // Applied to both outputs.
