@@ -21,7 +21,6 @@ struct Memo {
 struct Analyser {
   Template& T;
   std::vector<Memo> Memos;
-  Error Err;
   int Depth = 0;
 
   explicit Analyser(Template& t) : T(t) {}
@@ -30,14 +29,11 @@ struct Analyser {
     return T.Defs[static_cast<size_t>(T.Variants[static_cast<size_t>(v)].Def)].Name;
   }
 
-  bool fail(Pos p, const std::string& text) {
-    if (!Err) Err = makeError(positionPrefix(T.Name, p) + text);
-    return false;
-  }
+  Error fail(Pos p, const std::string& text) const { return makeError(positionPrefix(T.Name, p) + text); }
 
-  bool enter(Pos p) {
+  Error enter(Pos p) {
     if (++Depth > kMaxAnalysisDepth) return fail(p, "templates nested too deeply");
-    return true;
+    return noError();
   }
 
   // Whether the node after list position k is template text that continues an unquoted
@@ -51,35 +47,33 @@ struct Analyser {
   }
 
   // Runs over a list of nodes from c; loopCtxs collects the contexts at break/continue.
-  bool list(NodeList l, Context& c, int32_t variant, std::vector<Context>* loopCtxs) {
+  Error list(NodeList l, Context& c, int32_t variant, std::vector<Context>* loopCtxs) {
     for (uint32_t k = 0; k < l.Count; ++k) {
       const Node& n = T.Nodes[l.Begin + k];
       switch (n.K) {
         case NodeKind::Text: {
-          size_t at = 0;
-          std::string msg;
-          if (!scanText(c, n.Text, at, msg)) {
-            return fail(positionOf(T.Source, n.SourceOffset + (at < n.Text.size() ? at : 0)), msg);
+          Result<size_t> r = scanText(c, n.Text);
+          if (!r) {
+            size_t at = r.Value < n.Text.size() ? r.Value : 0;
+            return fail(positionOf(T.Source, n.SourceOffset + at), r.Err.Text);
           }
           break;
         }
         case NodeKind::Print: {
-          EscMode m;
-          std::string msg;
           Context before = c;
-          if (!escapeFor(c, nextIsValueText(l, k), m, msg)) {
-            return fail(n.P, std::string(n.Action) + " " + msg + " (" + describeContext(before) + ")");
-          }
-          T.Variants[static_cast<size_t>(variant)].Modes[n.Local] = m;
+          Result<EscMode> m = escapeFor(c, nextIsValueText(l, k));
+          if (!m) return fail(n.P, std::string(n.Action) + " " + m.Err.Text + " (" + describeContext(before) + ")");
+          T.Variants[static_cast<size_t>(variant)].Modes[n.Local] = m.Value;
           break;
         }
         case NodeKind::Set:
           break;
         case NodeKind::If:
         case NodeKind::With: {
-          if (!enter(n.P)) return false;
+          if (Error e = enter(n.P)) return e;
           Context a = c, b = c;
-          if (!list(n.Body, a, variant, loopCtxs) || !list(n.Else, b, variant, loopCtxs)) return false;
+          if (Error e = list(n.Body, a, variant, loopCtxs)) return e;
+          if (Error e = list(n.Else, b, variant, loopCtxs)) return e;
           --Depth;
           if (!joinContexts(a, b, c)) {
             return fail(n.P, std::string(n.K == NodeKind::If ? "{{if}}" : "{{with}}") +
@@ -89,14 +83,14 @@ struct Analyser {
           break;
         }
         case NodeKind::Range:
-          if (!range(n, c, variant, loopCtxs)) return false;
+          if (Error e = range(n, c, variant, loopCtxs)) return e;
           break;
         case NodeKind::Call: {
-          if (!enter(n.P)) return false;
-          int32_t callee = -1;
-          if (!call(n.Def, c, callee)) return false;
+          if (Error e = enter(n.P)) return e;
+          Result<int32_t> callee = call(n.Def, c);
+          if (!callee) return callee.Err;
           --Depth;
-          T.Variants[static_cast<size_t>(variant)].Callees[n.Local] = callee;
+          T.Variants[static_cast<size_t>(variant)].Callees[n.Local] = callee.Value;
           break;
         }
         case NodeKind::Break:
@@ -105,19 +99,19 @@ struct Analyser {
           break;
       }
     }
-    return true;
+    return noError();
   }
 
   // A range body runs any number of times: it must end where it starts, and so must every
   // break and continue.
   // outerLoop: the jumps of an enclosing range, which a break in the else branch belongs to.
-  bool range(const Node& n, Context& c, int32_t variant, std::vector<Context>* outerLoop) {
-    if (!enter(n.P)) return false;
+  Error range(const Node& n, Context& c, int32_t variant, std::vector<Context>* outerLoop) {
+    if (Error e = enter(n.P)) return e;
     Context start = c;
     for (int pass = 0; pass < 3; ++pass) {
       std::vector<Context> jumps;
       Context end = start;
-      if (!list(n.Body, end, variant, &jumps)) return false;
+      if (Error e = list(n.Body, end, variant, &jumps)) return e;
       jumps.push_back(end);
       Context joined = start;
       bool ok = true;
@@ -142,26 +136,26 @@ struct Analyser {
       start = joined;  // analyse again from the context that covers every iteration
     }
     Context e = start;
-    if (!list(n.Else, e, variant, outerLoop)) return false;
+    if (Error err = list(n.Else, e, variant, outerLoop)) return err;
     --Depth;
     if (!joinContexts(start, e, c)) {
       return fail(n.P, "{{range}} and its {{else}} end in different contexts: " + describeContext(start) +
                            " and " + describeContext(e));
     }
-    return true;
+    return noError();
   }
 
   // Analyses sub-template def starting in c (once per starting context); c becomes its end.
-  bool call(int32_t def, Context& c, int32_t& variant) {
+  // Value: the variant that runs def from c.
+  Result<int32_t> call(int32_t def, Context& c) {
     for (size_t k = 0; k < Memos.size(); ++k) {
       if (Memos[k].Def == def && Memos[k].Start == c) {
-        variant = Memos[k].Variant;
         if (Memos[k].Done) {
           c = Memos[k].End;
         } else {
           Memos[k].Assumed = true;  // recursion: assume it ends where it starts
         }
-        return true;
+        return okResult(Memos[k].Variant);
       }
     }
     const Def& d = T.Defs[static_cast<size_t>(def)];
@@ -170,28 +164,28 @@ struct Analyser {
     v.Modes.resize(d.PrintCount);
     v.Callees.assign(d.CallCount, -1);
     T.Variants.push_back(std::move(v));
-    variant = static_cast<int32_t>(T.Variants.size() - 1);
+    int32_t variant = static_cast<int32_t>(T.Variants.size() - 1);
     size_t memo = Memos.size();
     Memos.push_back(Memo{def, c, variant, Context{}, false, false});
     Context start = c;
-    if (!list(d.Body, c, variant, nullptr)) return false;
+    if (Error e = list(d.Body, c, variant, nullptr)) return errResult<int32_t>(std::move(e));
     Memos[memo].Done = true;
     Memos[memo].End = c;
     if (Memos[memo].Assumed && !(c == start)) {
-      return fail(d.P, "recursive template \"" + d.Name + "\" ends in a different context than it starts: " +
-                           describeContext(start) + " and " + describeContext(c));
+      return errResult<int32_t>(
+          fail(d.P, "recursive template \"" + d.Name + "\" ends in a different context than it starts: " +
+                        describeContext(start) + " and " + describeContext(c)));
     }
-    return true;
+    return okResult(variant);
   }
 
-  bool run() {
+  Error run() {
     Context c;
-    int32_t v = -1;
-    if (!call(0, c, v)) return false;
+    if (Result<int32_t> v = call(0, c); !v) return v.Err;
     if (!canEndIn(c)) {
       return fail(positionOf(T.Source, T.Source.size()), "template ends inside " + describeContext(c));
     }
-    return true;
+    return noError();
   }
 };
 
@@ -200,8 +194,7 @@ struct Analyser {
 Error analyseTemplate(Template& t) {
   t.Variants.clear();
   Analyser a(t);
-  if (!a.run()) return a.Err;
-  return noError();
+  return a.run();
 }
 
 }  // namespace tmpl

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/error.h"
 #include "tmpl/js_lex.h"
 #include "tmpl/tree.h"
 
@@ -113,9 +114,9 @@ struct Context {
 // Human-readable name of a context, for messages.
 std::string describeContext(const Context& c);
 
-// Moves c over template text. On failure returns false with the offset into text and the
-// message.
-bool scanText(Context& c, std::string_view text, size_t& errAt, std::string& err);
+// Moves c over template text. Value: how far the scan read, all of text or, on failure,
+// the offset into text the error points at.
+Result<size_t> scanText(Context& c, std::string_view text);
 
 // The context after two branches, or false when they cannot be reconciled.
 bool joinContexts(const Context& a, const Context& b, Context& out);

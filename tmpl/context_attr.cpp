@@ -13,29 +13,29 @@ bool isSchemeChar(uint32_t c) {
 }
 
 // A URL's characters: while they may still form its scheme, collect it.
-bool urlChar(Context& c, uint32_t cp, std::string& err) {
+Error urlChar(Context& c, uint32_t cp) {
   if (c.ValueKind == AttrKind::Srcset && cp == ',') {
     c.UrlStart = true;
     c.UrlScheme.clear();
     c.ValueInScheme = false;
-    return true;
+    return noError();
   }
-  if (!c.UrlStart || cp <= 0x20) return true;  // the URL parser drops white space and controls
+  if (!c.UrlStart || cp <= 0x20) return noError();  // the URL parser drops white space and controls
   if (isSchemeChar(cp)) {
     if (c.UrlScheme.size() < 32) c.UrlScheme += lower(static_cast<unsigned char>(cp));
-    return true;
+    return noError();
   }
   c.UrlStart = false;
   if (cp != ':') {
     c.ValueInScheme = false;
-    return true;
+    return noError();
   }
   if (c.ValueInScheme) {
-    return fail(err, "':' right after a value at the start of a URL could complete a scheme with it");
+    return makeError("':' right after a value at the start of a URL could complete a scheme with it");
   }
   c.UrlRunsContent = c.UrlScheme.find('\x01') != std::string::npos ||
                      isAny(c.UrlScheme, {"javascript", "data", "vbscript"});
-  return true;
+  return noError();
 }
 
 // A srcdoc value is a page of its own: follow it far enough to know whether a point is in
@@ -90,21 +90,21 @@ void finishAttr(Context& c) {
 }
 
 // One character of an attribute value, references decoded.
-bool attrChar(Context& c, uint32_t cp, std::string& err) {
+Error attrChar(Context& c, uint32_t cp) {
   switch (c.ValueKind) {
     case AttrKind::Url:
-    case AttrKind::Srcset: return urlChar(c, cp, err);
-    case AttrKind::Js: jsStep(c.Js, cp); return true;
-    case AttrKind::Srcdoc: innerChar(c.Inner, cp); return true;
+    case AttrKind::Srcset: return urlChar(c, cp);
+    case AttrKind::Js: jsStep(c.Js, cp); return noError();
+    case AttrKind::Srcdoc: innerChar(c.Inner, cp); return noError();
     case AttrKind::Plain:
       if (c.Animates != AnimTarget::None && c.AttrName == "attributename" && c.AnimatedName.size() < 64) {
         c.AnimatedName += lower(cp < 0x80 ? static_cast<unsigned char>(cp) : 'x');
       }
-      return true;
+      return noError();
     case AttrKind::Css:
-    case AttrKind::AnimValues: return true;
+    case AttrKind::AnimValues: return noError();
   }
-  return true;
+  return noError();
 }
 
 AttrKind classifyAttr(std::string_view name) {

@@ -109,22 +109,22 @@ void endTagName(Context& c) {
 }
 
 // ---- One function per state: each reads s[i] (ch, a CR already read as LF) and moves i
-// past what it takes; a state that hands the byte to another leaves i. ----
+// past what it takes; a state that hands the byte to another leaves i. A refusal is the
+// error returned. ----
 
 struct Scan {
   Context& C;
   std::string_view S;
   size_t I = 0;
-  std::string& Err;
 };
 
-bool stText(Scan& k, unsigned char ch) {
+Error stText(Scan& k, unsigned char ch) {
   if (ch == '<') k.C.State = HtmlState::TagOpen;
   ++k.I;
-  return true;
+  return noError();
 }
 
-bool stTagOpen(Scan& k, unsigned char ch) {
+Error stTagOpen(Scan& k, unsigned char ch) {
   Context& c = k.C;
   if (isAlpha(ch)) {
     startTag(c, ch, false);
@@ -137,13 +137,13 @@ bool stTagOpen(Scan& k, unsigned char ch) {
     c.State = HtmlState::Bogus;
   } else {
     c = textContext(c);  // a "<" that opens nothing; look at this byte again as text
-    return true;
+    return noError();
   }
   ++k.I;
-  return true;
+  return noError();
 }
 
-bool stEndTagOpen(Scan& k, unsigned char ch) {
+Error stEndTagOpen(Scan& k, unsigned char ch) {
   Context& c = k.C;
   if (isAlpha(ch)) {
     startTag(c, ch, true);
@@ -152,10 +152,10 @@ bool stEndTagOpen(Scan& k, unsigned char ch) {
     if (ch != '>') c.State = HtmlState::Bogus;
   }
   ++k.I;
-  return true;
+  return noError();
 }
 
-bool stMarkupDecl(Scan& k, unsigned char ch) {
+Error stMarkupDecl(Scan& k, unsigned char ch) {
   Context& c = k.C;
   c.Decl += static_cast<char>(ch);
   if (c.Decl == "--") {
@@ -167,13 +167,13 @@ bool stMarkupDecl(Scan& k, unsigned char ch) {
   } else if (!startsWith("--", c.Decl) && (c.Foreign.empty() || !startsWith("[CDATA[", c.Decl))) {
     c = textContext(c);
     c.State = HtmlState::Bogus;  // this byte belongs to the bogus comment: look at it again
-    return true;
+    return noError();
   }
   ++k.I;
-  return true;
+  return noError();
 }
 
-bool stComment(Scan& k, unsigned char ch) {
+Error stComment(Scan& k, unsigned char ch) {
   Context& c = k.C;
   if (ch == '>' && (c.EndRun >= 2 || c.DashBang || c.CommentLength == 0 || (c.CommentLength == 1 && c.EndRun == 1))) {
     c = textContext(c);
@@ -183,37 +183,37 @@ bool stComment(Scan& k, unsigned char ch) {
     if (c.CommentLength < 2) ++c.CommentLength;
   }
   ++k.I;
-  return true;
+  return noError();
 }
 
-bool stBogus(Scan& k, unsigned char ch) {
+Error stBogus(Scan& k, unsigned char ch) {
   if (ch == '>') k.C = textContext(k.C);
   ++k.I;
-  return true;
+  return noError();
 }
 
-bool stCdata(Scan& k, unsigned char ch) {
+Error stCdata(Scan& k, unsigned char ch) {
   Context& c = k.C;
   if (ch == '>' && c.EndRun >= 2) c = textContext(c);
   else c.EndRun = ch == ']' ? static_cast<uint8_t>(c.EndRun < 2 ? c.EndRun + 1 : 2) : 0;
   ++k.I;
-  return true;
+  return noError();
 }
 
-bool stTagName(Scan& k, unsigned char ch) {
+Error stTagName(Scan& k, unsigned char ch) {
   Context& c = k.C;
   ++k.I;
   if (!(isHtmlSpace(ch) || ch == '/' || ch == '>')) {
     c.TagName += lower(ch);
-    return true;
+    return noError();
   }
   endTagName(c);
   c.SelfClosing = ch == '/';
   if (ch == '>') afterTag(c);
-  return true;
+  return noError();
 }
 
-bool stTag(Scan& k, unsigned char ch) {
+Error stTag(Scan& k, unsigned char ch) {
   Context& c = k.C;
   if (isHtmlSpace(ch) || ch == '/' || ch == '>') {
     if (ch != '>') c.SelfClosing = ch == '/';  // "/>" closes the element in SVG and MathML
@@ -221,32 +221,32 @@ bool stTag(Scan& k, unsigned char ch) {
     if (!isHtmlSpace(ch)) c.Cut = NameCut::None;
     ++k.I;
     if (ch == '>') afterTag(c);
-    return true;
+    return noError();
   }
   if (c.Cut != NameCut::None && ch == '=') {
-    return fail(k.Err, "'=' after branches that end in different places of a tag");
+    return makeError("'=' after branches that end in different places of a tag");
   }
-  if (c.Cut == NameCut::MustEnd) return fail(k.Err, "a tag or attribute name continues after an action or branch");
+  if (c.Cut == NameCut::MustEnd) return makeError("a tag or attribute name continues after an action or branch");
   Context a = tagContext(c);
   a.State = HtmlState::AttrName;
   a.AttrName = lower(ch);
   c = a;
   ++k.I;
-  return true;
+  return noError();
 }
 
-bool stAttrName(Scan& k, unsigned char ch) {
+Error stAttrName(Scan& k, unsigned char ch) {
   Context& c = k.C;
   ++k.I;
   if (!(isHtmlSpace(ch) || ch == '=' || ch == '/' || ch == '>')) {
     c.AttrName += lower(ch);
-    return true;
+    return noError();
   }
   if (ch == '/' || ch == '>') {
     c = tagContext(c);
     c.SelfClosing = ch == '/';
     if (ch == '>') afterTag(c);
-    return true;
+    return noError();
   }
   AttrKind kind = attrKindIn(c);
   std::string name = c.AttrName;
@@ -254,10 +254,10 @@ bool stAttrName(Scan& k, unsigned char ch) {
   c.State = ch == '=' ? HtmlState::BeforeValue : HtmlState::AfterName;
   c.AttrName = name;
   c.ValueKind = kind;
-  return true;
+  return noError();
 }
 
-bool stAfterName(Scan& k, unsigned char ch) {
+Error stAfterName(Scan& k, unsigned char ch) {
   Context& c = k.C;
   if (isHtmlSpace(ch)) {
     ++k.I;
@@ -267,10 +267,10 @@ bool stAfterName(Scan& k, unsigned char ch) {
   } else {
     c = tagContext(c);  // a new attribute, or the end of the tag
   }
-  return true;
+  return noError();
 }
 
-bool stBeforeValue(Scan& k, unsigned char ch) {
+Error stBeforeValue(Scan& k, unsigned char ch) {
   Context& c = k.C;
   if (isHtmlSpace(ch)) {
     ++k.I;
@@ -282,14 +282,14 @@ bool stBeforeValue(Scan& k, unsigned char ch) {
     c = tagContext(c);
     ++k.I;
     afterTag(c);
-    return true;
+    return noError();
   } else {
     c = attrContext(c, Delim::Unquoted);  // this byte is the first of the value
   }
-  return true;
+  return noError();
 }
 
-bool stAttr(Scan& k, unsigned char ch) {
+Error stAttr(Scan& k, unsigned char ch) {
   Context& c = k.C;
   bool ends = (c.Quote == Delim::Dq && ch == '"') || (c.Quote == Delim::Sq && ch == '\'') ||
               (c.Quote == Delim::Unquoted && (isHtmlSpace(ch) || ch == '>'));
@@ -298,20 +298,20 @@ bool stAttr(Scan& k, unsigned char ch) {
     c = tagContext(c);
     ++k.I;
     if (ch == '>') afterTag(c);
-    return true;
+    return noError();
   }
   if (c.AfterGuard) {
-    return fail(k.Err, "text right after an action that fills an unquoted attribute value; quote the attribute");
+    return makeError("text right after an action that fills an unquoted attribute value; quote the attribute");
   }
   // Attribute text reaches the URL, script and inner page readers with references decoded.
   if (ch == '&') {
     CharRef r = readAttrCharRef(k.S, k.I);
     k.I += r.Length;
-    if (r.Count == 0) return attrChar(c, '&', k.Err);
+    if (r.Count == 0) return attrChar(c, '&');
     for (uint8_t n = 0; n < r.Count; ++n) {
-      if (!attrChar(c, r.Chars[n], k.Err)) return false;
+      if (Error e = attrChar(c, r.Chars[n])) return e;
     }
-    return true;
+    return noError();
   }
   uint32_t cp = ch;
   if (ch >= 0x80) {
@@ -321,16 +321,16 @@ bool stAttr(Scan& k, unsigned char ch) {
   } else {
     ++k.I;
   }
-  return attrChar(c, cp, k.Err);
+  return attrChar(c, cp);
 }
 
 // Script text: where the HTML tokenizer leaves the script ("</script", with the "<!--"
 // escape states), and the JavaScript reading of every character.
-bool stRaw(Scan& k, unsigned char ch) {
+Error stRaw(Scan& k, unsigned char ch) {
   Context& c = k.C;
   if (c.RawText == RawElement::Plaintext) {
     k.I = k.S.size();
-    return true;
+    return noError();
   }
   std::string end = std::string("</") + elemName(c.RawText);
   bool script = c.RawText == RawElement::Script;
@@ -343,7 +343,7 @@ bool stRaw(Scan& k, unsigned char ch) {
       c = t;
       ++k.I;
       if (ch == '>') afterTag(c);
-      return true;
+      return noError();
     }
     c.ScriptEscaping = ScriptEsc::Escaped;
   } else if (script && nameEnd && c.ScriptEscaping == ScriptEsc::Escaped && endsWith(c.Tail, "<script")) {
@@ -357,7 +357,7 @@ bool stRaw(Scan& k, unsigned char ch) {
     c.Tail += lower(ch);
     if (c.Tail.size() > 12) c.Tail.erase(0, c.Tail.size() - 12);  // "</noframes" and the like fit
     ++k.I;
-    return true;
+    return noError();
   }
   uint32_t cp = ch;
   size_t len = 1;
@@ -370,10 +370,10 @@ bool stRaw(Scan& k, unsigned char ch) {
   if (c.Tail.size() > 12) c.Tail.erase(0, c.Tail.size() - 12);
   k.I += len;
   jsStep(c.Js, cp);
-  return true;
+  return noError();
 }
 
-bool step(Scan& k, unsigned char ch) {
+Error step(Scan& k, unsigned char ch) {
   switch (k.C.State) {
     case HtmlState::Text: return stText(k, ch);
     case HtmlState::TagOpen: return stTagOpen(k, ch);
@@ -390,7 +390,7 @@ bool step(Scan& k, unsigned char ch) {
     case HtmlState::Attr: return stAttr(k, ch);
     case HtmlState::Raw: return stRaw(k, ch);
   }
-  return true;
+  return noError();
 }
 
 // The longest suffix of tail that is a proper start of one of the patterns.
@@ -496,19 +496,17 @@ bool canEndIn(const Context& c) {
   }
 }
 
-bool scanText(Context& c, std::string_view s, size_t& errAt, std::string& err) {
-  Scan k{c, s, 0, err};
+Result<size_t> scanText(Context& c, std::string_view s) {
+  Scan k{c, s, 0};
   if (c.CrPending && !s.empty() && s[0] == '\n') k.I = 1;  // the LF of a CR LF
   if (c.CrBeforeValue && !s.empty() && s[0] == '\n') {
-    errAt = 0;
-    return fail(err, "a line break right after a value that follows a CR in a script: the browser reads "
-                     "CR LF as one line break when the value is empty");
+    return Result<size_t>{0, makeError("a line break right after a value that follows a CR in a script: the "
+                                       "browser reads CR LF as one line break when the value is empty")};
   }
   c.CrPending = false;
   if (!s.empty()) c.CrBeforeValue = false;
   while (k.I < s.size()) {
     unsigned char ch = static_cast<unsigned char>(s[k.I]);
-    errAt = k.I;
     if (ch == '\r') {
       // The browser reads CR LF and a lone CR as one LF.
       if (k.I + 1 < s.size() && s[k.I + 1] == '\n') {
@@ -517,11 +515,11 @@ bool scanText(Context& c, std::string_view s, size_t& errAt, std::string& err) {
       }
       ch = '\n';
     }
-    if (!step(k, ch)) return false;
+    size_t at = k.I;
+    if (Error e = step(k, ch)) return Result<size_t>{at, std::move(e)};
   }
-  errAt = s.size();
   endOfText(c, s);
-  return true;
+  return okResult(s.size());
 }
 
 }  // namespace tmpl

@@ -26,12 +26,6 @@ inline bool isAny(std::string_view w, std::initializer_list<std::string_view> wo
   return false;
 }
 
-// Sets the message of a refusal; returns false.
-inline bool fail(std::string& err, std::string msg) {
-  err = std::move(msg);
-  return false;
-}
-
 // Raw text elements (context_html.cpp).
 RawElement elemOf(std::string_view name);
 const char* elemName(RawElement e);
@@ -59,7 +53,7 @@ void foreignEndTag(Context& c);
 // The kind of the attribute named in c on its element.
 AttrKind attrKindIn(const Context& c);
 // One character of an attribute value, references decoded.
-bool attrChar(Context& c, uint32_t cp, std::string& err);
+Error attrChar(Context& c, uint32_t cp);
 // An animation's attributeName, once its value is read.
 void finishAttr(Context& c);
 

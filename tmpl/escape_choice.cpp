@@ -7,19 +7,27 @@
 namespace tmpl {
 namespace {
 
-bool jsEscape(Context& c, EscMode& m, std::string& err) {
+Result<EscMode> refuse(std::string why) { return errResult<EscMode>(makeError(std::move(why))); }
+
+Result<EscMode> escapeAs(EscBase base) {
+  EscMode m;
+  m.Base = base;
+  return okResult(m);
+}
+
+Result<EscMode> jsEscape(Context& c) {
   JsState& j = c.Js;
   if (j.Lost) {
-    return fail(err, "in a script after a '/' that could start a division or a regular expression is not supported");
+    return refuse("in a script after a '/' that could start a division or a regular expression is not supported");
   }
   if (j.Pending == JsPending::Slash) {
     if (j.Slash != SlashMeans::Division) {
-      return fail(err, j.Slash == SlashMeans::Regexp ? "inside a JavaScript regular expression is not supported"
-                                                     : "after an ambiguous '/' in JavaScript is not supported");
+      return refuse(j.Slash == SlashMeans::Regexp ? "inside a JavaScript regular expression is not supported"
+                                                  : "after an ambiguous '/' in JavaScript is not supported");
     }
     j.Pending = JsPending::None;  // a division: the value is its right operand
   }
-  if (j.EscapedCr) return fail(err, "right after a backslash and a line break in a script is not supported");
+  if (j.EscapedCr) return refuse("right after a backslash and a line break in a script is not supported");
   if (c.CrPending) {
     // The CR continues the string the value goes into; an LF after the value is the
     // text's next question.
@@ -28,134 +36,130 @@ bool jsEscape(Context& c, EscMode& m, std::string& err) {
   }
   switch (j.In) {
     case JsIn::Code:
-      m.Base = EscBase::JsValue;
       jsAfterValue(j);
-      return true;
+      return escapeAs(EscBase::JsValue);
     case JsIn::DqString:
     case JsIn::SqString:
-      if (j.Escape) return fail(err, "right after a backslash in a JavaScript string is not supported");
+      if (j.Escape) return refuse("right after a backslash in a JavaScript string is not supported");
       j.Pending = JsPending::None;
       j.LineContinued = false;
-      m.Base = EscBase::JsString;
-      return true;
-    case JsIn::Template: return fail(err, "inside a JavaScript template literal is not supported");
+      return escapeAs(EscBase::JsString);
+    case JsIn::Template: return refuse("inside a JavaScript template literal is not supported");
     case JsIn::Regexp:
-    case JsIn::RegexpClass: return fail(err, "inside a JavaScript regular expression is not supported");
+    case JsIn::RegexpClass: return refuse("inside a JavaScript regular expression is not supported");
     case JsIn::LineComment:
-    case JsIn::BlockComment: return fail(err, "inside a JavaScript comment is not supported");
+    case JsIn::BlockComment: return refuse("inside a JavaScript comment is not supported");
   }
-  return true;
+  return okResult(EscMode{});
 }
 
-bool rawEscape(Context& c, EscMode& m, std::string& err) {
+Result<EscMode> rawEscape(Context& c) {
   switch (c.RawText) {
-    case RawElement::Style: return fail(err, "inside <style> is not supported");
+    case RawElement::Style: return refuse("inside <style> is not supported");
     case RawElement::Script: {
       // A value in a string could finish "</script" or "<!--" begun by the text before
       // it. A JavaScript value cannot: it starts with a quote, a digit, a space or a letter
       // of true/false/null.
       bool inString = c.Js.In == JsIn::DqString || c.Js.In == JsIn::SqString;
       if (inString && !c.Tail.empty() && c.Tail[0] == '<') {
-        return fail(err, "right after \"" + c.Tail + "\" in a script is not supported");
+        return refuse("right after \"" + c.Tail + "\" in a script is not supported");
       }
       c.Tail.clear();  // a value holds no '<': nothing it writes begins a marker
-      return jsEscape(c, m, err);
+      return jsEscape(c);
     }
     case RawElement::Title:
     case RawElement::Textarea:
       if (!c.Tail.empty()) {
-        return fail(err, std::string("right after \"") + c.Tail + "\" in <" + elemName(c.RawText) +
-                             "> is not supported");
+        return refuse(std::string("right after \"") + c.Tail + "\" in <" + elemName(c.RawText) +
+                          "> is not supported");
       }
-      m.Base = EscBase::Html;
-      return true;
+      return escapeAs(EscBase::Html);
     default:
       // Raw text: the browser shows references as they stand.
-      return fail(err, std::string("inside <") + elemName(c.RawText) +
-                           "> is not supported: its text shows character references as written");
+      return refuse(std::string("inside <") + elemName(c.RawText) +
+                        "> is not supported: its text shows character references as written");
   }
 }
 
-bool textEscape(const Context& c, EscMode& m, std::string& err) {
+Result<EscMode> textEscape(const Context& c) {
   if (!c.Foreign.empty()) {
     std::string root(foreignRoot(c));
     for (const char* e : {"script", "style"}) {
-      if (hasWord(c.Foreign, e)) return fail(err, std::string("inside <") + e + "> of <" + root + "> is not supported");
+      if (hasWord(c.Foreign, e)) return refuse(std::string("inside <") + e + "> of <" + root + "> is not supported");
     }
   }
-  m.Base = EscBase::Text;
-  return true;
+  return escapeAs(EscBase::Text);
 }
 
-bool urlEscape(Context& c, EscMode& m, std::string& err) {
+Result<EscMode> urlEscape(Context& c) {
   if (c.UrlRunsContent) {
-    return fail(err, "inside a javascript:, data: or vbscript: URL is not supported: the browser decodes "
-                     "and runs or shows what follows the scheme");
+    return refuse("inside a javascript:, data: or vbscript: URL is not supported: the browser decodes "
+                  "and runs or shows what follows the scheme");
   }
+  EscMode m;
   m.Base = c.ValueKind == AttrKind::Url ? EscBase::Url : EscBase::Srcset;
   m.UrlStart = c.UrlStart;
   if (c.UrlStart) c.ValueInScheme = true;
-  return true;
+  return okResult(m);
 }
 
-bool attrEscape(Context& c, EscMode& m, std::string& err) {
+Result<EscMode> attrEscape(Context& c) {
   if (c.AmpTail && c.ValueKind != AttrKind::Plain) {
-    return fail(err, "right after an unfinished character reference (\"&...\") is not supported");
+    return refuse("right after an unfinished character reference (\"&...\") is not supported");
   }
   switch (c.ValueKind) {
     case AttrKind::Plain:
       if (c.Animates != AnimTarget::None && c.AttrName == "attributename") c.AnimatedName += '\x01';
-      m.Base = EscBase::Html;
-      return true;
+      return escapeAs(EscBase::Html);
     case AttrKind::Url:
-    case AttrKind::Srcset: return urlEscape(c, m, err);
-    case AttrKind::Css: return fail(err, "inside a style attribute is not supported");
+    case AttrKind::Srcset: return urlEscape(c);
+    case AttrKind::Css: return refuse("inside a style attribute is not supported");
     case AttrKind::AnimValues:
-      return fail(err, "inside the values of an SVG animation that can set a URL is not supported");
+      return refuse("inside the values of an SVG animation that can set a URL is not supported");
     case AttrKind::Srcdoc:
       if (c.Inner.Unsure || c.Inner.At != 0) {
-        return fail(err, "inside srcdoc is supported only in the text of its page, after plain tags");
+        return refuse("inside srcdoc is supported only in the text of its page, after plain tags");
       }
-      m.Base = EscBase::Srcdoc;
-      return true;
-    case AttrKind::Js: return jsEscape(c, m, err);
+      return escapeAs(EscBase::Srcdoc);
+    case AttrKind::Js: return jsEscape(c);
   }
-  return true;
+  return okResult(EscMode{});
 }
 
 }  // namespace
 
-bool escapeFor(Context& c, bool nextIsValueText, EscMode& m, std::string& err) {
-  m = EscMode{};
-  if (!c.Unfollowed.empty()) return fail(err, c.Unfollowed + " is not supported");
+Result<EscMode> escapeFor(Context& c, bool nextIsValueText) {
+  if (!c.Unfollowed.empty()) return refuse(c.Unfollowed + " is not supported");
   switch (c.State) {
-    case HtmlState::Text: return textEscape(c, m, err);
+    case HtmlState::Text: return textEscape(c);
     case HtmlState::TagOpen:
     case HtmlState::EndTagOpen:
-    case HtmlState::TagName: return fail(err, "in a tag name is not supported");
+    case HtmlState::TagName: return refuse("in a tag name is not supported");
     case HtmlState::MarkupDecl:
     case HtmlState::Comment:
-    case HtmlState::Bogus: return fail(err, "inside an HTML comment is not supported");
-    case HtmlState::Cdata: return fail(err, "inside a CDATA section is not supported");
+    case HtmlState::Bogus: return refuse("inside an HTML comment is not supported");
+    case HtmlState::Cdata: return refuse("inside a CDATA section is not supported");
     case HtmlState::Tag:
     case HtmlState::AttrName:
     case HtmlState::AfterName:
-      return fail(err, c.Cut == NameCut::MustEnd ? "right after a tag or attribute name is not supported"
-                                        : "where an attribute name is expected is not supported");
-    case HtmlState::Raw: return rawEscape(c, m, err);
+      return refuse(c.Cut == NameCut::MustEnd ? "right after a tag or attribute name is not supported"
+                                              : "where an attribute name is expected is not supported");
+    case HtmlState::Raw: return rawEscape(c);
     case HtmlState::BeforeValue:
     case HtmlState::Attr: break;
   }
   bool unquotedStart = c.State == HtmlState::BeforeValue;
   if (unquotedStart) c = attrContext(c, Delim::Unquoted);
-  if (c.AfterGuard) return fail(err, "follows an action that fills an unquoted attribute value; quote the attribute");
-  if (!attrEscape(c, m, err)) return false;
+  if (c.AfterGuard) return refuse("follows an action that fills an unquoted attribute value; quote the attribute");
+  Result<EscMode> r = attrEscape(c);
+  if (!r) return r;
+  EscMode& m = r.Value;
   m.Wrap = c.Quote == Delim::Unquoted ? EscWrap::Unquoted : EscWrap::Quoted;
   if (unquotedStart && !nextIsValueText && m.Base != EscBase::JsValue) {
     m.EmptyGuard = true;
     c.AfterGuard = true;
   }
-  return true;
+  return r;
 }
 
 }  // namespace tmpl

@@ -1,7 +1,6 @@
 #pragma once
 // The escaping of a print action from the context it lands in.
-#include <string>
-
+#include "base/error.h"
 #include "tmpl/context.h"
 #include "tmpl/tree.h"
 
@@ -9,7 +8,7 @@ namespace tmpl {
 
 // Chooses the escaping of a print action at c and moves c past it. nextIsValueText: the
 // template text right after the action continues an unquoted attribute value. On a place
-// where no value may go, returns false with the reason.
-bool escapeFor(Context& c, bool nextIsValueText, EscMode& mode, std::string& err);
+// where no value may go, Err gives the reason.
+Result<EscMode> escapeFor(Context& c, bool nextIsValueText);
 
 }  // namespace tmpl

@@ -274,6 +274,13 @@ TEST(Escape, BranchesLoopsAndEndsMustAgree) {
        "page.html:1:47: {{.X}} in a script after a '/' that could start a division or a regular expression is not "
        "supported (<script> text)"},
       {"<p {{if .X}}hidden{{end}}=\"x\">", "page.html:1:26: '=' after branches that end in different places of a tag"},
+      // Refusals inside template text point at the byte read: a reference at its '&', a
+      // line after a CR LF on the next line.
+      {"<a href=\"{{.X}}:y\">",
+       "page.html:1:16: ':' right after a value at the start of a URL could complete a scheme with it"},
+      {"<a href=\"{{.X}}&#58;y\">",
+       "page.html:1:16: ':' right after a value at the start of a URL could complete a scheme with it"},
+      {"<p\r\n{{if .X}}a{{end}}b>", "page.html:2:18: a tag or attribute name continues after an action or branch"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(loadError(c.Template), c.Want) << "template: " << c.Template;

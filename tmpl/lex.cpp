@@ -14,14 +14,14 @@ bool isIdentChar(char c) { return isIdentStart(c) || isDigit(c); }
 
 struct Lexer {
   std::string_view S;
-  LexResult R;
+  Result<Lexed> R;
   bool TrimNext = false;  // the last action ended with " -}}"
 
-  bool fail(size_t at, std::string text) {
-    R.Failed = true;
-    R.ErrOffset = static_cast<uint32_t>(at);
-    R.ErrText = std::move(text);
-    return false;
+  // Records the error; returns 0, what a lexing step returns after a failure.
+  size_t fail(size_t at, std::string text) {
+    R.Value.ErrOffset = static_cast<uint32_t>(at);
+    R.Err = makeError(std::move(text));
+    return 0;
   }
 
   void pushText(size_t from, size_t to) {
@@ -34,24 +34,24 @@ struct Lexer {
     t.T = Tok::Text;
     t.Offset = static_cast<uint32_t>(from);
     t.Src = S.substr(from, to - from);
-    R.Tokens.push_back(std::move(t));
+    R.Value.Tokens.push_back(std::move(t));
   }
 
   // Trims the white space at the end of the text just before a "{{- ".
   void trimPrevious() {
-    if (R.Tokens.empty() || R.Tokens.back().T != Tok::Text) return;
-    std::string_view& s = R.Tokens.back().Src;
+    if (R.Value.Tokens.empty() || R.Value.Tokens.back().T != Tok::Text) return;
+    std::string_view& s = R.Value.Tokens.back().Src;
     size_t n = s.size();
     while (n > 0 && isTrimSpace(s[n - 1])) --n;
     s = s.substr(0, n);
-    if (s.empty()) R.Tokens.pop_back();
+    if (s.empty()) R.Value.Tokens.pop_back();
   }
 
   // Position i is just past "{{" (and a left trim marker). Returns the offset after the
   // closing delimiter of a comment, or 0 after a failure.
   size_t lexComment(size_t open, size_t i) {
     size_t close = S.find("*/", i + 2);
-    if (close == std::string_view::npos) return fail(open, "unclosed comment"), 0;
+    if (close == std::string_view::npos) return fail(open, "unclosed comment");
     size_t j = close + 2;
     if (S.compare(j, 2, "}}") == 0) return j + 2;
     size_t k = j;
@@ -60,7 +60,7 @@ struct Lexer {
       TrimNext = true;
       return k + 3;
     }
-    return fail(close, "comment ends before closing delimiter"), 0;
+    return fail(close, "comment ends before closing delimiter");
   }
 
   // Lexes one action from just past "{{" (and a left trim marker); returns the offset after
@@ -74,7 +74,7 @@ struct Lexer {
       return i + 3;
     }
     for (;;) {
-      if (i >= S.size()) return fail(open, "unclosed action"), 0;
+      if (i >= S.size()) return fail(open, "unclosed action");
       char c = S[i];
       if (isTrimSpace(c)) {
         size_t k = i;
@@ -101,17 +101,17 @@ struct Lexer {
         t.T = Tok::String;
         ++i;
         for (;;) {
-          if (i >= S.size() || S[i] == '\n') return fail(start, "unterminated quoted string"), 0;
+          if (i >= S.size() || S[i] == '\n') return fail(start, "unterminated quoted string");
           char d = S[i];
           if (d == '"') break;
           if (d == '\\') {
-            if (i + 1 >= S.size()) return fail(start, "unterminated quoted string"), 0;
+            if (i + 1 >= S.size()) return fail(start, "unterminated quoted string");
             char e = S[i + 1];
             if (e == '"') t.Str += '"';
             else if (e == '\\') t.Str += '\\';
             else if (e == 'n') t.Str += '\n';
             else if (e == 't') t.Str += '\t';
-            else return fail(i, std::string("unknown escape sequence \\") + e), 0;
+            else return fail(i, std::string("unknown escape sequence \\") + e);
             i += 2;
             continue;
           }
@@ -122,7 +122,7 @@ struct Lexer {
       } else if (c == '`') {
         t.T = Tok::String;
         size_t close = S.find('`', i + 1);
-        if (close == std::string_view::npos) return fail(start, "unterminated raw quoted string"), 0;
+        if (close == std::string_view::npos) return fail(start, "unterminated raw quoted string");
         t.Str.assign(S.substr(i + 1, close - i - 1));
         i = close + 1;
       } else if (isDigit(c) || ((c == '-' || c == '+') && i + 1 < S.size() && isDigit(S[i + 1]))) {
@@ -134,14 +134,14 @@ struct Lexer {
         constexpr int64_t kMin = INT64_MIN;
         for (; i < S.size() && isDigit(S[i]); ++i) {
           int d = S[i] - '0';
-          if (v < (kMin + d) / 10) return fail(start, "number out of range"), 0;
+          if (v < (kMin + d) / 10) return fail(start, "number out of range");
           v = v * 10 - d;
         }
         if (i < S.size() && (isIdentChar(S[i]) || S[i] == '.')) {
-          return fail(start, "bad number syntax"), 0;
+          return fail(start, "bad number syntax");
         }
         if (!neg) {
-          if (v == kMin) return fail(start, "number out of range"), 0;
+          if (v == kMin) return fail(start, "number out of range");
           v = -v;
         }
         t.Int = v;
@@ -191,10 +191,10 @@ struct Lexer {
         std::string what = (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f)
                                ? "byte " + std::to_string(static_cast<unsigned char>(c))
                                : std::string("'") + c + "'";
-        return fail(start, "unexpected " + what + " in action"), 0;
+        return fail(start, "unexpected " + what + " in action");
       }
       t.Src = S.substr(start, i - start);
-      R.Tokens.push_back(std::move(t));
+      R.Value.Tokens.push_back(std::move(t));
     }
   }
 
@@ -204,7 +204,7 @@ struct Lexer {
     t.Offset = static_cast<uint32_t>(at);
     t.Src = S.substr(at, len);
     t.SpaceBefore = space;
-    R.Tokens.push_back(std::move(t));
+    R.Value.Tokens.push_back(std::move(t));
   }
 
   void run() {
@@ -240,7 +240,7 @@ struct Lexer {
 
 }  // namespace
 
-LexResult lexTemplate(std::string_view src) {
+Result<Lexed> lexTemplate(std::string_view src) {
   Lexer lx;
   lx.S = src;
   lx.run();

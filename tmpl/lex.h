@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.h"
+
 namespace tmpl {
 
 enum class Tok : uint8_t {
@@ -23,13 +25,12 @@ struct Token {
   bool B = false;
 };
 
-struct LexResult {
-  std::vector<Token> Tokens;  // ends with Eof unless Failed
-  bool Failed = false;
-  uint32_t ErrOffset = 0;
-  std::string ErrText;
+struct Lexed {
+  std::vector<Token> Tokens;  // ends with Eof
+  uint32_t ErrOffset = 0;     // after a failure: where in the source the error points
 };
 
-LexResult lexTemplate(std::string_view src);
+// On failure Err holds the message and Value.ErrOffset its place.
+Result<Lexed> lexTemplate(std::string_view src);
 
 }  // namespace tmpl

@@ -589,9 +589,9 @@ struct Parser {
   }
 
   bool run() {
-    LexResult lx = lexTemplate(T.Source);
-    if (lx.Failed) return fail(posAt(lx.ErrOffset), lx.ErrText);
-    Toks = std::move(lx.Tokens);
+    Result<Lexed> lx = lexTemplate(T.Source);
+    if (!lx) return fail(posAt(lx.Value.ErrOffset), lx.Err.Text);
+    Toks = std::move(lx.Value.Tokens);
     Def main;
     main.Name = T.Name;
     T.Defs.push_back(std::move(main));
