@@ -2,8 +2,8 @@
 // writes it) with a page value shaped like the renderer's, whose sidebar holds 5,000 pages,
 // through one executor as the renderer does. Reports output bytes per second, time per
 // navigation entry and heap allocations per page. The sidebar's texts are stable values as
-// the renderer makes them; BM_PageIntoMemoryPlainNav marks none stable, so every print is
-// escaped anew.
+// the renderer makes them, and so are its entries but the active one; BM_PageIntoMemoryPlainNav
+// marks none stable, so every entry is run and every print escaped anew.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -83,6 +83,8 @@ struct PageFixture {
     for (int s = 0; s < 2; ++s) {
       for (size_t i = 0; i < counts[s]; ++i, ++at) {
         NavPages.push_back(tmpl::recordValue(navPageShape, &NavPageFields[at * 3]));
+        // The entries not marked active are stable records, as the renderer numbers them.
+        if (stableNav && !NavPageFields[at * 3 + 2].Bool) NavPages.back().StableId = static_cast<uint32_t>(at + 1);
       }
     }
     SectionFields.reserve(6);

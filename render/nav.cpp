@@ -12,17 +12,15 @@ std::string_view entryURL(const NavValues& nav, uint32_t e) {
   return nav.PageFields[e * kNavPageFieldCount + kNavPageURL].Text;
 }
 
+// An entry not marked active is the same record on every page: a stable record, so the
+// executor copies its rendered form. Numbers run from 1; a marked entry has none.
+uint32_t stableEntryId(size_t entry) { return static_cast<uint32_t>(entry + 1); }
+
 void buildTree(NavValues& nav, const SectionList& sections) {
   size_t entries = 0;
-  size_t textBytes = 0;
-  for (const Section& sec : sections) {
-    entries += sec.Pages.size();
-    textBytes += sec.Title.size() + sec.URL.size();
-    for (const Page* p : sec.Pages) textBytes += p->Title.size() + p->URL.size();
-  }
+  for (const Section& sec : sections) entries += sec.Pages.size();
 
   nav.Sections = &sections;
-  nav.Text.clear();
   nav.SectionRecords.clear();
   nav.SectionFields.clear();
   nav.PageRecords.clear();
@@ -31,36 +29,34 @@ void buildTree(NavValues& nav, const SectionList& sections) {
   nav.Marked.clear();
 
   // Sized up front: values point into these buffers, so they must never reallocate.
-  nav.Text.reserve(textBytes);
   nav.SectionRecords.resize(sections.size());
   nav.SectionFields.resize(sections.size() * kSectionFieldCount);
   nav.PageRecords.resize(entries);
   nav.PageFields.resize(entries * kNavPageFieldCount);
 
-  // Every page prints the whole sidebar, so its texts are copied into one buffer in the
-  // order the template reads them: one sequential pass per page instead of thousands of
-  // scattered strings between the pages' contents.
+  // The texts are the sections' and pages' own, unchanged for the run: stable texts. The
+  // sections' come first, so that the executor's table of forms stays short when the
+  // entries are kept whole (their texts then get no forms).
   uint32_t kept = 0;
-  auto keep = [&nav, &kept](std::initializer_list<std::string_view> parts) {
-    size_t at = nav.Text.size();
-    for (std::string_view part : parts) nav.Text.append(part);
-    return tmpl::stableTextValue(std::string_view(nav.Text).substr(at), ++kept);
-  };
+  auto stable = [&kept](const std::string& s) { return tmpl::stableTextValue(s, ++kept); };
+  for (size_t s = 0; s < sections.size(); ++s) {
+    tmpl::Value* sf = &nav.SectionFields[s * kSectionFieldCount];
+    sf[kSectionTitle] = stable(sections[s].Title);
+    sf[kSectionURL] = stable(sections[s].URL);
+  }
 
   size_t entry = 0;
   for (size_t s = 0; s < sections.size(); ++s) {
     const Section& sec = sections[s];
     tmpl::Value* sf = &nav.SectionFields[s * kSectionFieldCount];
-    sf[kSectionTitle] = keep({sec.Title});
-    sf[kSectionURL] = keep({sec.URL});
-
     const size_t first = entry;
     for (const Page* p : sec.Pages) {
       tmpl::Value* f = &nav.PageFields[entry * kNavPageFieldCount];
-      f[kNavPageTitle] = keep({p->Title});
-      f[kNavPageURL] = keep({p->URL});
+      f[kNavPageTitle] = stable(p->Title);
+      f[kNavPageURL] = stable(p->URL);
       f[kNavPageActive] = tmpl::boolValue(false);
       nav.PageRecords[entry] = tmpl::recordValue(sidebarPageShape, f);
+      nav.PageRecords[entry].StableId = stableEntryId(entry);
       ++entry;
     }
 
@@ -80,7 +76,10 @@ void buildTree(NavValues& nav, const SectionList& sections) {
 void buildNav(NavValues& nav, const SectionList& sections, std::string_view currentURL) {
   if (nav.Sections != &sections) buildTree(nav, sections);
 
-  for (uint32_t e : nav.Marked) nav.PageFields[e * kNavPageFieldCount + kNavPageActive].Bool = false;
+  for (uint32_t e : nav.Marked) {
+    nav.PageFields[e * kNavPageFieldCount + kNavPageActive].Bool = false;
+    nav.PageRecords[e].StableId = stableEntryId(e);
+  }
   nav.Marked.clear();
 
   // Every entry with this URL is marked, so two pages of equal URL are both active.
@@ -93,6 +92,7 @@ void buildNav(NavValues& nav, const SectionList& sections, std::string_view curr
   auto range = std::equal_range(nav.ByURL.begin(), nav.ByURL.end(), currentURL, ByEntryURL{nav});
   for (auto it = range.first; it != range.second; ++it) {
     nav.PageFields[*it * kNavPageFieldCount + kNavPageActive].Bool = true;
+    nav.PageRecords[*it].StableId = 0;  // differs from the entry every other page prints
     nav.Marked.push_back(*it);
   }
 }

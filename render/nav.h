@@ -20,7 +20,6 @@ namespace render {
 struct NavValues {
   tmpl::Value List;                        // the list of SidebarSection records
   const SectionList* Sections = nullptr;   // what the tree was built from
-  std::string Text;                        // every title and URL of the tree, in reading order
   std::vector<tmpl::Value> SectionRecords;
   std::vector<tmpl::Value> SectionFields;  // kSectionFieldCount per section
   std::vector<tmpl::Value> PageRecords;    // every SidebarPage, section after section

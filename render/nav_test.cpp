@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ using render_testing::Site;
 // "S Title URL" for a section, "  P Title URL *" for a page (the star when active).
 std::string dump(const render::NavValues& nav) {
   std::string out;
+  std::set<uint32_t> ids;
   const tmpl::Value& list = nav.List;
   EXPECT_EQ(list.K, tmpl::Kind::List);
   for (size_t s = 0; s < list.Count; ++s) {
@@ -29,6 +31,9 @@ std::string dump(const render::NavValues& nav) {
       EXPECT_EQ(e.RecordShape, &render::sidebarPageShape);
       const tmpl::Value* pf = e.Items;
       EXPECT_EQ(pf[render::kNavPageActive].K, tmpl::Kind::Bool);
+      // A stable record is the same on every page: an active entry is not one.
+      EXPECT_EQ(e.StableId == 0, pf[render::kNavPageActive].Bool) << pf[render::kNavPageURL].Text;
+      EXPECT_TRUE(e.StableId == 0 || ids.insert(e.StableId).second) << "number shared: " << e.StableId;
       out += "  P " + std::string(pf[render::kNavPageTitle].Text) + " " +
              std::string(pf[render::kNavPageURL].Text) + (pf[render::kNavPageActive].Bool ? " *" : "") + "\n";
     }

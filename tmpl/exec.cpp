@@ -2,6 +2,8 @@
 // with the value, writing as it goes: into a memory sink's buffer, or into the executor's
 // store, which goes to a file sink's descriptor when it fills and at the end.
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,24 @@ struct Executor {
     const Node* Loop = nullptr;  // Range
     const Value* Elems = nullptr;
     size_t Count = 0, Index = 0;
+    // Range: the loop's output per element may be kept (see ElementOutputs); the element
+    // being run is kept from RecFrom when it ends, unless the store was handed over since.
+    bool KeepsElements = false;
+    bool Recording = false;
+    uint32_t RecFlushes = 0;
+    size_t RecFrom = 0;
+  };
+
+  // The output of one range body for one stable element (a record or text with a number),
+  // kept from the first time it ran and copied when the same element comes again. Its Len
+  // bytes follow it in one of ElementChunks.
+  struct ElementOutput {
+    const void* Src = nullptr;  // the element's fields or text: a number shared by two costs speed only
+    uint32_t Node = 0;          // the range, as a position in Template::Nodes
+    int32_t Variant = -1;
+    uint32_t SrcLen = 0;  // the element's field count or text length
+    uint32_t Len = 0;
+    const char* bytes() const { return reinterpret_cast<const char*>(this + 1); }
   };
 
   const Template* T = nullptr;
@@ -40,6 +60,12 @@ struct Executor {
   std::string Script;  // a script value before it is escaped for its attribute
   std::string Store;   // what goes to a file sink, written out when full and at the end
   StableForms Stable;
+  // Per Template::Nodes: a range whose body's output follows from its element alone.
+  std::vector<bool> ElementOnly;
+  std::vector<const ElementOutput*> ElementOutputs;  // by the element's number
+  // Where they are, in blocks that never move: no copy on growth, and little room unused.
+  std::vector<std::unique_ptr<char[]>> ElementChunks;
+  size_t ChunkUsed = 0;
 };
 
 void ExecutorDeleter::operator()(Executor* x) const { delete x; }
@@ -56,6 +82,11 @@ constexpr size_t kStoreLimit = 64 * 1024;
 // Trusted markup this long goes to a file sink straight from the value, not through the
 // store: a huge page body is neither copied nor held twice.
 constexpr size_t kDirectWrite = 64 * 1024;
+// Bounds on the kept outputs of range elements: past these an element runs every time.
+constexpr uint32_t kMaxElementId = 1u << 24;
+constexpr size_t kElementChunk = 64 * 1024;
+constexpr size_t kMaxElementOutput = 4 * 1024;
+constexpr size_t kMaxElementChunks = 256;  // 16 MiB
 
 std::string typeName(const Value& v) {
   switch (v.K) {
@@ -95,6 +126,10 @@ struct Exec {
   const bool ToFile;
   Error Err;
   int CallDepth = 0;
+  uint32_t Flushes = 0;  // times the store was handed over: a recording that spans one is dropped
+  // Range frames on the stack whose elements' outputs are kept: their stable texts get no
+  // forms of their own, which would hold the same bytes a second time.
+  uint32_t KeptRanges = 0;
   Writer W;   // open for the whole run: over Out.Buffer, or over X.Store for a file sink
   Value Tmp;  // a computed value of the node being run
 
@@ -300,6 +335,7 @@ struct Exec {
 
   // Hands the store to the file sink; false after a write failure.
   [[gnu::noinline]] bool flushStore() {
+    ++Flushes;
     if (!Out.Err) Out.Err = writeAll(Out.Fd, Out.Path, storeBytes(W));
     rewindStore(W);
     if (Out.Err) {
@@ -439,7 +475,7 @@ struct Exec {
   bool print(const Node& n, const Frame& f, const Value& v) {
     const EscMode& m = f.Modes[n.Local];
     if (v.K != Kind::Text) return printOther(n, f, v, m);
-    if (v.StableId != 0) printStable(m, v);
+    if (v.StableId != 0 && KeptRanges == 0) printStable(m, v);
     else escape(m, v, v.Text);
     return true;
   }
@@ -465,7 +501,52 @@ struct Exec {
     X.Stack.push_back(f);
   }
 
-  void startIteration(Frame& f) {
+  // The kept output of range n's body for element e, or nullptr. A miss at a stable
+  // element starts a recording.
+  const Executor::ElementOutput* keptElement(Frame& f, const Value& e) {
+    if (e.StableId == 0 || e.StableId >= kMaxElementId || (e.K != Kind::Record && e.K != Kind::Text)) return nullptr;
+    const void* src = e.K == Kind::Record ? static_cast<const void*>(e.Items) : e.Text.data();
+    uint32_t srcLen = static_cast<uint32_t>(e.K == Kind::Record ? e.Count : e.Text.size());
+    uint32_t node = static_cast<uint32_t>(f.Loop - T.Nodes.data());
+    if (e.StableId < X.ElementOutputs.size()) {
+      const Executor::ElementOutput* k = X.ElementOutputs[e.StableId];
+      if (k != nullptr && k->Src == src && k->SrcLen == srcLen && k->Node == node && k->Variant == f.Variant) return k;
+      if (k != nullptr) return nullptr;  // the number's first element keeps it
+    }
+    f.Recording = true;
+    f.RecFlushes = Flushes;
+    f.RecFrom = writtenSize(W);
+    return nullptr;
+  }
+
+  // Keeps what the element that has just run wrote, when it was recorded whole.
+  void endElement(Frame& f) {
+    f.Recording = false;
+    size_t len = writtenSize(W) - f.RecFrom;
+    if (f.RecFlushes != Flushes || len > kMaxElementOutput) return;
+    using Kept = Executor::ElementOutput;
+    const size_t need = (sizeof(Kept) + len + alignof(Kept) - 1) / alignof(Kept) * alignof(Kept);
+    if (X.ElementChunks.empty() || X.ChunkUsed + need > kElementChunk) {
+      if (X.ElementChunks.size() >= kMaxElementChunks) return;
+      X.ElementChunks.push_back(std::make_unique_for_overwrite<char[]>(kElementChunk));
+      X.ChunkUsed = 0;
+    }
+    Kept* k = new (X.ElementChunks.back().get() + X.ChunkUsed) Kept;
+    X.ChunkUsed += need;
+    const Value& e = f.Elems[f.Index];
+    k->Src = e.K == Kind::Record ? static_cast<const void*>(e.Items) : e.Text.data();
+    k->SrcLen = static_cast<uint32_t>(e.K == Kind::Record ? e.Count : e.Text.size());
+    k->Node = static_cast<uint32_t>(f.Loop - T.Nodes.data());
+    k->Variant = f.Variant;
+    k->Len = static_cast<uint32_t>(len);
+    std::memcpy(k + 1, W.Buf->data() + f.RecFrom, len);
+    if (e.StableId >= X.ElementOutputs.size()) X.ElementOutputs.resize(e.StableId + 1);
+    X.ElementOutputs[e.StableId] = k;
+  }
+
+  // Starts the body for the frame's element, or writes its kept output and leaves the body
+  // done. False after a write failure.
+  bool startIteration(Frame& f) {
     const Node& n = *f.Loop;
     const Value& e = f.Elems[f.Index];
     f.Dot = e;
@@ -473,14 +554,23 @@ struct Exec {
     f.End = n.Body.Begin + n.Body.Count;
     if (n.Slot >= 0) X.Vars[f.VarBase + static_cast<uint32_t>(n.Slot)] = e;
     if (n.IndexSlot >= 0) X.Vars[f.VarBase + static_cast<uint32_t>(n.IndexSlot)] = intValue(static_cast<int64_t>(f.Index));
+    if (!f.KeepsElements) return true;
+    const Executor::ElementOutput* k = keptElement(f, e);
+    if (k == nullptr) return true;
+    f.Pos = f.End;
+    put(W, k->bytes(), k->Len);
+    if (ToFile && writtenSize(W) >= kStoreLimit) return flushStore();
+    return true;
   }
 
-  // Moves a range frame whose body has run to its next element; false when none is left.
+  // Moves a range frame whose body has run to its next element; false when none is left
+  // or after a write failure (Err set).
   bool nextIteration(Frame& f) {
-    if (f.K != FrameKind::Range || f.Index + 1 >= f.Count) return false;
+    if (f.K != FrameKind::Range) return false;
+    if (f.Recording) endElement(f);
+    if (f.Index + 1 >= f.Count) return false;
     ++f.Index;
-    startIteration(f);
-    return true;
+    return startIteration(f);
   }
 
   bool pushRange(const Node& n, const Frame& f) {
@@ -501,9 +591,10 @@ struct Exec {
     loop.Elems = v.Items;
     loop.Count = v.Count;
     loop.Index = 0;
+    loop.KeepsElements = X.ElementOnly[static_cast<size_t>(&n - T.Nodes.data())];
+    KeptRanges += loop.KeepsElements;
     X.Stack.push_back(loop);
-    startIteration(X.Stack.back());
-    return true;
+    return startIteration(X.Stack.back());
   }
 
   bool pushCall(const Node& n, const Frame& f) {
@@ -584,7 +675,10 @@ struct Exec {
           case NodeKind::Break:
           case NodeKind::Continue:
             while (X.Stack.back().K != FrameKind::Range) X.Stack.pop_back();
-            if (n.K == NodeKind::Break) X.Stack.pop_back();
+            if (n.K == NodeKind::Break) {
+              KeptRanges -= X.Stack.back().KeepsElements;
+              X.Stack.pop_back();
+            }
             else X.Stack.back().Pos = X.Stack.back().End;
             return true;
         }
@@ -594,7 +688,10 @@ struct Exec {
         }
       }
       // The next element of a loop starts here, without a round through the stack.
-      if (!nextIteration(f)) break;
+      if (!nextIteration(f)) {
+        if (Err) return false;
+        break;
+      }
       pos = f.Pos;
       end = f.End;
     }
@@ -623,15 +720,65 @@ struct Exec {
         continue;
       }
       if (nextIteration(f)) continue;
+      if (Err) return false;
       if (f.K == FrameKind::Call) {
         X.Vars.resize(f.VarBase);
         --CallDepth;
       }
+      KeptRanges -= f.KeepsElements;
       X.Stack.pop_back();
     }
     return true;
   }
 };
+
+// Whether the output of range r's body follows from the element alone, so that the output
+// for a stable element can be kept and copied: the body reads only dot and variables it
+// declares (slots are numbered in the order they are declared, so those from the range's
+// own variable on), sets no other variable, calls no sub-template (whose depth could fail)
+// and has no break or continue (which would end the element, or the loop, early).
+bool elementOnly(const Template& t, const Node& r) {
+  if (r.IndexSlot >= 0) return false;  // the index is not part of the element
+  const int32_t firstOwn = r.Slot >= 0 ? r.Slot : INT32_MAX;
+  std::vector<NodeList> lists{r.Body};
+  std::vector<int32_t> exprs;
+  while (!lists.empty()) {
+    NodeList l = lists.back();
+    lists.pop_back();
+    for (uint32_t i = l.Begin; i < l.Begin + l.Count; ++i) {
+      const Node& n = t.Nodes[i];
+      switch (n.K) {
+        case NodeKind::Call:
+        case NodeKind::Break:
+        case NodeKind::Continue:
+          return false;
+        case NodeKind::Set:
+          if (n.Slot < firstOwn) return false;
+          break;
+        case NodeKind::If:
+        case NodeKind::With:
+        case NodeKind::Range:
+          lists.push_back(n.Body);
+          lists.push_back(n.Else);
+          break;
+        case NodeKind::Text:
+        case NodeKind::Print:
+          break;
+      }
+      if (n.Pipe >= 0) exprs.push_back(n.Pipe);
+    }
+  }
+  while (!exprs.empty()) {
+    const Expr& e = t.Exprs[static_cast<size_t>(exprs.back())];
+    exprs.pop_back();
+    if (e.K == ExprKind::Var && e.Slot < firstOwn) return false;
+    if (e.K == ExprKind::Chain && e.Base >= 0) exprs.push_back(e.Base);
+    for (uint32_t k = 0; e.K == ExprKind::Call && k < e.ArgCount; ++k) {
+      exprs.push_back(static_cast<int32_t>(t.Args[e.ArgBegin + k]));
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -639,6 +786,10 @@ ExecutorPtr newExecutor(const Template& t) {
   ExecutorPtr x(new Executor);
   x->T = &t;
   x->Fields.resize(t.Fields.size());
+  x->ElementOnly.resize(t.Nodes.size());
+  for (size_t i = 0; i < t.Nodes.size(); ++i) {
+    if (t.Nodes[i].K == NodeKind::Range) x->ElementOnly[i] = elementOnly(t, t.Nodes[i]);
+  }
   return x;
 }
 

@@ -251,7 +251,9 @@ TEST(Exec, StableTextsGiveTheSameBytesAsPlainOnes) {
   // first execution serve the later ones, in each escaping the text is printed in.
   const char* page =
       "<a href=\"{{.URL}}\" title={{.Title}}>{{.Title}}</a><a href=\"/x?q={{.Title}}\">{{.URL}}</a>"
-      "<script>var t = {{.Title}};</script>{{range .Pages}}<i data-u=\"{{.}}\">{{.}}</i>{{end}}";
+      "<script>var t = {{.Title}};</script>{{range .Pages}}<i data-u=\"{{.}}\">{{.}}</i>{{end}}"
+      // a range that reads more than its element: its texts are printed through their forms
+      "{{range .Pages}}<i data-u=\"{{.}}\">{{.}}{{$.URL}}</i>{{end}}";
   auto t = tmpl::loadTemplate("page.html", page);
   ASSERT_TRUE(t);
   Values v;
@@ -272,6 +274,161 @@ TEST(Exec, StableTextsGiveTheSameBytesAsPlainOnes) {
     Sink s = memorySink();
     ASSERT_FALSE(tmpl::execute(*x, data(true, 3), s));
     EXPECT_EQ(s.Buffer, plain.Buffer) << "round " << round;
+  }
+}
+
+// A list of sidebar-like entries over several pages, as the renderer hands them: each entry
+// is a stable record but the one marked active, the list's order and the page's own values
+// change from page to page, and every third page reads other records under the same numbers.
+struct EntryPages {
+  Values V;
+  const tmpl::Shape& Entry = V.shape("Entry", {"Title", "URL", "Active", "Tags"});
+  const tmpl::Shape& Page = V.shape("Page", {"Root", "Current", "Pages", "Sections"});
+  const tmpl::Shape& Section = V.shape("Section", {"Title", "Pages"});
+  static constexpr size_t kEntries = 5;
+  std::vector<tmpl::Value> Fields[2];  // two sets of records' fields, four per entry
+
+  EntryPages() {
+    for (int set = 0; set < 2; ++set) {
+      Fields[set].resize(kEntries * 4);
+      for (size_t i = 0; i < kEntries; ++i) {
+        std::string n = std::to_string(i) + (set == 0 ? "" : "b");
+        Fields[set][i * 4 + 0] = V.text("T&" + n + "<\"'");
+        Fields[set][i * 4 + 1] = V.text("/p/" + n + "/?a=1&b=\"" + n + "\"");
+        Fields[set][i * 4 + 2] = boolValue(false);
+        Fields[set][i * 4 + 3] = V.list({V.text("x" + n), V.text("y&" + n)});
+      }
+    }
+  }
+
+  // Page p's value; stable: the entries carry their numbers.
+  tmpl::Value page(int p, bool stable) {
+    std::vector<tmpl::Value>& f = Fields[p % 3 == 2 ? 1 : 0];
+    size_t active = static_cast<size_t>(p) % kEntries;
+    std::vector<tmpl::Value> entries;
+    for (size_t k = 0; k < kEntries; ++k) {
+      size_t i = (k + static_cast<size_t>(p) / 2) % kEntries;  // the order turns every other page
+      f[i * 4 + 2] = boolValue(i == active);
+      tmpl::Value r = tmpl::recordValue(Entry, &f[i * 4]);
+      if (stable && i != active) r.StableId = static_cast<uint32_t>(i + 1);
+      entries.push_back(r);
+    }
+    tmpl::Value list = V.list(entries);
+    tmpl::Value first = V.list(std::vector<tmpl::Value>(entries.begin(), entries.begin() + 2));
+    tmpl::Value rest = V.list(std::vector<tmpl::Value>(entries.begin() + 2, entries.end()));
+    tmpl::Value sections = V.list({V.record(Section, {V.text("S1"), first}), V.record(Section, {V.text("S2"), rest})});
+    return V.record(Page, {V.text("/r" + std::to_string(p) + "/"), V.text("cur&" + std::to_string(p)), list, sections});
+  }
+};
+
+TEST(Exec, KeptRangeOutputsGiveTheSameBytesAsRunningThem) {
+  // One executor over many pages with stable entries must write what a fresh execution
+  // with no numbers writes, page after page: a kept output that missed a change shows here.
+  const char* templates[] = {
+      // the active mark moves
+      "{{range .Pages}}<li>{{if .Active}}<b>{{.Title}}</b>{{else}}<a href=\"{{.URL}}\">{{.Title}}</a>{{end}}</li>{{end}}",
+      // nested: sections (not stable) around entries, entries around their tags
+      "{{range .Sections}}<h2>{{.Title}}</h2>{{range .Pages}}<i title={{.Title}}>{{range .Tags}}[{{.}}]{{end}}</i>"
+      "{{end}}{{end}}",
+      // per-page values read inside the body: $, an outer variable, with
+      "{{range .Pages}}<a href=\"{{$.Root}}{{.URL}}\">{{.Title}}</a>{{end}}",
+      "{{$r := .Current}}{{range .Pages}}{{$r}}{{.Title}}{{end}}",
+      "{{range .Pages}}{{with $.Current}}{{.}}{{end}}|{{if eq $.Current \"cur&1\"}}one{{end}}{{end}}",
+      // an outer variable set inside, the index, break and continue, a sub-template
+      "{{$last := \"\"}}{{range .Pages}}<i>{{.Title}}</i>{{$last = .URL}}{{end}}{{$last}}",
+      "{{range $i, $e := .Pages}}{{$i}}={{$e.Title}} {{end}}",
+      "{{range .Pages}}{{if .Active}}{{break}}{{end}}{{.Title}},{{end}}",
+      "{{range .Pages}}{{if .Active}}{{continue}}{{end}}{{.Title}},{{end}}",
+      "{{define \"e\"}}<i>{{.Title}}</i>{{end}}{{range .Pages}}{{template \"e\" .}}{{end}}",
+      // the body's own variables
+      "{{range $e := .Pages}}{{$u := $e.URL}}<a href=\"{{$u}}\">{{$e.Title}}</a>{{$u = $e.Title}}{{$u}}{{end}}",
+      // one range in two escapings: a text and an attribute
+      "{{define \"l\"}}{{range .Pages}}{{.Title}}{{end}}{{end}}<p>{{template \"l\" .}}</p>"
+      "<a title=\"{{template \"l\" .}}\">x</a><script>var s = \"{{template \"l\" .}}\";</script>",
+      // the same entries through two ranges of one template
+      "{{range .Pages}}<u>{{.Title}}</u>{{end}}{{range .Pages}}<a href=\"{{.URL}}\">{{.URL}}</a>{{end}}",
+  };
+  for (const char* text : templates) {
+    auto t = tmpl::loadTemplate("page.html", text);
+    ASSERT_TRUE(t) << text << ": " << t.Err.Text;
+    tmpl::ExecutorPtr x = tmpl::newExecutor(*t.Value);
+    EntryPages pages;
+    for (int p = 0; p < 12; ++p) {
+      Sink plain = memorySink();
+      ASSERT_FALSE(tmpl::execute(*t.Value, pages.page(p, false), plain));
+      Sink kept = memorySink();
+      ASSERT_FALSE(tmpl::execute(*x, pages.page(p, true), kept));
+      EXPECT_EQ(kept.Buffer, plain.Buffer) << text << ", page " << p;
+    }
+  }
+}
+
+TEST(Exec, KeptRangeOutputsReachAFileSinkWhole) {
+  // Kept entries are copied into the store and handed over when it fills, as run ones are;
+  // an entry whose recording spans a handover is run again on a later page.
+  Values v;
+  const tmpl::Shape& entry = v.shape("Entry", {"Title", "Active"});
+  const tmpl::Shape& top = v.shape("Top", {"Pages"});
+  std::vector<tmpl::Value> fields(2 * 5000);
+  for (size_t i = 0; i < 5000; ++i) {
+    fields[2 * i] = v.text("entry & " + std::to_string(i));
+    fields[2 * i + 1] = boolValue(false);
+  }
+  auto t = tmpl::loadTemplate("page.html",
+                              "{{range .Pages}}<li class=\"{{if .Active}}on{{end}}\">{{.Title}}</li>\n{{end}}");
+  ASSERT_TRUE(t);
+  tmpl::ExecutorPtr x = tmpl::newExecutor(*t.Value);
+  for (size_t p = 0; p < 4; ++p) {
+    std::vector<tmpl::Value> plainList, stableList;
+    for (size_t i = 0; i < 5000; ++i) {
+      fields[2 * i + 1] = boolValue(i == p * 1000);
+      tmpl::Value r = tmpl::recordValue(entry, &fields[2 * i]);
+      plainList.push_back(r);
+      if (i != p * 1000) r.StableId = static_cast<uint32_t>(i + 1);
+      stableList.push_back(r);
+    }
+    Sink plain = memorySink();
+    ASSERT_FALSE(tmpl::execute(*t.Value, v.record(top, {v.list(plainList)}), plain));
+    char path[] = "/tmp/tmpl-kept-XXXXXX";
+    int fd = ::mkstemp(path);
+    ASSERT_GE(fd, 0);
+    Sink s = fileSink(fd, path);
+    ASSERT_FALSE(tmpl::execute(*x, v.record(top, {v.list(stableList)}), s));
+    ASSERT_FALSE(sinkFlush(s));
+    ::close(fd);
+    std::string got;
+    ASSERT_FALSE(readFile(path, got));
+    ::unlink(path);
+    EXPECT_TRUE(got == plain.Buffer) << "page " << p << ", " << got.size() << " bytes against " << plain.Buffer.size();
+  }
+}
+
+TEST(Exec, AnElementWrittenAcrossAHandoverIsNotKept) {
+  // The second element starts half way into the store, which is handed over within it; it
+  // ends a little past where it started in the store. What it wrote is the whole of it.
+  Values v;
+  const tmpl::Shape& entry = v.shape("Entry", {"A", "B"});
+  const tmpl::Shape& top = v.shape("Top", {"Pages"});
+  std::string half(32 * 1024, 'h'), more(33 * 1024, 'm');
+  tmpl::Value first = v.record(entry, {v.text(half), v.text("")});
+  tmpl::Value second = v.record(entry, {v.text(half), v.text(more)});
+  second.StableId = 1;
+  tmpl::Value data = v.record(top, {v.list({first, second})});
+  auto t = tmpl::loadTemplate("page.html", "{{range .Pages}}{{.A}}{{.B}}{{end}}");
+  ASSERT_TRUE(t);
+  tmpl::ExecutorPtr x = tmpl::newExecutor(*t.Value);
+  for (int round = 0; round < 2; ++round) {
+    char path[] = "/tmp/tmpl-span-XXXXXX";
+    int fd = ::mkstemp(path);
+    ASSERT_GE(fd, 0);
+    Sink s = fileSink(fd, path);
+    ASSERT_FALSE(tmpl::execute(*x, data, s));
+    ASSERT_FALSE(sinkFlush(s));
+    ::close(fd);
+    std::string got;
+    ASSERT_FALSE(readFile(path, got));
+    ::unlink(path);
+    EXPECT_TRUE(got == half + half + more) << "round " << round << ", " << got.size() << " bytes";
   }
 }
 

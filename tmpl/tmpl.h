@@ -32,6 +32,11 @@ struct Value {
   // stable texts from 1 up; the executor then escapes each once and copies the result on
   // later prints (a sidebar that every page repeats). A number shared by two texts costs
   // speed, not correctness.
+  // Record: 0, or a stable record's number, under the same promise for its fields and
+  // everything they reach: the executor then keeps what a range body that reads only its
+  // element wrote for the record, and copies it when the record comes again. A caller gives
+  // the number only while the record holds what it held when the number was first given,
+  // and takes it away (0) while the record differs (a sidebar entry marked active).
   uint32_t StableId = 0;
   // One of the two, by K: every page reads thousands of values, so they are kept small.
   union {
@@ -74,8 +79,8 @@ Result<TemplatePtr> loadTemplateFile(const std::string& path);
 Result<TemplatePtr> loadTemplate(std::string_view name, std::string_view text);
 
 // Runs one template many times, keeping what one execution learns for the next: where
-// each field sits in the record shapes met, the escaped forms of stable texts, its stacks
-// and the output buffer of file sinks. One execution at a time; it must not outlive the
+// each field sits in the record shapes met, the escaped forms of stable texts, what a range
+// body wrote for each stable element, its stacks and the output buffer of file sinks. One execution at a time; it must not outlive the
 // template.
 struct Executor;
 struct ExecutorDeleter { void operator()(Executor*) const; };
