@@ -17,7 +17,7 @@ std::string_view replacementFor(char c) {
 }
 }  // namespace
 
-void appendHtmlEscaped(std::string& out, std::string_view text) {
+void appendHtmlEscapedNumericQuotes(std::string& out, std::string_view text) {
   // Copy runs of plain bytes in one append each.
   size_t run = 0;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -30,10 +30,10 @@ void appendHtmlEscaped(std::string& out, std::string_view text) {
   out.append(text.data() + run, text.size() - run);
 }
 
-std::string htmlEscapeText(std::string_view text) {
+std::string htmlEscapedNumericQuotes(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  appendHtmlEscaped(out, text);
+  appendHtmlEscapedNumericQuotes(out, text);
   return out;
 }
 

@@ -6,8 +6,9 @@
 
 namespace render {
 
-// Appends text with NUL, '"', '\'', '&', '<' and '>' replaced; every other byte is copied.
-void appendHtmlEscaped(std::string& out, std::string_view text);
-std::string htmlEscapeText(std::string_view text);
+// Appends text with NUL, '"', '\'', '&', '<' and '>' written as U+FFFD, &#34;, &#39;, &amp;,
+// &lt; and &gt; (numeric quotes, as the template engine writes them); every other byte is copied.
+void appendHtmlEscapedNumericQuotes(std::string& out, std::string_view text);
+std::string htmlEscapedNumericQuotes(std::string_view text);
 
 }  // namespace render

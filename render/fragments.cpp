@@ -4,7 +4,7 @@
 
 namespace render {
 
-// Titles and descriptions go through htmlEscapeText, and so do the page and section URLs in
+// Titles and descriptions go through htmlEscapedNumericQuotes, and so do the page and section URLs in
 // href="...": a file name holding a quote must not end the attribute. Any URL free of
 // NUL, quotes, '&', '<' and '>' comes out unchanged (a space stays a space).
 
@@ -12,13 +12,13 @@ void appendCardFragment(std::string& out, const Section& sec) {
   out.append("<div class=\"section-index\">");
   for (const Page* p : sec.Pages) {
     out.append("<a href=\"");
-    appendHtmlEscaped(out, p->URL);
+    appendHtmlEscapedNumericQuotes(out, p->URL);
     out.append("\" class=\"section-index__card\"><span class=\"section-index__title\">");
-    appendHtmlEscaped(out, p->Title);
+    appendHtmlEscapedNumericQuotes(out, p->Title);
     out.append("</span>");
     if (!p->Description.empty()) {
       out.append("<span class=\"section-index__desc\">");
-      appendHtmlEscaped(out, p->Description);
+      appendHtmlEscapedNumericQuotes(out, p->Description);
       out.append("</span>");
     }
     out.append("</a>");
@@ -32,19 +32,19 @@ void appendHomeFragment(std::string& out, const SectionList& sections) {
       "and managing your Pelmora hosting account.</p>");
   for (const Section& sec : sections) {
     out.append("<div class=\"docs-home__section\"><h2 class=\"docs-home__section-title\"><a href=\"");
-    appendHtmlEscaped(out, sec.URL);
+    appendHtmlEscapedNumericQuotes(out, sec.URL);
     out.append("\">");
-    appendHtmlEscaped(out, sec.Title);
+    appendHtmlEscapedNumericQuotes(out, sec.Title);
     out.append("</a></h2><ul class=\"docs-home__list\">");
     for (const Page* p : sec.Pages) {
       out.append("<li><a href=\"");
-      appendHtmlEscaped(out, p->URL);
+      appendHtmlEscapedNumericQuotes(out, p->URL);
       out.append("\">");
-      appendHtmlEscaped(out, p->Title);
+      appendHtmlEscapedNumericQuotes(out, p->Title);
       out.append("</a>");
       if (!p->Description.empty()) {
         out.append(" \xE2\x80\x94 <span class=\"docs-home__desc\">");
-        appendHtmlEscaped(out, p->Description);
+        appendHtmlEscapedNumericQuotes(out, p->Description);
         out.append("</span>");
       }
       out.append("</li>");

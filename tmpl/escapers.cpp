@@ -219,9 +219,9 @@ void writeWithTable(Writer& w, std::string_view s, const Table& table, Maybe may
 
 }  // namespace
 
-void writeHtmlEscaped(Writer& w, std::string_view s) { writeWithTable(w, s, kHtmlTable, HtmlMaybe{}); }
+void writeHtmlEscapedNumericQuotesAndPlus(Writer& w, std::string_view s) { writeWithTable(w, s, kHtmlTable, HtmlMaybe{}); }
 
-void writeUnquotedEscaped(Writer& w, std::string_view s) { writeWithTable(w, s, kUnqTable, UnquotedMaybe{}); }
+void writeUnquotedAttrEscapedNumeric(Writer& w, std::string_view s) { writeWithTable(w, s, kUnqTable, UnquotedMaybe{}); }
 
 void writeUrlEscaped(Writer& w, std::string_view s, bool srcset, bool unquoted) {
   const Table& table = kUrlTables[(srcset ? 1 : 0) + (unquoted ? 2 : 0)];

@@ -8,9 +8,9 @@ namespace tmpl {
 
 // HTML text and quoted attributes: NUL, '"', '&', '\'', '+', '<', '>' replaced, nothing else,
 // as U+FFFD, &#34;, &amp;, &#39;, &#43;, &lt; and &gt; (numeric quotes, never &quot; or &apos;).
-void writeHtmlEscaped(Writer& w, std::string_view s);
+void writeHtmlEscapedNumericQuotesAndPlus(Writer& w, std::string_view s);
 // Unquoted attribute values: the above plus white space, '=' and '`' as numeric references.
-void writeUnquotedEscaped(Writer& w, std::string_view s);
+void writeUnquotedAttrEscapedNumeric(Writer& w, std::string_view s);
 // A URL normalised (bytes outside the unreserved and allowed reserved set become %xx),
 // then escaped for a quoted (or unquoted) attribute. srcset also encodes commas.
 void writeUrlEscaped(Writer& w, std::string_view s, bool srcset, bool unquoted);

@@ -24,7 +24,7 @@ struct Executor {
   enum class FrameKind : uint8_t { Block, Range, Call };
 
   struct Frame {
-    uint32_t Pos = 0, End = 0;  // the node list being run, as positions in Template::Nodes
+    uint32_t Next = 0, End = 0;  // the nodes still to run: Template::Nodes[Next, End)
     Value Dot;
     int32_t Variant = 0;
     const EscMode* Modes = nullptr;  // the variant's escaping, per print action
@@ -374,8 +374,8 @@ struct Exec {
     if (quote) putChar(dst, '"');
     if (!wrapped) return;
     closeWriter(inner);
-    if (m.Wrap == EscWrap::Quoted) writeHtmlEscaped(W, X.Script);
-    else writeUnquotedEscaped(W, X.Script);
+    if (m.Wrap == EscWrap::Quoted) writeHtmlEscapedNumericQuotesAndPlus(W, X.Script);
+    else writeUnquotedAttrEscapedNumeric(W, X.Script);
   }
 
   // A srcdoc value: HTML text of the inner page, then attribute text.
@@ -383,10 +383,10 @@ struct Exec {
     X.Script.clear();
     Writer inner;
     openWriter(inner, X.Script);
-    writeHtmlEscaped(inner, text);
+    writeHtmlEscapedNumericQuotesAndPlus(inner, text);
     closeWriter(inner);
-    if (m.Wrap == EscWrap::Unquoted) writeUnquotedEscaped(W, X.Script);
-    else writeHtmlEscaped(W, X.Script);
+    if (m.Wrap == EscWrap::Unquoted) writeUnquotedAttrEscapedNumeric(W, X.Script);
+    else writeHtmlEscapedNumericQuotesAndPlus(W, X.Script);
   }
 
   // Writes text, the printed form of v, escaped as m says: the one place where a print's
@@ -401,8 +401,8 @@ struct Exec {
         if (v.K == Kind::Markup) return putRaw(text);
         [[fallthrough]];
       case EscBase::Html:
-        if (m.Wrap == EscWrap::Unquoted) writeUnquotedEscaped(W, text);
-        else writeHtmlEscaped(W, text);
+        if (m.Wrap == EscWrap::Unquoted) writeUnquotedAttrEscapedNumeric(W, text);
+        else writeHtmlEscapedNumericQuotesAndPlus(W, text);
         return true;
       case EscBase::Url:
       case EscBase::Srcset:
@@ -491,7 +491,7 @@ struct Exec {
   // Everything is read from parent before the push, which may move the stack.
   void pushList(NodeList l, const Frame& parent, const Value& dot) {
     Frame f;
-    f.Pos = l.Begin;
+    f.Next = l.Begin;
     f.End = l.Begin + l.Count;
     f.Dot = dot;
     f.Variant = parent.Variant;
@@ -550,14 +550,14 @@ struct Exec {
     const Node& n = *f.Loop;
     const Value& e = f.Elems[f.Index];
     f.Dot = e;
-    f.Pos = n.Body.Begin;
+    f.Next = n.Body.Begin;
     f.End = n.Body.Begin + n.Body.Count;
     if (n.Slot >= 0) X.Vars[f.VarBase + static_cast<uint32_t>(n.Slot)] = e;
     if (n.IndexSlot >= 0) X.Vars[f.VarBase + static_cast<uint32_t>(n.IndexSlot)] = intValue(static_cast<int64_t>(f.Index));
     if (!f.KeepsElements) return true;
     const Executor::ElementOutput* k = keptElement(f, e);
     if (k == nullptr) return true;
-    f.Pos = f.End;
+    f.Next = f.End;
     put(W, k->bytes(), k->Len);
     if (ToFile && writtenSize(W) >= kStoreLimit) return flushStore();
     return true;
@@ -604,7 +604,7 @@ struct Exec {
     int32_t callee = T.Variants[static_cast<size_t>(f.Variant)].Callees[n.Local];
     const Def& d = T.Defs[static_cast<size_t>(n.Def)];
     Frame c;
-    c.Pos = d.Body.Begin;
+    c.Next = d.Body.Begin;
     c.End = d.Body.Begin + d.Body.Count;
     c.Dot = dot;
     c.Variant = callee;
@@ -623,7 +623,7 @@ struct Exec {
   // here without a frame.
   bool runFrame(Frame& f) {
     const Node* nodes = T.Nodes.data();
-    uint32_t pos = f.Pos;
+    uint32_t pos = f.Next;
     uint32_t end = f.End;
     for (;;) {
       while (pos < end) {
@@ -662,15 +662,15 @@ struct Exec {
               }
               break;
             }
-            f.Pos = pos;
+            f.Next = pos;
             pushList(l, f, (n.K == NodeKind::With && t) ? *v : f.Dot);
             return true;
           }
           case NodeKind::Range:
-            f.Pos = pos;
+            f.Next = pos;
             return pushRange(n, f);
           case NodeKind::Call:
-            f.Pos = pos;
+            f.Next = pos;
             return pushCall(n, f);
           case NodeKind::Break:
           case NodeKind::Continue:
@@ -679,11 +679,11 @@ struct Exec {
               KeptRanges -= X.Stack.back().KeepsElements;
               X.Stack.pop_back();
             }
-            else X.Stack.back().Pos = X.Stack.back().End;
+            else X.Stack.back().Next = X.Stack.back().End;
             return true;
         }
         if (ToFile && writtenSize(W) >= kStoreLimit) {
-          f.Pos = pos;
+          f.Next = pos;
           if (!flushStore()) return false;
         }
       }
@@ -692,10 +692,10 @@ struct Exec {
         if (Err) return false;
         break;
       }
-      pos = f.Pos;
+      pos = f.Next;
       end = f.End;
     }
-    f.Pos = pos;
+    f.Next = pos;
     return true;
   }
 
@@ -706,7 +706,7 @@ struct Exec {
     X.Vars.resize(main.SlotCount);
     X.Vars[0] = data;
     Frame top;
-    top.Pos = main.Body.Begin;
+    top.Next = main.Body.Begin;
     top.End = main.Body.Begin + main.Body.Count;
     top.Dot = data;
     top.Variant = 0;
@@ -715,7 +715,7 @@ struct Exec {
     X.Stack.push_back(top);
     while (!X.Stack.empty()) {
       Frame& f = X.Stack.back();
-      if (f.Pos < f.End) {
+      if (f.Next < f.End) {
         if (!runFrame(f)) return false;
         continue;
       }
