@@ -12,6 +12,8 @@
 namespace {
 constexpr size_t kExcerptLength = 220;
 constexpr std::string_view kExt = ".md";
+// Pages whose HTML is smaller than this give back the slack of their buffer.
+constexpr size_t kShrinkLimit = 16u << 20;
 
 std::string field(const Frontmatter& fm, const std::string& key) {
   auto it = fm.Fields.find(key);
@@ -37,6 +39,14 @@ void noteFrontmatter(std::string_view raw, const Frontmatter& fm, std::vector<So
   }
   std::stable_sort(notes.begin(), notes.end(),
                    [](const SourceNote& a, const SourceNote& b) { return a.Line < b.Line; });
+}
+
+// A page's notes are kept until the links are checked: their slack is given back too.
+void shrinkNotes(markdown::BodyNotes& n) {
+  n.Links.shrink_to_fit();
+  n.HeadingIds.shrink_to_fit();
+  n.Text.shrink_to_fit();
+  n.RawHtml.shrink_to_fit();
 }
 
 // Reads and converts one Markdown file; a file directly in root gives no page.
@@ -71,6 +81,10 @@ Error visitFile(const ConvertFn& md, const std::string& root, const std::string&
   auto order = fm.Fields.find("order");
   page->Order = order == fm.Fields.end() ? 0 : parseOrder(order->second);
   page->Excerpt = htmlExcerpt(html, kExcerptLength);
+  // The HTML grew by doubling; every page is held to the end of the run, so the slack is
+  // given back. A huge page keeps its buffer: a copy of it would cost more than the slack.
+  if (html.size() < kShrinkLimit) html.shrink_to_fit();
+  if (sources) shrinkNotes(source.Body);
   page->Content = std::move(html);
   page->SourcePath = path;
   pages.push_back(std::move(page));
