@@ -63,6 +63,77 @@ struct Lexer {
     return fail(close, "comment ends before closing delimiter");
   }
 
+  // A double-quoted string from its opening quote at start; returns the offset after its
+  // closing quote, or 0 after a failure.
+  size_t lexQuoted(size_t start, Token& t) {
+    t.T = Tok::String;
+    size_t i = start + 1;
+    for (;;) {
+      if (i >= S.size() || S[i] == '\n') return fail(start, "unterminated quoted string");
+      char d = S[i];
+      if (d == '"') return i + 1;
+      if (d == '\\') {
+        if (i + 1 >= S.size()) return fail(start, "unterminated quoted string");
+        char e = S[i + 1];
+        if (e == '"') t.Str += '"';
+        else if (e == '\\') t.Str += '\\';
+        else if (e == 'n') t.Str += '\n';
+        else if (e == 't') t.Str += '\t';
+        else return fail(i, std::string("unknown escape sequence \\") + e);
+        i += 2;
+        continue;
+      }
+      t.Str += d;
+      ++i;
+    }
+  }
+
+  // A number with an optional sign from start; returns the offset after it, or 0 after a
+  // failure.
+  size_t lexNumber(size_t start, Token& t) {
+    t.T = Tok::Number;
+    size_t i = start;
+    char c = S[i];
+    bool neg = c == '-';
+    if (c == '-' || c == '+') ++i;
+    // Accumulate as a negative number so that the most negative value fits.
+    int64_t v = 0;
+    constexpr int64_t kMin = INT64_MIN;
+    for (; i < S.size() && isDigit(S[i]); ++i) {
+      int d = S[i] - '0';
+      if (v < (kMin + d) / 10) return fail(start, "number out of range");
+      v = v * 10 - d;
+    }
+    if (i < S.size() && (isIdentChar(S[i]) || S[i] == '.')) {
+      return fail(start, "bad number syntax");
+    }
+    if (!neg) {
+      if (v == kMin) return fail(start, "number out of range");
+      v = -v;
+    }
+    t.Int = v;
+    return i;
+  }
+
+  // The punctuation token at i (":=", "=", ",", "(", ")", "|"): its length, or 0 when none
+  // starts there.
+  size_t punctuator(size_t i, Tok& kind) const {
+    switch (S[i]) {
+      case ':':
+        if (i + 1 < S.size() && S[i + 1] == '=') {
+          kind = Tok::Declare;
+          return 2;
+        }
+        return 0;
+      case '=': kind = Tok::Assign; return 1;
+      case ',': kind = Tok::Comma; return 1;
+      case '(': kind = Tok::LParen; return 1;
+      case ')': kind = Tok::RParen; return 1;
+      case '|': kind = Tok::Pipe; return 1;
+      default: return 0;
+    }
+  }
+
   // Lexes one action from just past "{{" (and a left trim marker); returns the offset after
   // its closing delimiter, or 0 after a failure.
   size_t lexAction(size_t open, size_t i) {
@@ -98,27 +169,8 @@ struct Lexer {
       t.SpaceBefore = space;
       space = false;
       if (c == '"') {
-        t.T = Tok::String;
-        ++i;
-        for (;;) {
-          if (i >= S.size() || S[i] == '\n') return fail(start, "unterminated quoted string");
-          char d = S[i];
-          if (d == '"') break;
-          if (d == '\\') {
-            if (i + 1 >= S.size()) return fail(start, "unterminated quoted string");
-            char e = S[i + 1];
-            if (e == '"') t.Str += '"';
-            else if (e == '\\') t.Str += '\\';
-            else if (e == 'n') t.Str += '\n';
-            else if (e == 't') t.Str += '\t';
-            else return fail(i, std::string("unknown escape sequence \\") + e);
-            i += 2;
-            continue;
-          }
-          t.Str += d;
-          ++i;
-        }
-        ++i;
+        i = lexQuoted(start, t);
+        if (i == 0) return 0;
       } else if (c == '`') {
         t.T = Tok::String;
         size_t close = S.find('`', i + 1);
@@ -126,25 +178,8 @@ struct Lexer {
         t.Str.assign(S.substr(i + 1, close - i - 1));
         i = close + 1;
       } else if (isDigit(c) || ((c == '-' || c == '+') && i + 1 < S.size() && isDigit(S[i + 1]))) {
-        t.T = Tok::Number;
-        bool neg = c == '-';
-        if (c == '-' || c == '+') ++i;
-        // Accumulate as a negative number so that the most negative value fits.
-        int64_t v = 0;
-        constexpr int64_t kMin = INT64_MIN;
-        for (; i < S.size() && isDigit(S[i]); ++i) {
-          int d = S[i] - '0';
-          if (v < (kMin + d) / 10) return fail(start, "number out of range");
-          v = v * 10 - d;
-        }
-        if (i < S.size() && (isIdentChar(S[i]) || S[i] == '.')) {
-          return fail(start, "bad number syntax");
-        }
-        if (!neg) {
-          if (v == kMin) return fail(start, "number out of range");
-          v = -v;
-        }
-        t.Int = v;
+        i = lexNumber(start, t);
+        if (i == 0) return 0;
       } else if (isIdentStart(c)) {
         while (i < S.size() && isIdentChar(S[i])) ++i;
         t.Str.assign(S.substr(start, i - start));
@@ -169,24 +204,8 @@ struct Lexer {
         ++i;
         while (i < S.size() && isIdentChar(S[i])) ++i;
         t.Str.assign(S.substr(start, i - start));
-      } else if (c == ':' && i + 1 < S.size() && S[i + 1] == '=') {
-        t.T = Tok::Declare;
-        i += 2;
-      } else if (c == '=') {
-        t.T = Tok::Assign;
-        ++i;
-      } else if (c == ',') {
-        t.T = Tok::Comma;
-        ++i;
-      } else if (c == '(') {
-        t.T = Tok::LParen;
-        ++i;
-      } else if (c == ')') {
-        t.T = Tok::RParen;
-        ++i;
-      } else if (c == '|') {
-        t.T = Tok::Pipe;
-        ++i;
+      } else if (size_t len = punctuator(i, t.T)) {
+        i += len;
       } else {
         std::string what = (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f)
                                ? "byte " + std::to_string(static_cast<unsigned char>(c))

@@ -463,96 +463,117 @@ struct Parser {
         BlockKind k = kw == "if" ? BlockKind::If : kw == "with" ? BlockKind::With : BlockKind::Range;
         return openBlock(k, t, false);
       }
-      if (kw == "end") {
-        ++I;
-        if (!expectRight()) return false;
-        if (Stack.size() <= 1) return failAt(t, "unexpected {{end}}");
-        if (Stack.back().K == BlockKind::Define) return closeDefine();
-        for (;;) {
-          Block b = std::move(Stack.back());
-          Stack.pop_back();
-          Node& n = Nodes[static_cast<size_t>(b.Node)];
-          if (b.InElse) n.Else = storeList(b.Items);
-          else n.Body = storeList(b.Items);
-          Scope.resize(b.ScopeMark);
-          appendItem(b.Node);
-          // An "else if" block is the whole else branch of the block below: close that too.
-          if (!b.Chained) break;
-        }
-        return true;
-      }
-      if (kw == "else") {
-        ++I;
-        if (Stack.size() <= 1 || Stack.back().K == BlockKind::Define) {
-          return failAt(t, "unexpected {{else}}");
-        }
-        Block& b = Stack.back();
-        if (b.InElse) return failAt(t, "unexpected {{else}}: the block already has one");
-        Node& n = Nodes[static_cast<size_t>(b.Node)];
-        n.Body = storeList(b.Items);
-        b.Items.clear();
-        b.InElse = true;
-        Scope.resize(b.BranchMark);
-        if (tok().T == Tok::Ident && (tok().Str == "if" || tok().Str == "with")) {
-          const Token& kw2 = tok();
-          ++I;
-          return openBlock(kw2.Str == "if" ? BlockKind::If : BlockKind::With, kw2, true);
-        }
-        return expectRight();
-      }
-      if (kw == "define") {
-        ++I;
-        if (Stack.size() != 1) return failAt(t, "{{define}} is only allowed at the top level");
-        if (tok().T != Tok::String) return failAt(tok(), "{{define}} needs a quoted template name");
-        std::string name = tok().Str;
-        ++I;
-        if (!expectRight()) return false;
-        if (!DefByName.emplace(name, static_cast<int32_t>(T.Defs.size())).second) {
-          return failAt(t, "template \"" + name + "\" is defined twice");
-        }
-        Def d;
-        d.Name = name;
-        d.P = posAt(t.Offset);
-        T.Defs.push_back(std::move(d));
-        Block b;
-        b.K = BlockKind::Define;
-        b.DefIdx = static_cast<int32_t>(T.Defs.size() - 1);
-        b.P = posAt(t.Offset);
-        b.ScopeMark = Scope.size();
-        Stack.push_back(std::move(b));
-        return true;
-      }
-      if (kw == "template") {
-        ++I;
-        if (tok().T != Tok::String) return failAt(tok(), "{{template}} needs a quoted template name");
-        std::string name = tok().Str;
-        ++I;
-        Node n;
-        n.K = NodeKind::Call;
-        n.P = posAt(t.Offset);
-        if (tok().T != Tok::Right) {
-          n.Pipe = parsePipeline(nullptr);
-          if (n.Pipe < 0) return false;
-        }
-        if (!expectRight()) return false;
-        n.Local = curDef().CallCount++;
-        int32_t id = addNode(std::move(n));
-        Calls.push_back(PendingCall{id, name, posAt(t.Offset)});
-        appendItem(id);
-        return true;
-      }
-      if (kw == "break" || kw == "continue") {
-        ++I;
-        if (!expectRight()) return false;
-        if (rangeDepth() == 0) return failAt(t, "{{" + kw + "}} outside {{range}}");
-        Node n;
-        n.K = kw == "break" ? NodeKind::Break : NodeKind::Continue;
-        n.P = posAt(t.Offset);
-        appendItem(addNode(std::move(n)));
-        return true;
-      }
+      if (kw == "end") return parseEnd(t);
+      if (kw == "else") return parseElse(t);
+      if (kw == "define") return parseDefine(t);
+      if (kw == "template") return parseCall(t);
+      if (kw == "break" || kw == "continue") return parseLoopJump(t);
       if (kw == "nil") return failAt(t, "nil is not a command");
     }
+    return parsePrintOrSet(left, t);
+  }
+
+  // {{end}}: closes the innermost block (and the blocks an "else if" chained to it).
+  bool parseEnd(const Token& t) {
+    ++I;
+    if (!expectRight()) return false;
+    if (Stack.size() <= 1) return failAt(t, "unexpected {{end}}");
+    if (Stack.back().K == BlockKind::Define) return closeDefine();
+    for (;;) {
+      Block b = std::move(Stack.back());
+      Stack.pop_back();
+      Node& n = Nodes[static_cast<size_t>(b.Node)];
+      if (b.InElse) n.Else = storeList(b.Items);
+      else n.Body = storeList(b.Items);
+      Scope.resize(b.ScopeMark);
+      appendItem(b.Node);
+      // An "else if" block is the whole else branch of the block below: close that too.
+      if (!b.Chained) break;
+    }
+    return true;
+  }
+
+  // {{else}}, {{else if …}}, {{else with …}}.
+  bool parseElse(const Token& t) {
+    ++I;
+    if (Stack.size() <= 1 || Stack.back().K == BlockKind::Define) {
+      return failAt(t, "unexpected {{else}}");
+    }
+    Block& b = Stack.back();
+    if (b.InElse) return failAt(t, "unexpected {{else}}: the block already has one");
+    Node& n = Nodes[static_cast<size_t>(b.Node)];
+    n.Body = storeList(b.Items);
+    b.Items.clear();
+    b.InElse = true;
+    Scope.resize(b.BranchMark);
+    if (tok().T == Tok::Ident && (tok().Str == "if" || tok().Str == "with")) {
+      const Token& kw2 = tok();
+      ++I;
+      return openBlock(kw2.Str == "if" ? BlockKind::If : BlockKind::With, kw2, true);
+    }
+    return expectRight();
+  }
+
+  // {{define "name"}} at the top level.
+  bool parseDefine(const Token& t) {
+    ++I;
+    if (Stack.size() != 1) return failAt(t, "{{define}} is only allowed at the top level");
+    if (tok().T != Tok::String) return failAt(tok(), "{{define}} needs a quoted template name");
+    std::string name = tok().Str;
+    ++I;
+    if (!expectRight()) return false;
+    if (!DefByName.emplace(name, static_cast<int32_t>(T.Defs.size())).second) {
+      return failAt(t, "template \"" + name + "\" is defined twice");
+    }
+    Def d;
+    d.Name = name;
+    d.P = posAt(t.Offset);
+    T.Defs.push_back(std::move(d));
+    Block b;
+    b.K = BlockKind::Define;
+    b.DefIdx = static_cast<int32_t>(T.Defs.size() - 1);
+    b.P = posAt(t.Offset);
+    b.ScopeMark = Scope.size();
+    Stack.push_back(std::move(b));
+    return true;
+  }
+
+  // {{template "name" [pipeline]}}.
+  bool parseCall(const Token& t) {
+    ++I;
+    if (tok().T != Tok::String) return failAt(tok(), "{{template}} needs a quoted template name");
+    std::string name = tok().Str;
+    ++I;
+    Node n;
+    n.K = NodeKind::Call;
+    n.P = posAt(t.Offset);
+    if (tok().T != Tok::Right) {
+      n.Pipe = parsePipeline(nullptr);
+      if (n.Pipe < 0) return false;
+    }
+    if (!expectRight()) return false;
+    n.Local = curDef().CallCount++;
+    int32_t id = addNode(std::move(n));
+    Calls.push_back(PendingCall{id, name, posAt(t.Offset)});
+    appendItem(id);
+    return true;
+  }
+
+  // {{break}} and {{continue}} inside a range.
+  bool parseLoopJump(const Token& t) {
+    const std::string& kw = t.Str;
+    ++I;
+    if (!expectRight()) return false;
+    if (rangeDepth() == 0) return failAt(t, "{{" + kw + "}} outside {{range}}");
+    Node n;
+    n.K = kw == "break" ? NodeKind::Break : NodeKind::Continue;
+    n.P = posAt(t.Offset);
+    appendItem(addNode(std::move(n)));
+    return true;
+  }
+
+  // A pipeline to print, or a variable declared or assigned.
+  bool parsePrintOrSet(const Token& left, const Token& t) {
     Decl decl;
     int32_t pipe = parsePipeline(&decl);
     if (pipe < 0) return false;
