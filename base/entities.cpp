@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <iterator>
 
+#include "base/ascii.h"
+
 namespace {
 
 constexpr NamedEntity kEntities[] = {
 #include "base/entities_table.inc"
 };
-
-bool isAlnum(unsigned char c) {
-  return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
-}
 
 // 0x80..0x9F as windows-1252 reads them; 0 where the value stays as it is.
 constexpr uint16_t kWindows1252[32] = {
@@ -32,7 +30,7 @@ const NamedEntity* findEntity(std::string_view name) {
 
 EntityMatch matchEntityPrefix(std::string_view s) {
   size_t n = 0;
-  while (n < s.size() && n <= kMaxEntityName && isAlnum(static_cast<unsigned char>(s[n]))) ++n;
+  while (n < s.size() && n <= kMaxEntityName && isAsciiAlnum(static_cast<unsigned char>(s[n]))) ++n;
   if (n < s.size() && s[n] == ';') {
     if (const NamedEntity* e = findEntity(s.substr(0, n))) return EntityMatch{e, n + 1, true};
   }

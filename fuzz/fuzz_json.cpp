@@ -6,18 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "base/ascii.h"
 #include "fuzz/check.h"
 #include "fuzz/ref_text.h"
 #include "indexes/json.h"
 
 namespace {
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 bool fault(std::string* why, const char* text) {
   *why = text;
@@ -57,7 +51,7 @@ bool parseJsonString(std::string_view s, std::string* decoded, std::string* why)
           if (at + 4 > in.size()) return false;
           uint32_t v = 0;
           for (size_t k = 0; k < 4; ++k) {
-            int h = hexValue(in[at + k]);
+            int h = hexDigitValue(static_cast<unsigned char>(in[at + k]));
             if (h < 0) return false;
             v = v * 16 + static_cast<uint32_t>(h);
           }

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ascii.h"
 #include "base/sink.h"
 #include "fuzz/check.h"
 #include "fuzz/ref_text.h"
@@ -357,13 +358,6 @@ std::vector<Marker> findMarkers(std::string_view r) {
   return out;
 }
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 size_t notString(std::string* why, std::string text) {
   *why = std::move(text);
   return std::string_view::npos;
@@ -393,7 +387,7 @@ size_t readJsString(std::string_view a, size_t pos, std::string* decoded, std::s
       size_t digits = e == 'u' ? 4 : 2;
       uint32_t cp = 0;
       for (size_t k = 0; k < digits; ++k) {
-        int h = i + 2 + k < a.size() ? hexValue(a[i + 2 + k]) : -1;
+        int h = i + 2 + k < a.size() ? hexDigitValue(static_cast<unsigned char>(a[i + 2 + k])) : -1;
         if (h < 0) return notString(why, "bad escape in a script string");
         cp = cp * 16 + static_cast<uint32_t>(h);
       }

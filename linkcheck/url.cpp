@@ -2,14 +2,9 @@
 
 #include <vector>
 
-namespace {
+#include "base/ascii.h"
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+namespace {
 
 bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -40,7 +35,8 @@ void percentDecodeInPlace(std::string& s) {
   if (w == std::string::npos) return;
   for (size_t r = w; r < s.size(); r++) {
     int hi, lo;
-    if (s[r] == '%' && r + 2 < s.size() && (hi = hexValue(s[r + 1])) >= 0 && (lo = hexValue(s[r + 2])) >= 0) {
+    if (s[r] == '%' && r + 2 < s.size() && (hi = hexDigitValue(static_cast<unsigned char>(s[r + 1]))) >= 0 &&
+        (lo = hexDigitValue(static_cast<unsigned char>(s[r + 2]))) >= 0) {
       s[w++] = static_cast<char>(hi * 16 + lo);
       r += 2;
     } else {

@@ -1,21 +1,11 @@
 // Named and numeric character references.
+#include "base/ascii.h"
 #include "base/entities.h"
 #include "base/utf8.h"
 #include "markdown/inline.h"
 
 namespace markdown {
 namespace {
-
-bool isAlnum(unsigned char c) {
-  return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
-}
-
-int hexValue(unsigned char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  c |= 0x20;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 void appendCodePoint(std::string& out, uint32_t cp) {
   if (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = 0xFFFD;
@@ -30,7 +20,7 @@ size_t decodeNumeric(std::string_view text, std::string& out) {
   if (i < text.size() && (text[i] == 'x' || text[i] == 'X')) {
     i++;
     int v;
-    while (i < text.size() && digits < 7 && (v = hexValue(static_cast<unsigned char>(text[i]))) >= 0) {
+    while (i < text.size() && digits < 7 && (v = hexDigitValue(static_cast<unsigned char>(text[i]))) >= 0) {
       cp = cp * 16 + static_cast<uint32_t>(v);
       i++;
       digits++;
@@ -55,7 +45,7 @@ size_t decodeEntity(std::string_view text, std::string& out) {
   if (text.size() < 3 || text[0] != '&') return 0;
   if (text[1] == '#') return decodeNumeric(text, out);
   size_t i = 1;
-  while (i < text.size() && i <= kMaxEntityName && isAlnum(static_cast<unsigned char>(text[i]))) i++;
+  while (i < text.size() && i <= kMaxEntityName && isAsciiAlnum(static_cast<unsigned char>(text[i]))) i++;
   if (i == 1 || i >= text.size() || text[i] != ';') return 0;
   const NamedEntity* e = findEntity(text.substr(1, i - 1));
   if (e == nullptr) return 0;

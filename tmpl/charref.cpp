@@ -1,5 +1,6 @@
 #include "tmpl/charref.h"
 
+#include "base/ascii.h"
 #include "base/entities.h"
 #include "base/utf8.h"
 
@@ -7,12 +8,6 @@ namespace tmpl {
 namespace {
 
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool isAlnum(unsigned char c) { return isDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
-int hexValue(unsigned char c) {
-  if (isDigit(c)) return c - '0';
-  c |= 0x20;
-  return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-}
 
 CharRef numeric(std::string_view s, size_t i) {
   CharRef r;
@@ -23,7 +18,7 @@ CharRef numeric(std::string_view s, size_t i) {
   size_t digits = 0;
   for (; j < s.size(); ++j) {
     unsigned char c = static_cast<unsigned char>(s[j]);
-    int d = hex ? hexValue(c) : (isDigit(c) ? c - '0' : -1);
+    int d = hex ? hexDigitValue(c) : (isDigit(c) ? c - '0' : -1);
     if (d < 0) break;
     if (v <= 0x10FFFF) v = v * (hex ? 16 : 10) + static_cast<uint64_t>(d);
     ++digits;
@@ -44,7 +39,7 @@ CharRef readAttrCharRef(std::string_view s, size_t i) {
   EntityMatch m = matchEntityPrefix(s.substr(i + 1));
   if (m.Entity == nullptr) return r;
   size_t end = i + 1 + m.Length;
-  if (!m.Semicolon && end < s.size() && (s[end] == '=' || isAlnum(static_cast<unsigned char>(s[end])))) {
+  if (!m.Semicolon && end < s.size() && (s[end] == '=' || isAsciiAlnum(static_cast<unsigned char>(s[end])))) {
     return r;  // in an attribute, "&amp=" and "&ampx" are text
   }
   std::string_view chars = m.Entity->Chars;
