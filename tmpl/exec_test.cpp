@@ -363,6 +363,21 @@ TEST(Exec, KeptRangeOutputsGiveTheSameBytesAsRunningThem) {
   }
 }
 
+// Runs x over data into a new file, after the bytes before, and sets got to what the file
+// then holds.
+void executeIntoFile(tmpl::Executor& x, const tmpl::Value& data, std::string& got, std::string_view before = "") {
+  char path[] = "/tmp/tmpl-file-XXXXXX";
+  int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  Sink s = fileSink(fd, path);
+  if (!before.empty()) sinkWrite(s, before);
+  ASSERT_FALSE(tmpl::execute(x, data, s));
+  ASSERT_FALSE(sinkFlush(s));
+  ::close(fd);
+  ASSERT_FALSE(readFile(path, got));
+  ::unlink(path);
+}
+
 TEST(Exec, KeptRangeOutputsReachAFileSinkWhole) {
   // Kept entries are copied into the store and handed over when it fills, as run ones are;
   // an entry whose recording spans a handover is run again on a later page.
@@ -389,16 +404,8 @@ TEST(Exec, KeptRangeOutputsReachAFileSinkWhole) {
     }
     Sink plain = memorySink();
     ASSERT_FALSE(tmpl::execute(*t.Value, v.record(top, {v.list(plainList)}), plain));
-    char path[] = "/tmp/tmpl-kept-XXXXXX";
-    int fd = ::mkstemp(path);
-    ASSERT_GE(fd, 0);
-    Sink s = fileSink(fd, path);
-    ASSERT_FALSE(tmpl::execute(*x, v.record(top, {v.list(stableList)}), s));
-    ASSERT_FALSE(sinkFlush(s));
-    ::close(fd);
     std::string got;
-    ASSERT_FALSE(readFile(path, got));
-    ::unlink(path);
+    executeIntoFile(*x, v.record(top, {v.list(stableList)}), got);
     EXPECT_TRUE(got == plain.Buffer) << "page " << p << ", " << got.size() << " bytes against " << plain.Buffer.size();
   }
 }
@@ -418,16 +425,8 @@ TEST(Exec, AnElementWrittenAcrossAHandoverIsNotKept) {
   ASSERT_TRUE(t);
   tmpl::ExecutorPtr x = tmpl::newExecutor(*t.Value);
   for (int round = 0; round < 2; ++round) {
-    char path[] = "/tmp/tmpl-span-XXXXXX";
-    int fd = ::mkstemp(path);
-    ASSERT_GE(fd, 0);
-    Sink s = fileSink(fd, path);
-    ASSERT_FALSE(tmpl::execute(*x, data, s));
-    ASSERT_FALSE(sinkFlush(s));
-    ::close(fd);
     std::string got;
-    ASSERT_FALSE(readFile(path, got));
-    ::unlink(path);
+    executeIntoFile(*x, data, got);
     EXPECT_TRUE(got == half + half + more) << "round " << round << ", " << got.size() << " bytes";
   }
 }
@@ -444,17 +443,8 @@ TEST(Exec, AFileSinkGetsTheBytesInOrder) {
   tmpl::ExecutorPtr x = tmpl::newExecutor(*t.Value);
   std::string want = "<h1>T&amp;</h1>" + big + "<p>T&amp;</p>" + big + "!";
   for (int round = 0; round < 2; ++round) {
-    char path[] = "/tmp/tmpl-order-XXXXXX";
-    int fd = ::mkstemp(path);
-    ASSERT_GE(fd, 0);
-    Sink s = fileSink(fd, path);
-    sinkWrite(s, "<!-- before -->");
-    ASSERT_FALSE(tmpl::execute(*x, data, s));
-    ASSERT_FALSE(sinkFlush(s));
-    ::close(fd);
     std::string got;
-    ASSERT_FALSE(readFile(path, got));
-    ::unlink(path);
+    executeIntoFile(*x, data, got, "<!-- before -->");
     EXPECT_TRUE(got == "<!-- before -->" + want) << "round " << round << ", " << got.size() << " bytes";
   }
 }
