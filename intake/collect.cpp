@@ -12,8 +12,8 @@
 namespace {
 constexpr size_t kExcerptLength = 220;
 constexpr std::string_view kExt = ".md";
-// Pages whose HTML is smaller than this give back the slack of their buffer.
-constexpr size_t kShrinkLimit = 16u << 20;
+// Pages whose HTML is smaller than this keep a copy of it sized to fit.
+constexpr size_t kCopyLimit = 16u << 20;
 
 std::string field(const Frontmatter& fm, const std::string& key) {
   auto it = fm.Fields.find(key);
@@ -41,16 +41,16 @@ void noteFrontmatter(std::string_view raw, const Frontmatter& fm, std::vector<So
                    [](const SourceNote& a, const SourceNote& b) { return a.Line < b.Line; });
 }
 
-// A page's notes are kept until the links are checked: their slack is given back too.
-void shrinkNotes(markdown::BodyNotes& n) {
-  n.Links.shrink_to_fit();
-  n.HeadingIds.shrink_to_fit();
-  n.Text.shrink_to_fit();
-  n.RawHtml.shrink_to_fit();
-}
+// Reused from file to file: a page's HTML and notes are written here, and the page keeps
+// a copy sized to fit. Growing a fresh buffer for each page would leave the heap in pieces
+// that the pages held to the end of the run keep apart.
+struct Scratch {
+  std::string Html;
+  markdown::BodyNotes Notes;
+};
 
 // Reads and converts one Markdown file; a file directly in root gives no page.
-Error visitFile(const ConvertFn& md, const std::string& root, const std::string& path,
+Error visitFile(const ConvertFn& md, const std::string& root, const std::string& path, Scratch& scratch,
                 PageList& pages, std::vector<PageSource>* sources) {
   std::string raw;
   if (Error err = readFile(path, raw)) return wrapError("read " + path, std::move(err));
@@ -61,8 +61,10 @@ Error visitFile(const ConvertFn& md, const std::string& root, const std::string&
     noteFrontmatter(raw, fm, source.Notes);
   }
   std::string().swap(raw);  // release the file: assigning an empty string keeps the capacity
-  std::string html;
-  if (Error err = md(fm.Body, html, sources ? &source.Body : nullptr)) {
+  std::string& html = scratch.Html;
+  html.clear();
+  markdown::clearNotes(scratch.Notes);
+  if (Error err = md(fm.Body, html, sources ? &scratch.Notes : nullptr)) {
     return wrapError("convert " + path, std::move(err));
   }
 
@@ -81,11 +83,15 @@ Error visitFile(const ConvertFn& md, const std::string& root, const std::string&
   auto order = fm.Fields.find("order");
   page->Order = order == fm.Fields.end() ? 0 : parseOrder(order->second);
   page->Excerpt = htmlExcerpt(html, kExcerptLength);
-  // The HTML grew by doubling; every page is held to the end of the run, so the slack is
-  // given back. A huge page keeps its buffer: a copy of it would cost more than the slack.
-  if (html.size() < kShrinkLimit) html.shrink_to_fit();
-  if (sources) shrinkNotes(source.Body);
-  page->Content = std::move(html);
+  page->Excerpt.shrink_to_fit();  // held to the end of the run, like the HTML
+  // A huge page takes the buffer itself: a copy of it would cost more than the slack.
+  if (html.size() < kCopyLimit) {
+    page->Content.assign(html);
+  } else {
+    page->Content = std::move(html);
+    html = std::string();
+  }
+  if (sources) keepPageRefs(scratch.Notes, source.Refs);
   page->SourcePath = path;
   pages.push_back(std::move(page));
   if (sources) sources->push_back(std::move(source));
@@ -96,6 +102,7 @@ Error visitFile(const ConvertFn& md, const std::string& root, const std::string&
 Result<PageList> collectPages(const ConvertFn& md, const std::string& root,
                               std::vector<PageSource>* sources) {
   PageList pages;
+  Scratch scratch;
   Error err = walkTree(root, [&](const std::string& path, EntryKind kind, const Error& walkErr) {
     if (walkErr) return walkErr;
     if (kind == EntryKind::Directory) return noError();
@@ -104,7 +111,7 @@ Result<PageList> collectPages(const ConvertFn& md, const std::string& root,
     }
     // The root itself is never a page, even when it is a file named like one.
     if (path == root) return noError();
-    return visitFile(md, root, path, pages, sources);
+    return visitFile(md, root, path, scratch, pages, sources);
   });
   if (err) return errResult<PageList>(std::move(err));
   return okResult(std::move(pages));

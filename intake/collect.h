@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "linkcheck/page_refs.h"
 #include "markdown/markdown.h"
 #include "site/site.h"
 
@@ -23,7 +24,7 @@ struct SourceNote {
 struct PageSource {
   uint32_t BodyLine = 1;          // the file line where the body begins
   std::vector<SourceNote> Notes;  // front-matter findings, in line order
-  markdown::BodyNotes Body;       // body lines count from 1 at BodyLine
+  PageRefs Refs;                  // body lines count from 1 at BodyLine
 };
 
 // Walks root (pre-order, byte order, links never followed) and makes one Page for every

@@ -10,51 +10,16 @@
 #include "base/path.h"
 #include "linkcheck/html_scan.h"
 #include "linkcheck/url.h"
-#include "markdown/escape.h"
 #include "render/render.h"
 
 namespace {
 
-using IdSet = std::unordered_set<std::string>;
-
-// How a reference names its target in a message.
-enum class RefWord : uint8_t { Link, Image, Source };
-
-// A raw HTML attribute of a page, with the place of its piece among the body's links.
-struct RawRef {
-  HtmlRef Ref;
-  uint32_t Seq = 0;
-};
+using IdSet = std::unordered_set<std::string_view>;
 
 struct PageFacts {
   bool Published = false;
-  std::vector<RawRef> Raw;             // href and src attributes of the raw HTML
-  std::vector<std::string> RawIds;     // ids and a names of the raw HTML, decoded
-  std::unique_ptr<IdSet> Ids;          // the ids of its content; made when a fragment asks
+  std::unique_ptr<IdSet> Ids;  // the ids of its content; made when a fragment asks
 };
-
-// s with its character references decoded, in scratch; s itself when it has none.
-std::string_view decodeReferences(std::string_view s, std::string& scratch) {
-  if (s.find('&') == std::string_view::npos) return s;
-  scratch.clear();
-  scratch.reserve(s.size());
-  for (size_t i = 0; i < s.size();) {
-    if (s[i] == '&') {
-      size_t n = markdown::decodeEntity(s.substr(i), scratch);
-      if (n > 0) {
-        i += n;
-        continue;
-      }
-    }
-    scratch.push_back(s[i++]);
-  }
-  return scratch;
-}
-
-std::string decodeReferences(std::string_view s) {
-  std::string scratch;
-  return std::string(decodeReferences(s, scratch));
-}
 
 bool endsWith(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
@@ -85,7 +50,7 @@ struct Checker {
   // dist files that rendered pages wrote, relative to dist: the page index, or -1 for the
   // section index and home pages, whose ids are the template's alone.
   std::unordered_map<std::string, long> Rendered;
-  IdSet TemplateIdSet;
+  std::unordered_set<std::string> TemplateIdSet;
   std::unordered_map<std::string, std::string> Files;  // absolute path -> file under dist, or ""
   std::unordered_map<std::string, bool> Replaced;      // path under static -> something is there
   std::vector<std::string> Out;
@@ -112,9 +77,6 @@ struct Checker {
       Rendered[distRelative(render::sectionIndexPath(sec))] = -1;
     }
     Rendered[distRelative(render::homePath())] = -1;
-    for (size_t i = 0; i < Pages.size(); i++) {
-      if (Facts[i].Published) scanRaw(i);
-    }
     learnTemplate();
   }
 
@@ -123,32 +85,16 @@ struct Checker {
     return std::string(path.substr(kOutputRoot.size() + 1));
   }
 
-  void scanRaw(size_t i) {
-    const markdown::BodyNotes& body = Sources[i].Body;
-    PageFacts& f = Facts[i];
-    std::vector<HtmlRef> refs;
-    for (const markdown::BodyHtml& piece : body.RawHtml) {
-      refs.clear();
-      scanHtmlRefs(markdown::htmlText(body, piece), piece.Line, refs);
-      for (const HtmlRef& r : refs) {
-        if (r.Kind == HtmlRefKind::Id) {
-          f.RawIds.push_back(decodeReferences(r.Value));
-        } else {
-          f.Raw.push_back(RawRef{r, piece.Seq});
-        }
-      }
-    }
-  }
-
   // The ids every page carries from the template, as far as they do not depend on the page.
   void learnTemplate() {
     std::string text;
     if (readFile("templates/page.html", text)) return;
     std::vector<HtmlRef> refs;
     scanHtmlRefs(text, 1, refs);
+    std::string decoded;
     for (const HtmlRef& r : refs) {
       if (r.Kind == HtmlRefKind::Id && r.Value.find("{{") == std::string_view::npos) {
-        TemplateIdSet.insert(decodeReferences(r.Value));
+        TemplateIdSet.emplace(decodeReferences(r.Value, decoded));
       }
     }
   }
@@ -157,8 +103,12 @@ struct Checker {
     PageFacts& f = Facts[i];
     if (!f.Ids) {
       f.Ids = std::make_unique<IdSet>();
-      for (const std::string& id : Sources[i].Body.HeadingIds) f.Ids->insert(id);
-      for (const std::string& id : f.RawIds) f.Ids->insert(id);
+      const PageRefs& refs = Sources[i].Refs;
+      size_t start = 0;
+      for (size_t end : refs.IdEnds) {
+        f.Ids->insert(std::string_view(refs.IdText).substr(start, end - start));
+        start = end;
+      }
     }
     return *f.Ids;
   }
@@ -312,23 +262,8 @@ struct Checker {
   void checkPage(size_t i) {
     const PageSource& src = Sources[i];
     for (const SourceNote& note : src.Notes) report(i, note.Line, note.Message);
-    const auto fileLine = [&](uint32_t bodyLine) { return src.BodyLine + bodyLine - 1; };
-    const std::vector<markdown::BodyLink>& links = src.Body.Links;
-    const std::vector<RawRef>& raw = Facts[i].Raw;
-    size_t a = 0, b = 0;
-    std::string decoded;
-    while (a < links.size() || b < raw.size()) {
-      if (b == raw.size() || (a < links.size() && links[a].Seq < raw[b].Seq)) {
-        // What the browser is given: the destination as the converter wrote it.
-        const markdown::BodyLink& l = links[a++];
-        report(i, fileLine(l.Line),
-               checkRef(i, l.Image ? RefWord::Image : RefWord::Link, markdown::linkWritten(src.Body, l),
-                        decodeReferences(markdown::linkHref(src.Body, l), decoded)));
-      } else {
-        const HtmlRef& r = raw[b++].Ref;
-        RefWord word = r.Kind == HtmlRefKind::Href ? RefWord::Link : r.OnImage ? RefWord::Image : RefWord::Source;
-        report(i, fileLine(r.Line), checkRef(i, word, r.Value, decodeReferences(r.Value, decoded)));
-      }
+    for (const PageRef& r : src.Refs.Refs) {
+      report(i, src.BodyLine + r.Line - 1, checkRef(i, r.Word, refWritten(src.Refs, r), refDest(src.Refs, r)));
     }
   }
 };

@@ -56,6 +56,9 @@ bool hasScheme(std::string_view s) {
   return false;
 }
 
+// Whether an href made ready by prepare names a scheme or another host.
+bool leavesPrepared(std::string_view rest) { return hasScheme(rest) || rest.substr(0, 2) == "//"; }
+
 // "/a/./b/../c/" -> "/a/c/": no segment climbs above the root, empty segments go, and a
 // path that ends in a directory ("/", "." or "..") keeps its trailing slash.
 // Whether path has a segment that is empty, "." or "..": most paths have none. One loop,
@@ -105,13 +108,18 @@ std::string percentDecode(std::string_view s) {
   return out;
 }
 
+bool leavesSite(std::string_view dest) {
+  std::string scratch;
+  return leavesPrepared(prepare(dest, scratch));
+}
+
 void resolveLink(std::string_view pageURL, std::string_view dest, LinkTarget& t) {
   t.InSite = t.SamePage = t.HasFragment = false;
   t.Path.clear();
   t.Fragment.clear();
   std::string scratch;
   std::string_view rest = prepare(dest, scratch);
-  if (hasScheme(rest) || rest.substr(0, 2) == "//") return;
+  if (leavesPrepared(rest)) return;
   t.InSite = true;
   size_t hash = rest.find('#');
   if (hash != std::string_view::npos) {

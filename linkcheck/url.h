@@ -20,5 +20,9 @@ LinkTarget resolveLink(std::string_view pageURL, std::string_view dest);
 // The same into t, whose strings keep their capacity from call to call.
 void resolveLink(std::string_view pageURL, std::string_view dest, LinkTarget& t);
 
+// Whether dest leaves the site: a scheme ("https:", "mailto:") or "//host", once the
+// browser's clean-up of an href is done. resolveLink gives such a dest InSite false.
+bool leavesSite(std::string_view dest);
+
 // Replaces every "%" and two hexadecimal digits by the byte they give; other "%" stay.
 std::string percentDecode(std::string_view s);

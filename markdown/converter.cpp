@@ -62,7 +62,7 @@ void convertStreaming(ConverterState& st, std::string_view input, std::string& o
   st.Html.Inline.Misses = nullptr;
   if (!first.LateDefinition) return;
   out.resize(mark);
-  if (st.Html.Notes) *st.Html.Notes = BodyNotes{};  // the second pass notes it all again
+  if (st.Html.Notes) clearNotes(*st.Html.Notes);  // the second pass notes it all again
   BlockStream second;
   second.Write = writeTopLevel;
   second.KeepRefs = true;
@@ -99,7 +99,7 @@ Error convert(Converter& md, std::string_view body, std::string& out, BodyNotes*
 
 Error convertWay(Converter& md, std::string_view body, std::string& out, ConvertWay way, BodyNotes* notes) {
   try {
-    if (notes) *notes = BodyNotes{};
+    if (notes) clearNotes(*notes);
     if (!md.State) md.State = std::make_unique<ConverterState>();
     ConverterState& st = *md.State;
     st.Html.Inline.Misses = nullptr;

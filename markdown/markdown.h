@@ -56,6 +56,14 @@ struct BodyNotes {
   uint32_t nextSeq() const { return static_cast<uint32_t>(Links.size() + RawHtml.size()); }
 };
 
+// Empties n and keeps its buffers for the next body.
+inline void clearNotes(BodyNotes& n) {
+  n.Links.clear();
+  n.HeadingIds.clear();
+  n.Text.clear();
+  n.RawHtml.clear();
+}
+
 inline std::string_view notedText(const BodyNotes& n, size_t start, size_t end) {
   return std::string_view(n.Text).substr(start, end - start);
 }
@@ -66,7 +74,8 @@ inline std::string_view linkWritten(const BodyNotes& n, const BodyLink& l) {
 inline std::string_view htmlText(const BodyNotes& n, const BodyHtml& h) { return notedText(n, h.Start, h.End); }
 
 // Appends the HTML of body (any bytes) to out. Fails only when the buffer cannot grow.
-// When notes is given, it is cleared and filled with what body links to and holds.
+// When notes is given, it is cleared (its buffers kept) and filled with what body links to
+// and holds.
 Error convert(Converter& md, std::string_view body, std::string& out, BodyNotes* notes = nullptr);
 
 }  // namespace markdown

@@ -65,6 +65,12 @@ void renderAll(const tmpl::Template& t, const SectionList& sections) {
   if (Error err = render::renderHome(r)) fail("render home", err);
 }
 
+// Every page is written: nothing after this reads a page's HTML, and the memory it gives
+// back serves the link check.
+void releaseContent(PageList& pages) {
+  for (std::unique_ptr<Page>& page : pages) std::string().swap(page->Content);
+}
+
 // The shared fonts of the sibling web site project, when it is there. Its failure is the
 // one that does not end the run.
 void copyFonts() {
@@ -96,7 +102,7 @@ void runBuild() {
   std::vector<PageSource> sources;
   Result<PageList> collected = collectPages(convert, "content", &sources);
   if (!collected) fail("collect pages", collected.Err);
-  const PageList& pages = collected.Value;
+  PageList& pages = collected.Value;
   warnUnpublished(pages);
 
   const SectionList sections = buildSections(pages);
@@ -105,6 +111,7 @@ void runBuild() {
   if (!loaded) fail("parse template", loaded.Err);
 
   renderAll(*loaded.Value, sections);
+  releaseContent(pages);
 
   if (Error err = copyDir("static", outputRoot)) fail("copy static", err);
   copyFonts();
