@@ -75,10 +75,11 @@ namespace {
 using Frame = Executor::Frame;
 using FrameKind = Executor::FrameKind;
 
-// A file sink's bytes are written once the store holds this much, and at the end. A store
-// that held a whole page for one write would grow with the site (a page carries the whole
-// sidebar), and it showed no clear gain in time.
-constexpr size_t kStoreLimit = 64 * 1024;
+// A file sink's bytes are written once the store holds this much, and at the end. A page
+// carries the whole sidebar (a quarter of a megabyte at 2,000 pages): up to this size it goes
+// to its file in one write, which costs the system less than the same bytes in 64 KiB
+// pieces; a larger page goes out in pieces of this size, so the store stays bounded.
+constexpr size_t kStoreLimit = 1024 * 1024;
 // Trusted markup this long goes to a file sink straight from the value, not through the
 // store: a huge page body is neither copied nor held twice.
 constexpr size_t kDirectWrite = 64 * 1024;
