@@ -43,14 +43,15 @@ struct Executor {
 
   // The output of one range body for one stable element (a record or text with a number),
   // kept from the first time it ran and copied when the same element comes again. Its Len
-  // bytes follow it in one of ElementChunks.
+  // bytes are in one of ElementChunks, right after those of the element kept before it:
+  // the outputs of a list's elements kept in order lie in one run, copied as one.
   struct ElementOutput {
     const void* Src = nullptr;  // the element's fields or text: a number shared by two costs speed only
+    const char* Bytes = nullptr;  // nullptr: nothing kept for this number
     uint32_t Node = 0;          // the range, as a position in Template::Nodes
     int32_t Variant = -1;
     uint32_t SrcLen = 0;  // the element's field count or text length
     uint32_t Len = 0;
-    const char* bytes() const { return reinterpret_cast<const char*>(this + 1); }
   };
 
   const Template* T = nullptr;
@@ -62,7 +63,7 @@ struct Executor {
   StableForms Stable;
   // Per Template::Nodes: a range whose body's output follows from its element alone.
   std::vector<bool> ElementOnly;
-  std::vector<const ElementOutput*> ElementOutputs;  // by the element's number
+  std::vector<ElementOutput> ElementOutputs;  // by the element's number
   // Where they are, in blocks that never move: no copy on growth, and little room unused.
   std::vector<std::unique_ptr<char[]>> ElementChunks;
   size_t ChunkUsed = 0;
@@ -502,18 +503,40 @@ struct Exec {
     X.Stack.push_back(f);
   }
 
-  // The kept output of range n's body for element e, or nullptr. A miss at a stable
-  // element starts a recording.
-  const Executor::ElementOutput* keptElement(Frame& f, const Value& e) {
-    if (e.StableId == 0 || e.StableId >= kMaxElementId || (e.K != Kind::Record && e.K != Kind::Text)) return nullptr;
-    const void* src = e.K == Kind::Record ? static_cast<const void*>(e.Items) : e.Text.data();
-    uint32_t srcLen = static_cast<uint32_t>(e.K == Kind::Record ? e.Count : e.Text.size());
-    uint32_t node = static_cast<uint32_t>(f.Loop - T.Nodes.data());
-    if (e.StableId < X.ElementOutputs.size()) {
-      const Executor::ElementOutput* k = X.ElementOutputs[e.StableId];
-      if (k != nullptr && k->Src == src && k->SrcLen == srcLen && k->Node == node && k->Variant == f.Variant) return k;
-      if (k != nullptr) return nullptr;  // the number's first element keeps it
+  // Whether element e can have its output kept: a stable record or text whose number is
+  // in bounds.
+  static bool keepable(const Value& e) {
+    return e.StableId != 0 && e.StableId < kMaxElementId && (e.K == Kind::Record || e.K == Kind::Text);
+  }
+  static const void* sourceOf(const Value& e) {
+    return e.K == Kind::Record ? static_cast<const void*>(e.Items) : e.Text.data();
+  }
+  static uint32_t sourceLength(const Value& e) {
+    return static_cast<uint32_t>(e.K == Kind::Record ? e.Count : e.Text.size());
+  }
+
+  // The kept output of range f's body for the keepable element e, or nullptr; taken is set
+  // when the number keeps another element's output.
+  const Executor::ElementOutput* findKept(const Frame& f, const Value& e, bool& taken) const {
+    taken = false;
+    if (e.StableId >= X.ElementOutputs.size()) return nullptr;
+    const Executor::ElementOutput& k = X.ElementOutputs[e.StableId];
+    if (k.Bytes == nullptr) return nullptr;
+    if (k.Src == sourceOf(e) && k.SrcLen == sourceLength(e) && k.Node == static_cast<uint32_t>(f.Loop - T.Nodes.data()) &&
+        k.Variant == f.Variant) {
+      return &k;
     }
+    taken = true;  // the number's first element keeps it
+    return nullptr;
+  }
+
+  // The kept output of range f's body for element e, or nullptr. A miss at a stable
+  // element whose number is free starts a recording.
+  const Executor::ElementOutput* keptElement(Frame& f, const Value& e) {
+    if (!keepable(e)) return nullptr;
+    bool taken;
+    const Executor::ElementOutput* k = findKept(f, e, taken);
+    if (k != nullptr || taken) return k;
     f.Recording = true;
     f.RecFlushes = Flushes;
     f.RecFrom = writtenSize(W);
@@ -525,41 +548,61 @@ struct Exec {
     f.Recording = false;
     size_t len = writtenSize(W) - f.RecFrom;
     if (f.RecFlushes != Flushes || len > kMaxElementOutput) return;
-    using Kept = Executor::ElementOutput;
-    const size_t need = (sizeof(Kept) + len + alignof(Kept) - 1) / alignof(Kept) * alignof(Kept);
-    if (X.ElementChunks.empty() || X.ChunkUsed + need > kElementChunk) {
+    if (X.ElementChunks.empty() || X.ChunkUsed + len > kElementChunk) {
       if (X.ElementChunks.size() >= kMaxElementChunks) return;
       X.ElementChunks.push_back(std::make_unique_for_overwrite<char[]>(kElementChunk));
       X.ChunkUsed = 0;
     }
-    Kept* k = new (X.ElementChunks.back().get() + X.ChunkUsed) Kept;
-    X.ChunkUsed += need;
+    char* bytes = X.ElementChunks.back().get() + X.ChunkUsed;
+    X.ChunkUsed += len;
+    std::memcpy(bytes, W.Buf->data() + f.RecFrom, len);
     const Value& e = f.Elems[f.Index];
-    k->Src = e.K == Kind::Record ? static_cast<const void*>(e.Items) : e.Text.data();
-    k->SrcLen = static_cast<uint32_t>(e.K == Kind::Record ? e.Count : e.Text.size());
-    k->Node = static_cast<uint32_t>(f.Loop - T.Nodes.data());
-    k->Variant = f.Variant;
-    k->Len = static_cast<uint32_t>(len);
-    std::memcpy(k + 1, W.Buf->data() + f.RecFrom, len);
     if (e.StableId >= X.ElementOutputs.size()) X.ElementOutputs.resize(e.StableId + 1);
-    X.ElementOutputs[e.StableId] = k;
+    Executor::ElementOutput& k = X.ElementOutputs[e.StableId];
+    k.Src = sourceOf(e);
+    k.SrcLen = sourceLength(e);
+    k.Node = static_cast<uint32_t>(f.Loop - T.Nodes.data());
+    k.Variant = f.Variant;
+    k.Len = static_cast<uint32_t>(len);
+    k.Bytes = bytes;
   }
 
-  // Starts the body for the frame's element, or writes its kept output and leaves the body
-  // done. False after a write failure.
-  bool startIteration(Frame& f) {
+  // Sets the frame's dot and the loop's variables to its element.
+  void enterElement(Frame& f) {
     const Node& n = *f.Loop;
     const Value& e = f.Elems[f.Index];
     f.Dot = e;
-    f.Next = n.Body.Begin;
-    f.End = n.Body.Begin + n.Body.Count;
     if (n.Slot >= 0) X.Vars[f.VarBase + static_cast<uint32_t>(n.Slot)] = e;
     if (n.IndexSlot >= 0) X.Vars[f.VarBase + static_cast<uint32_t>(n.IndexSlot)] = intValue(static_cast<int64_t>(f.Index));
+  }
+
+  // Starts the body for the frame's element, or writes its kept output and leaves the body
+  // done. The elements after it whose kept outputs follow in the same run go with it in
+  // one copy (up to a store's worth), and the frame moves to the last of them. False after
+  // a write failure.
+  bool startIteration(Frame& f) {
+    const Node& n = *f.Loop;
+    enterElement(f);
+    f.Next = n.Body.Begin;
+    f.End = n.Body.Begin + n.Body.Count;
     if (!f.KeepsElements) return true;
-    const Executor::ElementOutput* k = keptElement(f, e);
+    const Executor::ElementOutput* k = keptElement(f, f.Elems[f.Index]);
     if (k == nullptr) return true;
     f.Next = f.End;
-    put(W, k->bytes(), k->Len);
+    const char* from = k->Bytes;
+    size_t len = k->Len;
+    const size_t index = f.Index;
+    bool taken;
+    while (f.Index + 1 < f.Count) {
+      const Value& e = f.Elems[f.Index + 1];
+      if (!keepable(e)) break;
+      const Executor::ElementOutput* next = findKept(f, e, taken);
+      if (next == nullptr || next->Bytes != from + len || len + next->Len > kStoreLimit) break;
+      len += next->Len;
+      ++f.Index;
+    }
+    if (f.Index != index) enterElement(f);
+    put(W, from, len);
     if (ToFile && writtenSize(W) >= kStoreLimit) return flushStore();
     return true;
   }

@@ -379,13 +379,15 @@ void executeIntoFile(tmpl::Executor& x, const tmpl::Value& data, std::string& go
 }
 
 TEST(Exec, KeptRangeOutputsReachAFileSinkWhole) {
-  // Kept entries are copied into the store and handed over when it fills, as run ones are;
-  // an entry whose recording spans a handover is run again on a later page.
+  // Kept entries are copied into the store and handed over when it fills (at 1 MiB), as run
+  // ones are; an entry whose recording spans a handover is run again on a later page, and a
+  // run of kept entries longer than a store's worth is copied in pieces.
   Values v;
   const tmpl::Shape& entry = v.shape("Entry", {"Title", "Active"});
   const tmpl::Shape& top = v.shape("Top", {"Pages"});
-  std::vector<tmpl::Value> fields(2 * 5000);
-  for (size_t i = 0; i < 5000; ++i) {
+  constexpr size_t kCount = 40000;  // about 1.3 MB a page
+  std::vector<tmpl::Value> fields(2 * kCount);
+  for (size_t i = 0; i < kCount; ++i) {
     fields[2 * i] = v.text("entry & " + std::to_string(i));
     fields[2 * i + 1] = boolValue(false);
   }
@@ -395,11 +397,11 @@ TEST(Exec, KeptRangeOutputsReachAFileSinkWhole) {
   tmpl::ExecutorPtr x = tmpl::newExecutor(*t.Value);
   for (size_t p = 0; p < 4; ++p) {
     std::vector<tmpl::Value> plainList, stableList;
-    for (size_t i = 0; i < 5000; ++i) {
-      fields[2 * i + 1] = boolValue(i == p * 1000);
+    for (size_t i = 0; i < kCount; ++i) {
+      fields[2 * i + 1] = boolValue(i == p * 9000);
       tmpl::Value r = tmpl::recordValue(entry, &fields[2 * i]);
       plainList.push_back(r);
-      if (i != p * 1000) r.StableId = static_cast<uint32_t>(i + 1);
+      if (i != p * 9000) r.StableId = static_cast<uint32_t>(i + 1);
       stableList.push_back(r);
     }
     Sink plain = memorySink();
@@ -416,7 +418,7 @@ TEST(Exec, AnElementWrittenAcrossAHandoverIsNotKept) {
   Values v;
   const tmpl::Shape& entry = v.shape("Entry", {"A", "B"});
   const tmpl::Shape& top = v.shape("Top", {"Pages"});
-  std::string half(32 * 1024, 'h'), more(33 * 1024, 'm');
+  std::string half(512 * 1024, 'h'), more(513 * 1024, 'm');  // the store is handed over at 1 MiB
   tmpl::Value first = v.record(entry, {v.text(half), v.text("")});
   tmpl::Value second = v.record(entry, {v.text(half), v.text(more)});
   second.StableId = 1;
