@@ -142,15 +142,16 @@ Error readDirSorted(const std::string& path, std::vector<DirEntry>& out) {
 
 Error makeDirs(const std::string& path) {
   std::string clean = cleanPath(path);
+  // Usually only the last component is missing: one mkdir, and no look first (a page's
+  // directory is new). Walking from the top for every directory would cost the square of
+  // the depth in path lookups per call.
+  if (::mkdir(clean.c_str(), 0755) == 0) return noError();
   struct stat st;
-  if (::stat(clean.c_str(), &st) == 0) {
+  if (errno == EEXIST && ::stat(clean.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return noError();
     return fsError("mkdir", clean, ENOTDIR);
   }
-  // Usually only the last component is missing: one mkdir. Walking from the top for every
-  // directory would cost the square of the depth in path lookups per call.
-  // Any failure takes the walk below, which names the component that failed.
-  if (::mkdir(clean.c_str(), 0755) == 0) return noError();
+  // Any other failure takes the walk below, which names the component that failed.
   // Create each missing ancestor in turn, from the top.
   size_t pos = clean.front() == '/' ? 1 : 0;
   for (;;) {
