@@ -94,46 +94,45 @@ Error readFile(const std::string& path, std::string& out) {
 Error readDirSorted(const std::string& path, std::vector<DirEntry>& out) {
   int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return fsError("open", path, errno);
-  DIR* dir = ::fdopendir(fd);
-  if (dir == nullptr) {
-    int e = errno;
-    ::close(fd);
-    return fsError("open", path, e);
-  }
   out.clear();
+  // The records straight from the system: a directory stream would cost a stat and two
+  // fcntl calls more for each directory, and removing a site lists thousands.
+  alignas(dirent64) char buf[32768];
   for (;;) {
-    errno = 0;
-    struct dirent* d = ::readdir(dir);
-    if (d == nullptr) {
-      if (errno != 0) {
-        int e = errno;
-        ::closedir(dir);
-        return fsError("readdirent", path, e);
-      }
-      break;
+    ssize_t n = ::getdents64(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      ::close(fd);
+      return fsError("readdirent", path, e);
     }
-    const char* name = d->d_name;
-    if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-    EntryKind kind;
-    switch (d->d_type) {
-      case DT_DIR: kind = EntryKind::Directory; break;
-      case DT_REG: kind = EntryKind::Regular; break;
-      case DT_LNK: kind = EntryKind::Symlink; break;
-      case DT_UNKNOWN: {
-        struct stat st;
-        if (::fstatat(::dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-          int e = errno;
-          ::closedir(dir);
-          return fsError("lstat", path + "/" + name, e);
+    if (n == 0) break;
+    for (ssize_t at = 0; at < n;) {
+      const auto* d = reinterpret_cast<const dirent64*>(buf + at);
+      at += d->d_reclen;
+      const char* name = d->d_name;
+      if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+      EntryKind kind;
+      switch (d->d_type) {
+        case DT_DIR: kind = EntryKind::Directory; break;
+        case DT_REG: kind = EntryKind::Regular; break;
+        case DT_LNK: kind = EntryKind::Symlink; break;
+        case DT_UNKNOWN: {
+          struct stat st;
+          if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            int e = errno;
+            ::close(fd);
+            return fsError("lstat", path + "/" + name, e);
+          }
+          kind = kindOfMode(st.st_mode);
+          break;
         }
-        kind = kindOfMode(st.st_mode);
-        break;
+        default: kind = EntryKind::Other; break;
       }
-      default: kind = EntryKind::Other; break;
+      out.push_back(DirEntry{name, kind});
     }
-    out.push_back(DirEntry{name, kind});
   }
-  ::closedir(dir);
+  ::close(fd);
   // std::string compares as unsigned char, which is byte order.
   std::sort(out.begin(), out.end(),
             [](const DirEntry& a, const DirEntry& b) { return a.Name < b.Name; });
