@@ -270,6 +270,30 @@ def main():
         texts = [hostile[(i + k) % len(hostile)] for k in range(len(hostile))]
         put(d, 'seed-%02d' % (i + 2), exec_seed(texts, flags=i % 4, sections=1 + i % 3, pages=i % 4, crumbs=i % 3))
 
+    d = reset('tmpl_kept')
+    # template byte, entry count, per entry title and URL (length-prefixed), page count,
+    # then six bytes per page: field copy, active, turn, cut, unnumbered, shared.
+    def kept_seed(template, entries, pages):
+        out = bytes([template, len(entries) - 1])
+        for title, url in entries:
+            for t in (title, url):
+                b = t.encode('utf-8', 'surrogateescape')
+                out += bytes([len(b)]) + b
+        out += bytes([len(pages) - 1])
+        for p in pages:
+            out += bytes(p)
+        return out
+    kept_entries = [('Move email', '/migrate/move-email/'), ('DNS & you', '/dns/you/'),
+                    ('<b>"q"</b>', "/a'b/?x=1&y=2"), ('caf\u00e9 \u2028', 'javascript:alert(1)'),
+                    ('', ''), ('Last', '/last/')]
+    kept_pages = [(0, 0, 0, 2, 0, 0), (0, 1, 0, 2, 0, 0), (0, 3, 2, 2, 0, 0), (1, 6, 1, 0, 0, 0),
+                  (0, 2, 5, 6, 0x05, 0x22), (1, 4, 3, 3, 0x80, 0x41), (0, 0, 0, 2, 0, 0)]
+    for i in range(12):
+        put(d, 'seed-%02d' % i, kept_seed(i, kept_entries, kept_pages))
+    put(d, 'seed-12', kept_seed(0x80, [('x', '/x/')], [(0, 0, 0, 0, 0, 0)]))
+    own = '{{range .Sections}}{{.Title}}{{range .Pages}}<p title="{{.Title}}">{{.URL}}</p>{{end}}{{end}}'
+    put(d, 'seed-13', bytes([0x80, len(own)]) + own.encode() + kept_seed(0, kept_entries, kept_pages)[1:])
+
     d = reset('site')
     # count, then per page: section byte, order byte, title, slug and excerpt (length-prefixed).
     def site_page(section, order, title, slug, excerpt):
