@@ -22,25 +22,14 @@
 #include "base/ascii.h"
 #include "base/sink.h"
 #include "fuzz/check.h"
+#include "fuzz/reader.h"
 #include "fuzz/ref_text.h"
 #include "render/shapes.h"
 #include "tmpl/tmpl.h"
 
 namespace {
 
-struct Reader {
-  const uint8_t* P;
-  size_t N;
-  size_t I = 0;
-  uint8_t byte() { return I < N ? P[I++] : 0; }
-  std::string text() {
-    size_t len = byte();
-    if (len > N - I) len = N - I;
-    std::string s(reinterpret_cast<const char*>(P + I), len);
-    I += len;
-    return s;
-  }
-};
+using fuzzcheck::Reader;
 
 // The texts of one input, in the order they are read; the marker run swaps each one.
 struct Texts {

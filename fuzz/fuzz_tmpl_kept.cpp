@@ -16,23 +16,12 @@
 
 #include "base/sink.h"
 #include "fuzz/check.h"
+#include "fuzz/reader.h"
 #include "tmpl/tmpl.h"
 
 namespace {
 
-struct Reader {
-  const uint8_t* P;
-  size_t N;
-  size_t I = 0;
-  uint8_t byte() { return I < N ? P[I++] : 0; }
-  std::string text() {
-    size_t len = byte();
-    if (len > N - I) len = N - I;
-    std::string s(reinterpret_cast<const char*>(P + I), len);
-    I += len;
-    return s;
-  }
-};
+using fuzzcheck::Reader;
 
 // Ranges whose bodies read only their element, beside ones that read the page, outer
 // variables, the index, break and continue, sub-templates and two escapings of one range.
