@@ -3,6 +3,7 @@
 // Writers append to Buffer and call sinkPoll now and then; the first failure sticks.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/error.h"
 
@@ -29,3 +30,6 @@ Error sinkFlush(Sink& s);
 
 // Writes all of bytes to fd, retrying short writes; "write PATH: ..." on failure.
 Error writeAll(int fd, std::string_view path, std::string_view bytes);
+// Writes the pieces to fd one after another, as few system calls as the system allows,
+// retrying short writes; "write PATH: ..." on failure. The pieces are used up.
+Error writeAllGathered(int fd, std::string_view path, std::vector<std::string_view>& pieces);

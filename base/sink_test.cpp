@@ -43,3 +43,30 @@ TEST(Sink, FailureIsReportedAndSticks) {
   ::close(fd);
   EXPECT_EQ(err.Text, "write dist/index.html: no space left on device");
 }
+
+TEST(Sink, GatheredPiecesReachTheFileInOrder) {
+  // More pieces than one system call takes, empty ones among them, and one large piece.
+  testing_support::TempDir t;
+  std::string path = t / "out";
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 3000; ++i) texts.push_back(i % 7 == 0 ? "" : "piece " + std::to_string(i) + ";");
+  texts.push_back(std::string(3 * kSinkChunk, 'z'));
+  std::vector<std::string_view> pieces(texts.begin(), texts.end());
+  std::string expect;
+  for (const std::string& s : texts) expect += s;
+  EXPECT_FALSE(writeAllGathered(fd, path, pieces));
+  EXPECT_TRUE(pieces.empty());
+  ::close(fd);
+  EXPECT_EQ(testing_support::readAll(path), expect);
+}
+
+TEST(Sink, GatheredWriteFailureIsReported) {
+  int fd = ::open("/dev/full", O_WRONLY);
+  if (fd < 0) GTEST_SKIP() << "no /dev/full on this machine";
+  std::vector<std::string_view> pieces{"a", "b"};
+  Error err = writeAllGathered(fd, "dist/index.html", pieces);
+  ::close(fd);
+  EXPECT_EQ(err.Text, "write dist/index.html: no space left on device");
+}

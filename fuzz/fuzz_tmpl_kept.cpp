@@ -2,12 +2,17 @@
 // keeps from page to page (the escaped forms of stable texts, the output of a range body for
 // each numbered element, copied in runs) must never show. Every page is rendered twice,
 // by the run's executor with numbered entries and stable texts, and by a new executor with
-// plain values; the two outputs and errors must be the same.
+// plain values; the two outputs and errors must be the same. A second executor runs the
+// same pages into a file sink (a memory file), which gets the kept outputs from where they
+// are kept, between the bytes of its store.
 // Input: a template byte (one of the templates below, or, with its top bit set, the first
 // text as the template itself); then the entries: a count byte and per entry a title and
 // a URL text; then the pages: a count byte and per page six bytes (which of two copies of
 // the fields, the active entry, the turn of the entries' order, where they are cut into two
 // sections, which entries go unnumbered, which share the number of the one before).
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -128,8 +133,23 @@ struct Entries {
   }
 };
 
-std::string outcome(Error err, const Sink& s) {
-  return (err ? "error: " + err.Text + "\n" : std::string()) + s.Buffer;
+std::string outcome(Error err, std::string_view bytes) {
+  return (err ? "error: " + err.Text + "\n" : std::string()) + std::string(bytes);
+}
+
+// Runs x into a file sink over fd (emptied first) and returns the outcome with what the
+// file then holds: kept outputs go to a file from where they are kept, between the store's.
+std::string intoFile(tmpl::Executor& x, const tmpl::Value& data, int fd) {
+  if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) fuzzcheck::fail("cannot reset the memory file");
+  Sink s = fileSink(fd, "page.html");
+  Error err = tmpl::execute(x, data, s);
+  if (Error flushed = sinkFlush(s); flushed && !err) err = flushed;
+  std::string bytes;
+  char buf[65536];
+  ssize_t n;
+  ::lseek(fd, 0, SEEK_SET);
+  while ((n = ::read(fd, buf, sizeof buf)) > 0) bytes.append(buf, static_cast<size_t>(n));
+  return outcome(err, bytes);
 }
 
 }  // namespace
@@ -158,6 +178,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   plain.fill(titles, urls, false);
 
   tmpl::ExecutorPtr run = tmpl::newExecutor(t);
+  tmpl::ExecutorPtr runToFile = tmpl::newExecutor(t);
+  static const int memFile = ::memfd_create("tmpl_kept", 0);
+  if (memFile < 0) fuzzcheck::fail("memfd_create failed");
   const size_t pages = 1 + r.byte() % 12;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   for (size_t p = 0; p < pages; ++p) {
@@ -167,8 +190,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Error keptErr = tmpl::execute(*run, stable.page(b, true, keptValues), kept);
     Sink fresh = memorySink();
     Error freshErr = tmpl::execute(t, plain.page(b, false, plainValues), fresh);
+    const std::string want = outcome(freshErr, fresh.Buffer);
     fuzzcheck::expectEqual("page " + std::to_string(p) + " of one executor differs from a fresh run",
-                           outcome(keptErr, kept), outcome(freshErr, fresh), input);
+                           outcome(keptErr, kept.Buffer), want, input);
+    PageValues fileValues;
+    fuzzcheck::expectEqual("page " + std::to_string(p) + " of one executor into a file differs from a fresh run",
+                           intoFile(*runToFile, stable.page(b, true, fileValues), memFile), want, input);
   }
   return 0;
 }

@@ -60,6 +60,15 @@ struct Executor {
   std::vector<Value> Vars;
   std::string Script;  // a script value before it is escaped for its attribute
   std::string Store;   // what goes to a file sink, written out when full and at the end
+  // Kept outputs bound for a file sink, not copied into the store: each goes out, from
+  // where it is kept, before the store's bytes from StoreAt on.
+  struct Piece {
+    size_t StoreAt = 0;
+    const char* Bytes = nullptr;
+    size_t Len = 0;
+  };
+  std::vector<Piece> Pieces;
+  std::vector<std::string_view> Gather;  // the pieces and the store between them, for one write
   StableForms Stable;
   // Per Template::Nodes: a range whose body's output follows from its element alone.
   std::vector<bool> ElementOnly;
@@ -132,6 +141,7 @@ struct Exec {
   // Range frames on the stack whose elements' outputs are kept: their stable texts get no
   // forms of their own, which would hold the same bytes a second time.
   uint32_t KeptRanges = 0;
+  size_t PieceBytes = 0;  // the bytes of X.Pieces
   Writer W;   // open for the whole run: over Out.Buffer, or over X.Store for a file sink
   Value Tmp;  // a computed value of the node being run
 
@@ -335,15 +345,61 @@ struct Exec {
     return ref(n.Pipe, f, Tmp);
   }
 
-  // Hands the store to the file sink; false after a write failure.
+  // What is waiting for a file sink: the store and the kept pieces between its bytes.
+  size_t pending() const { return writtenSize(W) + PieceBytes; }
+
+  // Writes what is waiting to the file sink, the pieces in their places in the store, and
+  // empties the store; the sink's first failure is kept in Out.Err.
+  void writePending() {
+    if (X.Pieces.empty()) {
+      if (!Out.Err) Out.Err = writeAll(Out.Fd, Out.Path, storeBytes(W));
+    } else {
+      std::string_view store = storeBytes(W);
+      size_t from = 0;
+      X.Gather.clear();
+      for (const Executor::Piece& p : X.Pieces) {
+        if (p.StoreAt > from) X.Gather.push_back(store.substr(from, p.StoreAt - from));
+        X.Gather.emplace_back(p.Bytes, p.Len);
+        from = p.StoreAt;
+      }
+      if (from < store.size()) X.Gather.push_back(store.substr(from));
+      if (!Out.Err) Out.Err = writeAllGathered(Out.Fd, Out.Path, X.Gather);
+      X.Pieces.clear();
+      PieceBytes = 0;
+    }
+    rewindStore(W);
+  }
+
+  // Hands what is waiting to the file sink; false after a write failure.
   [[gnu::noinline]] bool flushStore() {
     ++Flushes;
-    if (!Out.Err) Out.Err = writeAll(Out.Fd, Out.Path, storeBytes(W));
-    rewindStore(W);
+    writePending();
     if (Out.Err) {
       Err = Out.Err;
       return false;
     }
+    return true;
+  }
+
+  // Whether a frame on the stack is recording its element's output, which must then reach
+  // the store whole.
+  bool recording() const {
+    for (const Frame& f : X.Stack) {
+      if (f.Recording) return true;
+    }
+    return false;
+  }
+
+  // Kept bytes, from where they are kept: into a file sink without a copy into the store,
+  // unless a recording must see them there.
+  bool putKept(const char* bytes, size_t len) {
+    if (ToFile && !recording()) {
+      X.Pieces.push_back(Executor::Piece{writtenSize(W), bytes, len});
+      PieceBytes += len;
+    } else {
+      put(W, bytes, len);
+    }
+    if (ToFile && pending() >= kStoreLimit) return flushStore();
     return true;
   }
 
@@ -602,9 +658,7 @@ struct Exec {
       ++f.Index;
     }
     if (f.Index != index) enterElement(f);
-    put(W, from, len);
-    if (ToFile && writtenSize(W) >= kStoreLimit) return flushStore();
-    return true;
+    return putKept(from, len);
   }
 
   // Moves a range frame whose body has run to its next element; false when none is left
@@ -726,7 +780,7 @@ struct Exec {
             else X.Stack.back().Next = X.Stack.back().End;
             return true;
         }
-        if (ToFile && writtenSize(W) >= kStoreLimit) {
+        if (ToFile && pending() >= kStoreLimit) {
           f.Next = pos;
           if (!flushStore()) return false;
         }
@@ -848,7 +902,7 @@ Error execute(Executor& x, const Value& data, Sink& out) {
   bool ok = e.run(data);
   if (e.ToFile) {
     // What was written before an error stays; the error of the execution comes first.
-    if (!out.Err) out.Err = writeAll(out.Fd, out.Path, storeBytes(e.W));
+    e.writePending();
     if (ok && out.Err) {
       e.Err = out.Err;
       ok = false;

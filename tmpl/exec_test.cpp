@@ -321,9 +321,25 @@ struct EntryPages {
   }
 };
 
+// Runs x over data into a new file, after the bytes before, and sets got to what the file
+// then holds.
+void executeIntoFile(tmpl::Executor& x, const tmpl::Value& data, std::string& got, std::string_view before = "") {
+  char path[] = "/tmp/tmpl-file-XXXXXX";
+  int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  Sink s = fileSink(fd, path);
+  if (!before.empty()) sinkWrite(s, before);
+  ASSERT_FALSE(tmpl::execute(x, data, s));
+  ASSERT_FALSE(sinkFlush(s));
+  ::close(fd);
+  ASSERT_FALSE(readFile(path, got));
+  ::unlink(path);
+}
+
 TEST(Exec, KeptRangeOutputsGiveTheSameBytesAsRunningThem) {
   // One executor over many pages with stable entries must write what a fresh execution
-  // with no numbers writes, page after page: a kept output that missed a change shows here.
+  // with no numbers writes, page after page, into memory and into a file: a kept output
+  // that missed a change, or one that went out of its place, shows here.
   const char* templates[] = {
       // the active mark moves
       "{{range .Pages}}<li>{{if .Active}}<b>{{.Title}}</b>{{else}}<a href=\"{{.URL}}\">{{.Title}}</a>{{end}}</li>{{end}}",
@@ -352,6 +368,7 @@ TEST(Exec, KeptRangeOutputsGiveTheSameBytesAsRunningThem) {
     auto t = tmpl::loadTemplate("page.html", text);
     ASSERT_TRUE(t) << text << ": " << t.Err.Text;
     tmpl::ExecutorPtr x = tmpl::newExecutor(*t.Value);
+    tmpl::ExecutorPtr toFile = tmpl::newExecutor(*t.Value);  // kept outputs reach the file uncopied
     EntryPages pages;
     for (int p = 0; p < 12; ++p) {
       Sink plain = memorySink();
@@ -359,23 +376,11 @@ TEST(Exec, KeptRangeOutputsGiveTheSameBytesAsRunningThem) {
       Sink kept = memorySink();
       ASSERT_FALSE(tmpl::execute(*x, pages.page(p, true), kept));
       EXPECT_EQ(kept.Buffer, plain.Buffer) << text << ", page " << p;
+      std::string file;
+      executeIntoFile(*toFile, pages.page(p, true), file);
+      EXPECT_EQ(file, plain.Buffer) << text << ", page " << p << ", into a file";
     }
   }
-}
-
-// Runs x over data into a new file, after the bytes before, and sets got to what the file
-// then holds.
-void executeIntoFile(tmpl::Executor& x, const tmpl::Value& data, std::string& got, std::string_view before = "") {
-  char path[] = "/tmp/tmpl-file-XXXXXX";
-  int fd = ::mkstemp(path);
-  ASSERT_GE(fd, 0);
-  Sink s = fileSink(fd, path);
-  if (!before.empty()) sinkWrite(s, before);
-  ASSERT_FALSE(tmpl::execute(x, data, s));
-  ASSERT_FALSE(sinkFlush(s));
-  ::close(fd);
-  ASSERT_FALSE(readFile(path, got));
-  ::unlink(path);
 }
 
 TEST(Exec, KeptRangeOutputsReachAFileSinkWhole) {
