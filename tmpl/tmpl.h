@@ -88,8 +88,9 @@ using ExecutorPtr = std::unique_ptr<Executor, ExecutorDeleter>;
 ExecutorPtr newExecutor(const Template& t);
 
 // Executes the template with data as dot. Into a memory sink the output is appended to
-// out.Buffer; into a file sink it is written to out.Fd from the executor's own buffer,
-// 1 MiB at a time and the rest before execute returns. An error carries the
+// out.Buffer; into a file sink it is written to out.Fd from the executor's own buffer and,
+// for kept range outputs, from where they are kept, 1 MiB at a time and the rest before
+// execute returns. An error carries the
 // template's position ("page.html:12:9: executing \"page.html\": ..."); what was written
 // before it stays. A write failure stops the execution, is kept in out.Err and returned.
 Error execute(Executor& x, const Value& data, Sink& out);
