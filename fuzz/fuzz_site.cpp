@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fuzz/check.h"
+#include "fuzz/reader.h"
 #include "fuzz/ref_text.h"
 #include "indexes/search.h"
 #include "indexes/sitemap.h"
@@ -21,19 +22,8 @@
 
 namespace {
 
-struct Reader {
-  const uint8_t* P;
-  size_t N;
-  size_t I = 0;
-  uint8_t byte() { return I < N ? P[I++] : 0; }
-  std::string text() {
-    size_t len = byte() % 48;
-    if (len > N - I) len = N - I;
-    std::string s(reinterpret_cast<const char*>(P + I), len);
-    I += len;
-    return s;
-  }
-};
+using fuzzcheck::Reader;
+constexpr size_t kTextBound = 48;  // titles, slugs and excerpts stay short
 
 // A small JSON reader for the index: strings decode \uXXXX and the short escapes.
 struct Json {
@@ -107,9 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto p = std::make_unique<Page>();
     p->Section = slugs[r.byte() % 4];
     p->Order = static_cast<int8_t>(r.byte()) / 16;
-    p->Title = r.text();
-    p->Slug = r.text();
-    p->Excerpt = r.text();
+    p->Title = r.text(kTextBound);
+    p->Slug = r.text(kTextBound);
+    p->Excerpt = r.text(kTextBound);
     p->URL = "/" + p->Section + "/" + p->Slug + "/";
     pages.push_back(std::move(p));
   }

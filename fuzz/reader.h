@@ -12,8 +12,9 @@ struct Reader {
   size_t N;
   size_t I = 0;
   uint8_t byte() { return I < N ? P[I++] : 0; }
-  std::string text() {
-    size_t len = byte();
+  // A text of at most bound - 1 bytes: its length byte is taken modulo bound.
+  std::string text(size_t bound = 256) {
+    size_t len = byte() % bound;
     if (len > N - I) len = N - I;
     std::string s(reinterpret_cast<const char*>(P + I), len);
     I += len;
