@@ -121,6 +121,10 @@ Error convertWay(Converter& md, std::string_view body, std::string& out, Convert
     // holds its old and new buffer at once, next to the whole block tree.
     out.reserve(out.size() + 2 * input.size());
     adviseHugePages(out.data() + out.size(), out.capacity() - out.size());
+    // The notes' texts (destinations, raw HTML) of a page thick with links run to a tenth
+    // of it or more: room for a quarter, so that a huge page's notes do not hold their old
+    // and new buffer at once while they grow. Room not written to costs no memory.
+    if (notes) notes->Text.reserve(input.size() / 4);
     if (way == ConvertWay::Stream || (way == ConvertWay::BySize && input.size() >= streamFrom)) {
       convertStreaming(st, input, out);
     } else {
