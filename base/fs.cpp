@@ -92,8 +92,9 @@ Error readFile(const std::string& path, std::string& out) {
 }
 
 Error readDirSorted(const std::string& path, std::vector<DirEntry>& out) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return fsError("open", path, errno);
+  Result<int> opened = openRetry(path, O_RDONLY | O_DIRECTORY);
+  if (!opened) return opened.Err;
+  const int fd = opened.Value;
   out.clear();
   // The records straight from the system: a directory stream would cost a stat and two
   // fcntl calls more for each directory, and removing a site lists thousands.

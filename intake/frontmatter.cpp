@@ -1,5 +1,6 @@
 #include "intake/frontmatter.h"
 
+#include "base/lines.h"
 #include "base/utf8.h"
 
 namespace {
@@ -37,10 +38,21 @@ bool findBlock(std::string_view raw, std::string_view& block, size_t& blockStart
   return true;
 }
 
-uint32_t linesBefore(std::string_view raw, size_t offset) {
-  uint32_t n = 0;
-  for (size_t i = 0; i < offset; i++) n += raw[i] == '\n';
-  return n;
+// Calls fn(key, value, line) for each line of block that sets a key; the block's first
+// line is firstLine.
+template <typename Fn>
+void forEachField(std::string_view block, uint32_t firstLine, Fn fn) {
+  uint32_t line = firstLine;
+  for (size_t start = 0;; line++) {
+    size_t nl = block.find('\n', start);
+    std::string_view key, value;
+    if (splitLine(block.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start), key,
+                  value)) {
+      fn(key, value, line);
+    }
+    if (nl == std::string_view::npos) break;
+    start = nl + 1;
+  }
 }
 }  // namespace
 
@@ -54,17 +66,10 @@ Frontmatter parseFrontmatter(std::string_view raw) {
     return fm;
   }
   fm.Body.assign(raw.substr(bodyStart));
-  fm.BodyLine = 1 + linesBefore(raw, bodyStart);
-  for (size_t start = 0;;) {
-    size_t nl = block.find('\n', start);
-    std::string_view key, value;
-    if (splitLine(block.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start), key,
-                  value)) {
-      fm.Fields.insert_or_assign(std::string(key), std::string(value));
-    }
-    if (nl == std::string_view::npos) break;
-    start = nl + 1;
-  }
+  fm.BodyLine = 1 + countLineFeeds(raw.substr(0, bodyStart));
+  forEachField(block, 1, [&fm](std::string_view key, std::string_view value, uint32_t) {
+    fm.Fields.insert_or_assign(std::string(key), std::string(value));
+  });
   return fm;
 }
 
@@ -72,16 +77,10 @@ uint32_t frontmatterKeyLine(std::string_view raw, std::string_view key) {
   std::string_view block;
   size_t blockStart = 0, bodyStart = 0;
   if (!findBlock(raw, block, blockStart, bodyStart)) return 0;
-  uint32_t line = 1 + linesBefore(raw, blockStart), found = 0;
-  for (size_t start = 0;; line++) {
-    size_t nl = block.find('\n', start);
-    std::string_view k, v;
-    if (splitLine(block.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start), k, v) &&
-        k == key) {
-      found = line;
-    }
-    if (nl == std::string_view::npos) break;
-    start = nl + 1;
-  }
+  uint32_t found = 0;
+  forEachField(block, 1 + countLineFeeds(raw.substr(0, blockStart)),
+               [&](std::string_view k, std::string_view, uint32_t line) {
+                 if (k == key) found = line;
+               });
   return found;
 }

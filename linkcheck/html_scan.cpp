@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/lines.h"
+
 namespace {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
@@ -33,7 +35,7 @@ struct Scanner {
   uint32_t Line;
 
   uint32_t lineAt(size_t pos) {
-    Line += static_cast<uint32_t>(std::count(H.begin() + Counted, H.begin() + pos, '\n'));
+    Line += countLineFeeds(H.substr(Counted, pos - Counted));
     Counted = pos;
     return Line;
   }

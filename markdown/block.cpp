@@ -675,10 +675,15 @@ void parseBlocks(std::string_view input, BlockTree& tree, BlockScratch& scratch,
   // costs nothing until it is touched, and growing would copy everything built so far.
   // (A stream keeps the tree small.)
   if (!stream) {
-    if (tree.Blocks.capacity() < input.size() / 16) tree.Blocks.reserve(input.size() / 16);
-    if (tree.Lines.capacity() < input.size() / 24) tree.Lines.reserve(input.size() / 24);
-    adviseHugePages(tree.Blocks.data(), tree.Blocks.capacity() * sizeof(Block));
-    adviseHugePages(tree.Lines.data(), tree.Lines.capacity() * sizeof(BlockLine));
+    // Advised once, when they grow: the buffers serve every later body as they are.
+    if (tree.Blocks.capacity() < input.size() / 16) {
+      tree.Blocks.reserve(input.size() / 16);
+      adviseHugePages(tree.Blocks.data(), tree.Blocks.capacity() * sizeof(Block));
+    }
+    if (tree.Lines.capacity() < input.size() / 24) {
+      tree.Lines.reserve(input.size() / 24);
+      adviseHugePages(tree.Lines.data(), tree.Lines.capacity() * sizeof(BlockLine));
+    }
   }
   Parser p{input, tree, scratch};
   p.Stream = stream;

@@ -79,20 +79,6 @@ Converter::~Converter() = default;
 Converter::Converter(Converter&&) noexcept = default;
 Converter& Converter::operator=(Converter&&) noexcept = default;
 
-uint32_t countLineFeeds(std::string_view s) {
-  // memchr jumps from line to line faster than a byte loop counts.
-  uint32_t n = 0;
-  const char* p = s.data();
-  const char* end = p + s.size();
-  while (p < end) {
-    const void* nl = std::memchr(p, '\n', static_cast<size_t>(end - p));
-    if (!nl) break;
-    n++;
-    p = static_cast<const char*>(nl) + 1;
-  }
-  return n;
-}
-
 Error convert(Converter& md, std::string_view body, std::string& out, BodyNotes* notes) {
   return convertWay(md, body, out, ConvertWay::BySize, notes);
 }
@@ -119,8 +105,9 @@ Error convertWay(Converter& md, std::string_view body, std::string& out, Convert
     }
     // Room for twice the body, which covers typical pages: a string that has to grow
     // holds its old and new buffer at once, next to the whole block tree.
+    const size_t had = out.capacity();
     out.reserve(out.size() + 2 * input.size());
-    adviseHugePages(out.data() + out.size(), out.capacity() - out.size());
+    if (out.capacity() != had) adviseHugePages(out.data() + out.size(), out.capacity() - out.size());
     // The notes' texts (destinations, raw HTML) of a page thick with links run to a tenth
     // of it or more: room for a quarter, so that a huge page's notes do not hold their old
     // and new buffer at once while they grow. Room not written to costs no memory.

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "base/ascii.h"
 #include "markdown/byte_scan.h"
 
 namespace markdown {
@@ -17,10 +18,6 @@ constexpr std::array<uint8_t, 256> urlSafe = [] {
   for (unsigned char c : std::string_view("!#$&'()*+,-./:;=?@_~")) t[c] = 1;
   return t;
 }();
-
-bool isHex(unsigned char c) {
-  return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
-}
 
 // The first byte at or after i that needs escaping (& < > " NUL), or text.size().
 size_t skipSafe(std::string_view text, size_t i) {
@@ -91,8 +88,8 @@ void appendEncodedUrl(std::string& out, std::string_view url) {
       } else {
         out.push_back(static_cast<char>(c));
       }
-    } else if (c == '%' && i + 2 < url.size() && isHex(static_cast<unsigned char>(url[i + 1])) &&
-               isHex(static_cast<unsigned char>(url[i + 2]))) {
+    } else if (c == '%' && i + 2 < url.size() && hexDigitValue(static_cast<unsigned char>(url[i + 1])) >= 0 &&
+               hexDigitValue(static_cast<unsigned char>(url[i + 2])) >= 0) {
       out.append(url.data() + i, 3);
       i += 2;
     } else if (c == ' ') {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/lines.h"
 #include "markdown/block_scan.h"
 #include "markdown/escape.h"
 #include "markdown/inline.h"
@@ -244,7 +245,7 @@ struct Writer {
       case BlockKind::Table:
         writeTable(b);
         break;
-      case BlockKind::Definitions:  // never in a finished tree
+      case BlockKind::Definitions:  // written as nothing (a stream hands top-level ones here)
         break;
     }
   }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/lines.h"
 #include "base/utf8.h"
 #include "markdown/byte_scan.h"
 #include "markdown/casefold.h"

@@ -42,9 +42,6 @@ struct BodyHtml {
   uint32_t Seq = 0;   // its place among the body's links and raw HTML pieces together
 };
 
-// The number of line feeds in s.
-uint32_t countLineFeeds(std::string_view s);
-
 // What a conversion reports besides its HTML, in source order, for checking a site's links.
 // The texts share one buffer: no allocation per link.
 struct BodyNotes {
