@@ -1,6 +1,8 @@
 #pragma once
 // ASCII character classes shared by the readers of HTML, URLs and references.
 
+inline bool isAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
 inline bool isAsciiAlnum(unsigned char c) {
   return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
 }

@@ -7,8 +7,6 @@
 namespace tmpl {
 namespace {
 
-bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-
 CharRef numeric(std::string_view s, size_t i) {
   CharRef r;
   size_t j = i + 2;
@@ -18,7 +16,7 @@ CharRef numeric(std::string_view s, size_t i) {
   size_t digits = 0;
   for (; j < s.size(); ++j) {
     unsigned char c = static_cast<unsigned char>(s[j]);
-    int d = hex ? hexDigitValue(c) : (isDigit(c) ? c - '0' : -1);
+    int d = hex ? hexDigitValue(c) : (isAsciiDigit(c) ? c - '0' : -1);
     if (d < 0) break;
     if (v <= 0x10FFFF) v = v * (hex ? 16 : 10) + static_cast<uint64_t>(d);
     ++digits;

@@ -8,7 +8,7 @@ namespace tmpl {
 namespace {
 
 bool isSchemeChar(uint32_t c) {
-  return (c < 0x80 && (isAlpha(static_cast<unsigned char>(c)) || isDigit(static_cast<unsigned char>(c)))) ||
+  return (c < 0x80 && isAsciiAlnum(static_cast<unsigned char>(c))) ||
          c == '+' || c == '-' || c == '.';
 }
 
@@ -54,7 +54,7 @@ void innerChar(InnerPage& p, uint32_t cp) {
       else p.At = 0;
       return;
     case 3:
-      if (isAlpha(ch) || isDigit(ch) || ch == '-') {
+      if (isAsciiAlnum(ch) || ch == '-') {
         if (p.Name.size() < 16) p.Name += lower(ch);
         return;
       }
@@ -108,10 +108,10 @@ Error attrChar(Context& c, uint32_t cp) {
 }
 
 AttrKind classifyAttr(std::string_view name) {
-  bool data = startsWith(name, "data-");
+  bool data = name.starts_with("data-");
   if (data) name.remove_prefix(5);
-  else if (startsWith(name, "xlink:")) name.remove_prefix(6);
-  if (startsWith(name, "on")) return AttrKind::Js;
+  else if (name.starts_with("xlink:")) name.remove_prefix(6);
+  if (name.starts_with("on")) return AttrKind::Js;
   if (name == "style") return data ? AttrKind::Plain : AttrKind::Css;
   if (name == "srcset") return AttrKind::Srcset;
   if (isAny(name, {"action", "archive", "background", "cite", "classid", "codebase", "data", "formaction", "href",
@@ -122,8 +122,7 @@ AttrKind classifyAttr(std::string_view name) {
   // Any other name with src, uri or url as one of its words.
   for (size_t i = 0; i < name.size();) {
     size_t j = i;
-    while (j < name.size() && (isAlpha(static_cast<unsigned char>(name[j])) ||
-                               isDigit(static_cast<unsigned char>(name[j])))) {
+    while (j < name.size() && isAsciiAlnum(static_cast<unsigned char>(name[j]))) {
       ++j;
     }
     if (isAny(name.substr(i, j - i), {"src", "uri", "url"})) return AttrKind::Url;

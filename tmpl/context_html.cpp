@@ -164,7 +164,8 @@ Error stMarkupDecl(Scan& k, unsigned char ch) {
   } else if (!c.Foreign.empty() && c.Decl == "[CDATA[") {
     c = textContext(c);
     c.State = HtmlState::Cdata;
-  } else if (!startsWith("--", c.Decl) && (c.Foreign.empty() || !startsWith("[CDATA[", c.Decl))) {
+  } else if (!std::string_view("--").starts_with(c.Decl) &&
+             (c.Foreign.empty() || !std::string_view("[CDATA[").starts_with(c.Decl))) {
     c = textContext(c);
     c.State = HtmlState::Bogus;  // this byte belongs to the bogus comment: look at it again
     return noError();
@@ -335,7 +336,7 @@ Error stRaw(Scan& k, unsigned char ch) {
   std::string end = std::string("</") + elemName(c.RawText);
   bool script = c.RawText == RawElement::Script;
   bool nameEnd = isHtmlSpace(ch) || ch == '/' || ch == '>';
-  if (nameEnd && endsWith(c.Tail, end)) {
+  if (nameEnd && std::string_view(c.Tail).ends_with(end)) {
     if (!(script && c.ScriptEscaping == ScriptEsc::Double)) {
       Context t = tagContext(textContext(c));
       t.TagName = elemName(c.RawText);
@@ -346,11 +347,11 @@ Error stRaw(Scan& k, unsigned char ch) {
       return noError();
     }
     c.ScriptEscaping = ScriptEsc::Escaped;
-  } else if (script && nameEnd && c.ScriptEscaping == ScriptEsc::Escaped && endsWith(c.Tail, "<script")) {
+  } else if (script && nameEnd && c.ScriptEscaping == ScriptEsc::Escaped && std::string_view(c.Tail).ends_with("<script")) {
     c.ScriptEscaping = ScriptEsc::Double;
-  } else if (script && ch == '-' && c.ScriptEscaping == ScriptEsc::Normal && endsWith(c.Tail, "<!-")) {
+  } else if (script && ch == '-' && c.ScriptEscaping == ScriptEsc::Normal && std::string_view(c.Tail).ends_with("<!-")) {
     c.ScriptEscaping = ScriptEsc::Escaped;
-  } else if (script && ch == '>' && c.ScriptEscaping != ScriptEsc::Normal && endsWith(c.Tail, "--")) {
+  } else if (script && ch == '>' && c.ScriptEscaping != ScriptEsc::Normal && std::string_view(c.Tail).ends_with("--")) {
     c.ScriptEscaping = ScriptEsc::Normal;
   }
   if (!script) {
@@ -398,7 +399,7 @@ std::string keepPartial(const std::string& tail, std::initializer_list<std::stri
   for (size_t k = 0; k < tail.size(); ++k) {
     std::string_view suf = std::string_view(tail).substr(k);
     for (std::string_view p : patterns) {
-      if (suf.size() <= p.size() && startsWith(p, suf)) return std::string(suf);
+      if (suf.size() <= p.size() && p.starts_with(suf)) return std::string(suf);
     }
   }
   return std::string();
@@ -420,8 +421,7 @@ void endOfText(Context& c, std::string_view s) {
   if (c.State == HtmlState::Attr) {
     // Does the text end inside "&name" or "&#digits", which a value could finish?
     size_t k = s.size();
-    while (k > 0 && (isAlpha(static_cast<unsigned char>(s[k - 1])) || isDigit(static_cast<unsigned char>(s[k - 1])) ||
-                     s[k - 1] == '#')) {
+    while (k > 0 && (isAsciiAlnum(static_cast<unsigned char>(s[k - 1])) || s[k - 1] == '#')) {
       --k;
     }
     if (k > 0 && s[k - 1] == '&') c.AmpTail = true;

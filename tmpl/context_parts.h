@@ -7,18 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "base/ascii.h"
 #include "tmpl/context.h"
 
 namespace tmpl {
 
 inline bool isHtmlSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 inline bool isAlpha(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-inline bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 inline char lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : static_cast<char>(c); }
-inline bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
-inline bool endsWith(std::string_view s, std::string_view p) {
-  return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
-}
 inline bool isAny(std::string_view w, std::initializer_list<std::string_view> words) {
   for (std::string_view k : words) {
     if (w == k) return true;

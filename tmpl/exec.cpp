@@ -93,8 +93,8 @@ constexpr size_t kStoreLimit = 1024 * 1024;
 // Trusted markup this long goes to a file sink straight from the value, not through the
 // store: a huge page body is neither copied nor held twice.
 constexpr size_t kDirectWrite = 64 * 1024;
-// Bounds on the kept outputs of range elements: past these an element runs every time.
-constexpr uint32_t kMaxElementId = 1u << 24;
+// Bounds on the kept outputs of range elements (their numbers stay below kMaxStableId): past
+// these an element runs every time.
 constexpr size_t kElementChunk = 64 * 1024;
 constexpr size_t kMaxElementOutput = 4 * 1024;
 constexpr size_t kMaxElementChunks = 256;  // 16 MiB
@@ -415,36 +415,39 @@ struct Exec {
     return !Err;
   }
 
+  // Text in an attribute value, quoted or not.
+  void putAttrEscaped(EscWrap wrap, std::string_view text) {
+    if (wrap == EscWrap::Unquoted) writeUnquotedAttrEscapedNumeric(W, text);
+    else writeHtmlEscapedNumericQuotesAndPlus(W, text);
+  }
+
   // The script form of a value is built in X.Script first when it lands in an attribute,
-  // then escaped for the attribute.
+  // then escaped for the attribute. X.Script is a store: its room is zeroed once, not on
+  // every such print.
   [[gnu::noinline]] void printScript(const EscMode& m, const Value& v, std::string_view text) {
-    bool quote = m.Base == EscBase::JsValue && isTextual(v);
-    bool wrapped = m.Wrap != EscWrap::None;
+    const bool quote = m.Base == EscBase::JsValue && isTextual(v);
+    const bool wrapped = m.Wrap != EscWrap::None;
     Writer inner;
-    if (wrapped) {
-      X.Script.clear();
-      openWriter(inner, X.Script);
-    }
+    if (wrapped) openStore(inner, X.Script);
     Writer& dst = wrapped ? inner : W;
     if (quote) putChar(dst, '"');
     if (isTextual(v)) writeJsStringEscaped(dst, text);
     else put(dst, text);
     if (quote) putChar(dst, '"');
     if (!wrapped) return;
+    std::string_view script = storeBytes(inner);
     closeWriter(inner);
-    if (m.Wrap == EscWrap::Quoted) writeHtmlEscapedNumericQuotesAndPlus(W, X.Script);
-    else writeUnquotedAttrEscapedNumeric(W, X.Script);
+    putAttrEscaped(m.Wrap, script);
   }
 
   // A srcdoc value: HTML text of the inner page, then attribute text.
   [[gnu::noinline]] void printSrcdoc(const EscMode& m, std::string_view text) {
-    X.Script.clear();
     Writer inner;
-    openWriter(inner, X.Script);
+    openStore(inner, X.Script);
     writeHtmlEscapedNumericQuotesAndPlus(inner, text);
+    std::string_view page = storeBytes(inner);
     closeWriter(inner);
-    if (m.Wrap == EscWrap::Unquoted) writeUnquotedAttrEscapedNumeric(W, X.Script);
-    else writeHtmlEscapedNumericQuotesAndPlus(W, X.Script);
+    putAttrEscaped(m.Wrap, page);
   }
 
   // Writes text, the printed form of v, escaped as m says: the one place where a print's
@@ -459,8 +462,7 @@ struct Exec {
         if (v.K == Kind::Markup) return putRaw(text);
         [[fallthrough]];
       case EscBase::Html:
-        if (m.Wrap == EscWrap::Unquoted) writeUnquotedAttrEscapedNumeric(W, text);
-        else writeHtmlEscapedNumericQuotesAndPlus(W, text);
+        putAttrEscaped(m.Wrap, text);
         return true;
       case EscBase::Url:
       case EscBase::Srcset:
@@ -562,7 +564,7 @@ struct Exec {
   // Whether element e can have its output kept: a stable record or text whose number is
   // in bounds.
   static bool keepable(const Value& e) {
-    return e.StableId != 0 && e.StableId < kMaxElementId && (e.K == Kind::Record || e.K == Kind::Text);
+    return e.StableId != 0 && e.StableId < kMaxStableId && (e.K == Kind::Record || e.K == Kind::Text);
   }
   static const void* sourceOf(const Value& e) {
     return e.K == Kind::Record ? static_cast<const void*>(e.Items) : e.Text.data();

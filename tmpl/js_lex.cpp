@@ -1,5 +1,7 @@
 #include "tmpl/js_lex.h"
 
+#include "tmpl/context_parts.h"
+
 #include <string_view>
 
 namespace tmpl {
@@ -13,13 +15,6 @@ bool isJsSpace(uint32_t cp) {
 bool isWordChar(uint32_t cp) {
   return (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z') || (cp >= '0' && cp <= '9') || cp == '_' ||
          cp == '$' || cp == '\\' || cp == '#' || cp >= 0x80;
-}
-
-bool isAny(std::string_view w, std::initializer_list<std::string_view> words) {
-  for (std::string_view k : words) {
-    if (w == k) return true;
-  }
-  return false;
 }
 
 void setMeaning(JsState& s, SlashMeans slash, BraceMeans brace) {
