@@ -70,8 +70,6 @@ struct Executor {
   std::vector<Piece> Pieces;
   std::vector<std::string_view> Gather;  // the pieces and the store between them, for one write
   StableForms Stable;
-  // Per Template::Nodes: a range whose body's output follows from its element alone.
-  std::vector<bool> ElementOnly;
   std::vector<ElementOutput> ElementOutputs;  // by the element's number
   // Where they are, in blocks that never move: no copy on growth, and little room unused.
   std::vector<std::unique_ptr<char[]>> ElementChunks;
@@ -691,7 +689,7 @@ struct Exec {
     loop.Elems = v.Items;
     loop.Count = v.Count;
     loop.Index = 0;
-    loop.KeepsElements = X.ElementOnly[static_cast<size_t>(&n - T.Nodes.data())];
+    loop.KeepsElements = n.ElementOnly;
     KeptRanges += loop.KeepsElements;
     X.Stack.push_back(loop);
     return startIteration(X.Stack.back());
@@ -832,64 +830,12 @@ struct Exec {
   }
 };
 
-// Whether the output of range r's body follows from the element alone, so that the output
-// for a stable element can be kept and copied: the body reads only dot and variables it
-// declares (slots are numbered in the order they are declared, so those from the range's
-// own variable on), sets no other variable, calls no sub-template (whose depth could fail)
-// and has no break or continue (which would end the element, or the loop, early).
-bool elementOnly(const Template& t, const Node& r) {
-  if (r.IndexSlot >= 0) return false;  // the index is not part of the element
-  const int32_t firstOwn = r.Slot >= 0 ? r.Slot : INT32_MAX;
-  std::vector<NodeList> lists{r.Body};
-  std::vector<int32_t> exprs;
-  while (!lists.empty()) {
-    NodeList l = lists.back();
-    lists.pop_back();
-    for (uint32_t i = l.Begin; i < l.Begin + l.Count; ++i) {
-      const Node& n = t.Nodes[i];
-      switch (n.K) {
-        case NodeKind::Call:
-        case NodeKind::Break:
-        case NodeKind::Continue:
-          return false;
-        case NodeKind::Set:
-          if (n.Slot < firstOwn) return false;
-          break;
-        case NodeKind::If:
-        case NodeKind::With:
-        case NodeKind::Range:
-          lists.push_back(n.Body);
-          lists.push_back(n.Else);
-          break;
-        case NodeKind::Text:
-        case NodeKind::Print:
-          break;
-      }
-      if (n.Pipe >= 0) exprs.push_back(n.Pipe);
-    }
-  }
-  while (!exprs.empty()) {
-    const Expr& e = t.Exprs[static_cast<size_t>(exprs.back())];
-    exprs.pop_back();
-    if (e.K == ExprKind::Var && e.Slot < firstOwn) return false;
-    if (e.K == ExprKind::Chain && e.Base >= 0) exprs.push_back(e.Base);
-    for (uint32_t k = 0; e.K == ExprKind::Call && k < e.ArgCount; ++k) {
-      exprs.push_back(static_cast<int32_t>(t.Args[e.ArgBegin + k]));
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 ExecutorPtr newExecutor(const Template& t) {
   ExecutorPtr x(new Executor);
   x->T = &t;
   x->Fields.resize(t.Fields.size());
-  x->ElementOnly.resize(t.Nodes.size());
-  for (size_t i = 0; i < t.Nodes.size(); ++i) {
-    if (t.Nodes[i].K == NodeKind::Range) x->ElementOnly[i] = elementOnly(t, t.Nodes[i]);
-  }
   return x;
 }
 

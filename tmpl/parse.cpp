@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "tmpl/element_only.h"
 #include "tmpl/lex.h"
 
 namespace tmpl {
@@ -649,6 +650,7 @@ struct Parser {
       }
     }
     joinTails();
+    markElementOnlyRanges(T);
     return true;
   }
 

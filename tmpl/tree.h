@@ -76,6 +76,7 @@ struct Node {
   // Print, If: the text node that follows in the same list. The runner writes it with a
   // print, and with an if whose branch it writes in place, and then skips that node.
   bool HasTail = false;
+  bool ElementOnly = false;  // Range: the body's output follows from its element alone
   std::string_view Tail;
 };
 
