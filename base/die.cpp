@@ -21,3 +21,9 @@ void warn(std::string_view message) {
   line.append("warn: ").append(message).push_back('\n');
   (void)writeAll(2, "standard error", line);
 }
+
+void warnAll(const std::vector<std::string>& messages) {
+  std::string text;
+  for (const std::string& m : messages) text.append("warn: ").append(m).push_back('\n');
+  if (!text.empty()) (void)writeAll(2, "standard error", text);
+}

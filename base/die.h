@@ -1,5 +1,7 @@
 #pragma once
+#include <string>
 #include <string_view>
+#include <vector>
 
 // Writes "error: " + message + a line feed to standard error and ends the process with
 // status 1 at once. Open files are left to the operating system.
@@ -7,3 +9,6 @@
 
 // Writes "warn: " + message + a line feed to standard error.
 void warn(std::string_view message);
+
+// The same for each message, in one write: many warnings should not pay a system call each.
+void warnAll(const std::vector<std::string>& messages);

@@ -1,28 +1,18 @@
 #include "linkcheck/html_scan.h"
 
-#include <algorithm>
-#include <cstring>
-
+#include "base/ascii.h"
 #include "base/lines.h"
 
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
-bool equalsLower(std::string_view s, std::string_view lowerWord) {
-  if (s.size() != lowerWord.size()) return false;
-  for (size_t i = 0; i < s.size(); i++) {
-    if (lower(s[i]) != lowerWord[i]) return false;
-  }
-  return true;
-}
+// The shared ASCII tests for the chars of a string_view.
+bool isSpace(char c) { return isHtmlSpace(static_cast<unsigned char>(c)); }
+bool isLetter(char c) { return isAsciiLetter(static_cast<unsigned char>(c)); }
 
 // Elements whose content a browser reads as text up to their end tag.
 bool isRawTextElement(std::string_view tag) {
   for (std::string_view t : {"script", "style", "textarea", "title", "xmp", "iframe", "noembed", "noframes"}) {
-    if (equalsLower(tag, t)) return true;
+    if (equalsAsciiLower(tag, t)) return true;
   }
   return false;
 }
@@ -52,7 +42,7 @@ struct Scanner {
       size_t at = H.find("</", Pos);
       if (at == std::string_view::npos) break;
       Pos = at + 2;
-      if (H.size() - Pos >= tag.size() && equalsLower(H.substr(Pos, tag.size()), tag)) {
+      if (H.size() - Pos >= tag.size() && equalsAsciiLower(H.substr(Pos, tag.size()), tag)) {
         size_t after = Pos + tag.size();
         if (after == H.size() || isSpace(H[after]) || H[after] == '>' || H[after] == '/') {
           Pos = after;
@@ -69,7 +59,7 @@ struct Scanner {
     size_t nameStart = Pos;
     while (Pos < H.size() && !isSpace(H[Pos]) && H[Pos] != '/' && H[Pos] != '>') Pos++;
     std::string_view tag = H.substr(nameStart, Pos - nameStart);
-    const bool isImg = equalsLower(tag, "img"), isA = equalsLower(tag, "a");
+    const bool isImg = equalsAsciiLower(tag, "img"), isA = equalsAsciiLower(tag, "a");
     bool seenHref = false, seenSrc = false, seenId = false, seenName = false;
     while (Pos < H.size()) {
       while (Pos < H.size() && (isSpace(H[Pos]) || H[Pos] == '/')) Pos++;
@@ -106,17 +96,17 @@ struct Scanner {
       if (!hasValue) continue;
       HtmlRef ref;
       bool* seen = nullptr;
-      if (equalsLower(name, "href")) {
+      if (equalsAsciiLower(name, "href")) {
         ref.Kind = HtmlRefKind::Href;
         seen = &seenHref;
-      } else if (equalsLower(name, "src")) {
+      } else if (equalsAsciiLower(name, "src")) {
         ref.Kind = HtmlRefKind::Src;
         ref.OnImage = isImg;
         seen = &seenSrc;
-      } else if (equalsLower(name, "id")) {
+      } else if (equalsAsciiLower(name, "id")) {
         ref.Kind = HtmlRefKind::Id;
         seen = &seenId;
-      } else if (isA && equalsLower(name, "name")) {
+      } else if (isA && equalsAsciiLower(name, "name")) {
         ref.Kind = HtmlRefKind::Id;  // a fragment finds an a element by its name too
         seen = &seenName;
       } else {

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/ascii.h"
 #include "base/fs.h"
 #include "base/path.h"
 #include "linkcheck/html_scan.h"
@@ -21,14 +22,8 @@ struct PageFacts {
   std::unique_ptr<IdSet> Ids;  // the ids of its content; made when a fragment asks
 };
 
-bool endsWith(std::string_view s, std::string_view tail) {
-  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-
-bool isTop(std::string_view fragment) {
-  return fragment.size() == 3 && (fragment[0] | 0x20) == 't' && (fragment[1] | 0x20) == 'o' &&
-         (fragment[2] | 0x20) == 'p';
-}
+// "#top" names the top of every page, in any case.
+bool isTop(std::string_view fragment) { return equalsAsciiLower(fragment, "top"); }
 
 // Whether a path reads as the name of a file rather than of a page: its last segment has
 // an extension, and not one of a page (".md", ".html", ".htm").
@@ -132,7 +127,7 @@ struct Checker {
       Result<EntryKind> k = statKind(joinPath({kOutputRoot, p}));
       return k ? k.Value : EntryKind::Missing;
     };
-    if (!endsWith(path, "/")) {
+    if (!path.ends_with("/")) {
       EntryKind k = kindOf(rel);
       if (k == EntryKind::Regular) {
         file = std::move(rel);
@@ -192,12 +187,12 @@ struct Checker {
   long pageOfMarkdownLink(size_t from, std::string_view dest, const LinkTarget& t) {
     std::string_view path = dest.substr(0, dest.find_first_of("?#"));
     std::string file = percentDecode(path);
-    if (!endsWith(file, ".md")) return -1;
+    if (!file.ends_with(".md")) return -1;
     std::string source = file.front() == '/' ? cleanPath("content" + file)
                                              : cleanPath(dirPart(Pages[from]->SourcePath) + "/" + file);
     auto bySource = BySource.find(source);
     if (bySource != BySource.end()) return static_cast<long>(bySource->second);
-    if (endsWith(t.Path, ".md")) {
+    if (t.Path.ends_with(".md")) {
       auto byURL = ByURL.find(t.Path.substr(0, t.Path.size() - 3) + "/");
       if (byURL != ByURL.end()) return static_cast<long>(byURL->second);
     }

@@ -6,8 +6,6 @@
 
 namespace {
 
-bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 // What a browser does to an href before it parses it: C0 controls and spaces at both ends
 // go, tabs and line feeds anywhere go, and a backslash counts as a slash. Returns dest
 // itself when that changes nothing, else the result in scratch.
@@ -47,11 +45,11 @@ void percentDecodeInPlace(std::string& s) {
 }
 
 bool hasScheme(std::string_view s) {
-  if (s.empty() || !isAsciiLetter(s[0])) return false;
+  if (s.empty() || !isAsciiLetter(static_cast<unsigned char>(s[0]))) return false;
   for (size_t i = 1; i < s.size(); i++) {
     char c = s[i];
     if (c == ':') return true;
-    if (!(isAsciiLetter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.')) return false;
+    if (!(isAsciiAlnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.')) return false;
   }
   return false;
 }

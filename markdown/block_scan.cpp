@@ -3,21 +3,18 @@
 #include <algorithm>
 #include <array>
 
+#include "base/ascii.h"
 #include "markdown/inline_scan.h"
 
 namespace markdown {
 
 namespace {
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
-bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Whether s starts with word, ASCII letters compared without regard to case.
 bool startsWithFolded(std::string_view s, std::string_view word) {
   if (s.size() < word.size()) return false;
   for (size_t i = 0; i < word.size(); i++) {
-    if (lowerAscii(s[i]) != word[i]) return false;
+    if (asciiLower(s[i]) != word[i]) return false;
   }
   return true;
 }
@@ -44,7 +41,7 @@ constexpr std::array<std::string_view, 63> blockTagNames = {
 bool isBlockTagName(std::string_view name) {
   if (name.size() > 10) return false;
   char buf[10];
-  for (size_t i = 0; i < name.size(); i++) buf[i] = lowerAscii(name[i]);
+  for (size_t i = 0; i < name.size(); i++) buf[i] = asciiLower(name[i]);
   return std::binary_search(blockTagNames.begin(), blockTagNames.end(),
                             std::string_view(buf, name.size()));
 }

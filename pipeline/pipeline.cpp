@@ -34,14 +34,6 @@ void warnUnpublished(const PageList& pages) {
   }
 }
 
-// The findings of the checks as warning lines, in one write: a site with many findings
-// should not pay a system call for each.
-void warnFindings(const std::vector<std::string>& findings) {
-  std::string text;
-  for (const std::string& f : findings) text.append("warn: ").append(f).push_back('\n');
-  if (!text.empty()) (void)writeAll(2, "standard error", text);
-}
-
 void renderAll(const tmpl::Template& t, const SectionList& sections) {
   render::Renderer r;
   render::initRenderer(r, t, sections);
@@ -119,7 +111,7 @@ void runBuild() {
   if (Error err = generateSearch(pages, sections)) fail("generate search", err);
   if (Error err = generateSitemap(sections)) fail("generate sitemap", err);
 
-  warnFindings(checkSite(pages, sources, sections));
+  warnAll(checkSite(pages, sources, sections));
 
   int64_t total = 0;
   for (const Section& sec : sections) total += static_cast<int64_t>(sec.Pages.size());

@@ -22,7 +22,7 @@ Error urlChar(Context& c, uint32_t cp) {
   }
   if (!c.UrlStart || cp <= 0x20) return noError();  // the URL parser drops white space and controls
   if (isSchemeChar(cp)) {
-    if (c.UrlScheme.size() < 32) c.UrlScheme += lower(static_cast<unsigned char>(cp));
+    if (c.UrlScheme.size() < 32) c.UrlScheme += asciiLower(static_cast<unsigned char>(cp));
     return noError();
   }
   c.UrlStart = false;
@@ -50,12 +50,12 @@ void innerChar(InnerPage& p, uint32_t cp) {
     case 1:
       if (ch == '/') p.At = 2;
       else if (ch == '!' || ch == '?') p.Unsure = true;
-      else if (isAlpha(ch)) { p.At = 3; p.Name = lower(ch); }
+      else if (isAsciiLetter(ch)) { p.At = 3; p.Name = asciiLower(ch); }
       else p.At = 0;
       return;
     case 3:
       if (isAsciiAlnum(ch) || ch == '-') {
-        if (p.Name.size() < 16) p.Name += lower(ch);
+        if (p.Name.size() < 16) p.Name += asciiLower(ch);
         return;
       }
       if (elemOf(p.Name) != RawElement::None || isAny(p.Name, {"svg", "math", "template"})) p.Unsure = true;
@@ -98,7 +98,7 @@ Error attrChar(Context& c, uint32_t cp) {
     case AttrKind::Srcdoc: innerChar(c.Inner, cp); return noError();
     case AttrKind::Plain:
       if (c.Animates != AnimTarget::None && c.AttrName == "attributename" && c.AnimatedName.size() < 64) {
-        c.AnimatedName += lower(cp < 0x80 ? static_cast<unsigned char>(cp) : 'x');
+        c.AnimatedName += asciiLower(cp < 0x80 ? static_cast<unsigned char>(cp) : 'x');
       }
       return noError();
     case AttrKind::Css:

@@ -98,7 +98,7 @@ void startTag(Context& c, unsigned char ch, bool end) {
   Context t = textContext(c);
   t.State = HtmlState::TagName;
   t.EndTag = end;
-  t.TagName = lower(ch);
+  t.TagName = asciiLower(ch);
   c = t;
 }
 
@@ -126,7 +126,7 @@ Error stText(Scan& k, unsigned char ch) {
 
 Error stTagOpen(Scan& k, unsigned char ch) {
   Context& c = k.C;
-  if (isAlpha(ch)) {
+  if (isAsciiLetter(ch)) {
     startTag(c, ch, false);
   } else if (ch == '/') {
     c.State = HtmlState::EndTagOpen;
@@ -145,7 +145,7 @@ Error stTagOpen(Scan& k, unsigned char ch) {
 
 Error stEndTagOpen(Scan& k, unsigned char ch) {
   Context& c = k.C;
-  if (isAlpha(ch)) {
+  if (isAsciiLetter(ch)) {
     startTag(c, ch, true);
   } else {
     c = textContext(c);
@@ -205,7 +205,7 @@ Error stTagName(Scan& k, unsigned char ch) {
   Context& c = k.C;
   ++k.I;
   if (!(isHtmlSpace(ch) || ch == '/' || ch == '>')) {
-    c.TagName += lower(ch);
+    c.TagName += asciiLower(ch);
     return noError();
   }
   endTagName(c);
@@ -230,7 +230,7 @@ Error stTag(Scan& k, unsigned char ch) {
   if (c.Cut == NameCut::MustEnd) return makeError("a tag or attribute name continues after an action or branch");
   Context a = tagContext(c);
   a.State = HtmlState::AttrName;
-  a.AttrName = lower(ch);
+  a.AttrName = asciiLower(ch);
   c = a;
   ++k.I;
   return noError();
@@ -240,7 +240,7 @@ Error stAttrName(Scan& k, unsigned char ch) {
   Context& c = k.C;
   ++k.I;
   if (!(isHtmlSpace(ch) || ch == '=' || ch == '/' || ch == '>')) {
-    c.AttrName += lower(ch);
+    c.AttrName += asciiLower(ch);
     return noError();
   }
   if (ch == '/' || ch == '>') {
@@ -355,7 +355,7 @@ Error stRaw(Scan& k, unsigned char ch) {
     c.ScriptEscaping = ScriptEsc::Normal;
   }
   if (!script) {
-    c.Tail += lower(ch);
+    c.Tail += asciiLower(ch);
     if (c.Tail.size() > 12) c.Tail.erase(0, c.Tail.size() - 12);  // "</noframes" and the like fit
     ++k.I;
     return noError();
@@ -367,7 +367,7 @@ Error stRaw(Scan& k, unsigned char ch) {
     cp = u.CodePoint;
     len = u.Length;
   }
-  for (size_t n = 0; n < len; ++n) c.Tail += n == 0 ? lower(ch) : k.S[k.I + n];
+  for (size_t n = 0; n < len; ++n) c.Tail += n == 0 ? asciiLower(ch) : k.S[k.I + n];
   if (c.Tail.size() > 12) c.Tail.erase(0, c.Tail.size() - 12);
   k.I += len;
   jsStep(c.Js, cp);

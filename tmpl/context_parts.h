@@ -12,9 +12,6 @@
 
 namespace tmpl {
 
-inline bool isHtmlSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
-inline bool isAlpha(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-inline char lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : static_cast<char>(c); }
 inline bool isAny(std::string_view w, std::initializer_list<std::string_view> words) {
   for (std::string_view k : words) {
     if (w == k) return true;
