@@ -1,7 +1,6 @@
 // Attribute values: the kind of an attribute by its name and element, and the readers of
 // its decoded characters (URL schemes, event handler scripts, srcdoc pages, animations).
 #include "base/utf8.h"
-#include "tmpl/charref.h"
 #include "tmpl/context_parts.h"
 
 namespace tmpl {

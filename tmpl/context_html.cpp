@@ -1,7 +1,7 @@
 // The HTML tokenizer states the context machine moves through, one function per state,
 // and what the end of a text leaves open.
 #include "base/utf8.h"
-#include "tmpl/charref.h"
+#include "base/attr_refs.h"
 #include "tmpl/context_parts.h"
 
 namespace tmpl {
@@ -306,7 +306,7 @@ Error stAttr(Scan& k, unsigned char ch) {
   }
   // Attribute text reaches the URL, script and inner page readers with references decoded.
   if (ch == '&') {
-    CharRef r = readAttrCharRef(k.S, k.I);
+    AttrCharRef r = readAttrCharRef(k.S, k.I);
     k.I += r.Length;
     if (r.Count == 0) return attrChar(c, '&');
     for (uint8_t n = 0; n < r.Count; ++n) {

@@ -1,14 +1,13 @@
-#include "tmpl/charref.h"
+#include "base/attr_refs.h"
 
 #include "base/ascii.h"
 #include "base/entities.h"
 #include "base/utf8.h"
 
-namespace tmpl {
 namespace {
 
-CharRef numeric(std::string_view s, size_t i) {
-  CharRef r;
+AttrCharRef numeric(std::string_view s, size_t i) {
+  AttrCharRef r;
   size_t j = i + 2;
   bool hex = j < s.size() && (s[j] == 'x' || s[j] == 'X');
   if (hex) ++j;
@@ -31,9 +30,9 @@ CharRef numeric(std::string_view s, size_t i) {
 
 }  // namespace
 
-CharRef readAttrCharRef(std::string_view s, size_t i) {
+AttrCharRef readAttrCharRef(std::string_view s, size_t i) {
   if (i + 1 < s.size() && s[i + 1] == '#') return numeric(s, i);
-  CharRef r;
+  AttrCharRef r;
   EntityMatch m = matchEntityPrefix(s.substr(i + 1));
   if (m.Entity == nullptr) return r;
   size_t end = i + 1 + m.Length;
@@ -49,5 +48,3 @@ CharRef readAttrCharRef(std::string_view s, size_t i) {
   r.Length = end - i;
   return r;
 }
-
-}  // namespace tmpl
