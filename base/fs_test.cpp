@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "base/testing.h"
+#include "testing/support.h"
 
 using testing_support::TempDir;
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/testing.h"
+#include "testing/support.h"
 
 TEST(Sink, MemorySinkKeepsEverything) {
   Sink s = memorySink();

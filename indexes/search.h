@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "site/output_paths.h"
 #include "site/site.h"
 
 // The whole file: one line, no white space, "[]" without records. Pages whose section is

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "site/output_paths.h"
 #include "site/site.h"
 
 // The whole document, built from the published sections alone: a page of an unpublished

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "base/testing.h"
 #include "site/sections.h"
 #include "site/url.h"
+#include "testing/support.h"
 
 namespace {
 using testing_support::TempDir;

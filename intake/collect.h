@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "linkcheck/page_refs.h"
+#include "pagerefs/page_refs.h"
 #include "markdown/markdown.h"
 #include "site/site.h"
 

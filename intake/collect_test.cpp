@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/testing.h"
+#include "testing/support.h"
 
 namespace {
 using testing_support::TempDir;

@@ -9,9 +9,9 @@
 #include "base/ascii.h"
 #include "base/fs.h"
 #include "base/path.h"
-#include "linkcheck/html_scan.h"
-#include "linkcheck/url.h"
-#include "render/render.h"
+#include "pagerefs/html_scan.h"
+#include "pagerefs/url.h"
+#include "site/output_paths.h"
 
 namespace {
 
@@ -67,11 +67,11 @@ struct Checker {
       for (const Page* p : sec.Pages) {
         size_t i = index.at(p);
         Facts[i].Published = true;
-        Rendered[distRelative(render::articlePath(*p))] = static_cast<long>(i);
+        Rendered[distRelative(articlePath(*p))] = static_cast<long>(i);
       }
-      Rendered[distRelative(render::sectionIndexPath(sec))] = -1;
+      Rendered[distRelative(sectionIndexPath(sec))] = -1;
     }
-    Rendered[distRelative(render::homePath())] = -1;
+    Rendered[distRelative(homePath())] = -1;
     learnTemplate();
   }
 

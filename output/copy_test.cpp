@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "base/testing.h"
 #include "output/output.h"
+#include "testing/support.h"
 
 namespace {
 using testing_support::readAll;

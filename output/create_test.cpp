@@ -7,8 +7,8 @@
 #include <string>
 
 #include "base/fs.h"
-#include "base/testing.h"
 #include "output/output.h"
+#include "testing/support.h"
 
 namespace {
 using testing_support::modeOf;

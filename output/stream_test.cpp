@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "base/testing.h"
 #include "output/stream.h"
+#include "testing/support.h"
 
 namespace {
 using testing_support::readAll;

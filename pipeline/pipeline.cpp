@@ -16,6 +16,7 @@
 #include "markdown/markdown.h"
 #include "output/output.h"
 #include "render/render.h"
+#include "site/output_paths.h"
 #include "site/sections.h"
 #include "tmpl/tmpl.h"
 
@@ -45,15 +46,15 @@ void renderAll(const tmpl::Template& t, const SectionList& sections) {
       PageLink prev, next;
       if (i > 0) prev = PageLink{sec.Pages[i - 1]->Title, sec.Pages[i - 1]->URL};
       if (i + 1 < n) next = PageLink{sec.Pages[i + 1]->Title, sec.Pages[i + 1]->URL};
-      noteOutput(log, render::articlePath(page), page.SourcePath);
+      noteOutput(log, articlePath(page), page.SourcePath);
       if (Error err = render::renderPage(r, page, sec, i > 0 ? &prev : nullptr, i + 1 < n ? &next : nullptr)) {
         fail("render " + page.URL, err);
       }
     }
-    noteOutput(log, render::sectionIndexPath(sec), "section index");
+    noteOutput(log, sectionIndexPath(sec), "section index");
     if (Error err = render::renderSectionIndex(r, sec)) fail("render section index " + sec.Slug, err);
   }
-  noteOutput(log, render::homePath(), "home page");
+  noteOutput(log, homePath(), "home page");
   if (Error err = render::renderHome(r)) fail("render home", err);
 }
 

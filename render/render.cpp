@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include "base/path.h"
 #include "output/output.h"
+#include "site/output_paths.h"
 
 namespace render {
 
@@ -13,12 +13,6 @@ void initRenderer(Renderer& r, const tmpl::Template& t, const SectionList& secti
   r.Exec = tmpl::newExecutor(t);
   r.Out = fileSink(-1, "");
 }
-
-std::string articlePath(const Page& page) {
-  return joinPath({kOutputRoot, page.Section, page.Slug, "index.html"});
-}
-std::string sectionIndexPath(const Section& sec) { return joinPath({kOutputRoot, sec.Slug, "index.html"}); }
-std::string homePath() { return joinPath({kOutputRoot, "index.html"}); }
 
 namespace {
 

@@ -34,12 +34,6 @@ struct Renderer {
 // Both must outlive the renderer and stay unchanged.
 void initRenderer(Renderer& r, const tmpl::Template& t, const SectionList& sections);
 
-// Output paths under dist, cleaned: an empty slug gives dist/SECTION/index.html. They keep
-// the names' own bytes, where the URLs percent-encode some of them (a server decodes them).
-std::string articlePath(const Page& page);
-std::string sectionIndexPath(const Section& sec);
-std::string homePath();
-
 // prev and next are the neighbours of page in sec, or nullptr at either end.
 Error renderPage(Renderer& r, const Page& page, const Section& sec, const PageLink* prev,
                  const PageLink* next);

@@ -10,10 +10,6 @@
 // this followed by a site-relative URL that begins with "/".
 inline constexpr std::string_view siteOrigin = "https://docs.pelmora.com";
 
-// The output root, relative to the project root: deleted at the start of every run, then
-// written anew.
-inline constexpr std::string_view kOutputRoot = "dist";
-
 // One content page. Made by page collection and never changed afterwards; every later
 // stage holds pointers to the same records.
 struct Page {

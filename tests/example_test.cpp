@@ -7,8 +7,8 @@
 
 #include "base/fs.h"
 #include "base/path.h"
-#include "base/testing.h"
 #include "output/output.h"
+#include "testing/support.h"
 #include "tests/links.h"
 #include "tests/run_tool.h"
 

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "base/fs.h"
-#include "base/testing.h"
+#include "testing/support.h"
 #include "tests/run_tool.h"
 
 namespace tool_testing {

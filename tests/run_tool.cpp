@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "base/testing.h"
+#include "testing/support.h"
 
 namespace tool_testing {
 

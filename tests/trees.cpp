@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "base/fs.h"
-#include "base/testing.h"
+#include "testing/support.h"
 
 namespace tool_testing {
 

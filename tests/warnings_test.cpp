@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "base/testing.h"
 #include "output/output.h"
+#include "testing/support.h"
 #include "tests/project.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "base/testing.h"
+#include "testing/support.h"
 #include "tmpl/test_support.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "base/testing.h"
 #include "markdown/conformance/examples.h"
 #include "markdown/markdown.h"
+#include "testing/support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "linkcheck/html_scan.h"
+#include "pagerefs/html_scan.h"
 
 #include "base/ascii.h"
 #include "base/lines.h"

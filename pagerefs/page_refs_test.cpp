@@ -1,6 +1,6 @@
 // What the check keeps of a converted page: in-site references in source order, with the
 // destination a browser is given and the form a message quotes, and the ids.
-#include "linkcheck/page_refs.h"
+#include "pagerefs/page_refs.h"
 
 #include <gtest/gtest.h>
 

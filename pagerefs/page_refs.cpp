@@ -1,7 +1,7 @@
-#include "linkcheck/page_refs.h"
+#include "pagerefs/page_refs.h"
 
-#include "linkcheck/html_scan.h"
-#include "linkcheck/url.h"
+#include "pagerefs/html_scan.h"
+#include "pagerefs/url.h"
 #include "markdown/escape.h"
 
 std::string_view decodeReferences(std::string_view s, std::string& scratch) {

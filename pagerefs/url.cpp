@@ -1,4 +1,4 @@
-#include "linkcheck/url.h"
+#include "pagerefs/url.h"
 
 #include <vector>
 
