@@ -6,6 +6,7 @@
 #include "base/path.h"
 #include "intake/excerpt.h"
 #include "intake/frontmatter.h"
+#include "intake/frontmatter_notes.h"
 #include "intake/order.h"
 #include "site/url.h"
 
@@ -18,27 +19,6 @@ constexpr size_t kCopyLimit = 16u << 20;
 std::string field(const Frontmatter& fm, const std::string& key) {
   auto it = fm.Fields.find(key);
   return it == fm.Fields.end() ? std::string() : it->second;
-}
-
-// The front matter's findings: a block never closed, a missing title, an order that is
-// not a whole number.
-void noteFrontmatter(std::string_view raw, const Frontmatter& fm, std::vector<SourceNote>& notes) {
-  if (fm.Unclosed) {
-    notes.push_back(SourceNote{1, "front matter opened here is never closed: none of its fields are read"});
-    return;
-  }
-  if (field(fm, "title").empty()) {
-    uint32_t line = frontmatterKeyLine(raw, "title");
-    notes.push_back(SourceNote{line > 0 ? line : 1, "page has no title"});
-  }
-  auto order = fm.Fields.find("order");
-  if (order != fm.Fields.end() && !order->second.empty() && !isWholeNumber(order->second)) {
-    notes.push_back(SourceNote{frontmatterKeyLine(raw, "order"),
-                               "order \"" + order->second + "\" is not a whole number: the page sorts as " +
-                                   std::to_string(parseOrder(order->second))});
-  }
-  std::stable_sort(notes.begin(), notes.end(),
-                   [](const SourceNote& a, const SourceNote& b) { return a.Line < b.Line; });
 }
 
 // Reused from file to file: a page's HTML and notes are written here, and the page keeps

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "intake/frontmatter_notes.h"
 #include "pagerefs/page_refs.h"
 #include "markdown/markdown.h"
 #include "site/site.h"
@@ -13,12 +14,6 @@
 // Converts a Markdown body into HTML appended to out (out starts empty); with notes, also
 // reports what the body links to and holds.
 using ConvertFn = std::function<Error(std::string_view body, std::string& out, markdown::BodyNotes* notes)>;
-
-// Something wrong in a content file that still builds: its line (from 1) and what it is.
-struct SourceNote {
-  uint32_t Line = 0;
-  std::string Message;
-};
 
 // What a page's file holds beyond its Page record, for the checks after the build.
 struct PageSource {

@@ -84,3 +84,19 @@ uint32_t frontmatterKeyLine(std::string_view raw, std::string_view key) {
                });
   return found;
 }
+
+std::vector<FrontmatterKey> frontmatterKeys(std::string_view raw) {
+  std::vector<FrontmatterKey> keys;
+  std::string_view block;
+  size_t blockStart = 0, bodyStart = 0;
+  if (!findBlock(raw, block, blockStart, bodyStart)) return keys;
+  // A block has a few keys: a search of those seen so far costs less than a set.
+  forEachField(block, 1 + countLineFeeds(raw.substr(0, blockStart)),
+               [&](std::string_view k, std::string_view, uint32_t line) {
+                 for (const FrontmatterKey& seen : keys) {
+                   if (seen.Key == k) return;
+                 }
+                 keys.push_back(FrontmatterKey{std::string(k), line});
+               });
+  return keys;
+}

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct Frontmatter {
   std::map<std::string, std::string> Fields;  // later lines win
@@ -18,3 +19,13 @@ Frontmatter parseFrontmatter(std::string_view raw);
 // The line (from 1) of the block line that sets key, the last one when several do; 0 when
 // none does or there is no complete block.
 uint32_t frontmatterKeyLine(std::string_view raw, std::string_view key);
+
+// A key the block sets, with the line (from 1) of the first line that sets it.
+struct FrontmatterKey {
+  std::string Key;
+  uint32_t Line = 0;
+};
+
+// Each key the block sets, once, in the order of their first lines; none when there is no
+// complete block.
+std::vector<FrontmatterKey> frontmatterKeys(std::string_view raw);

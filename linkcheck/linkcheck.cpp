@@ -9,6 +9,7 @@
 #include "base/ascii.h"
 #include "base/fs.h"
 #include "base/path.h"
+#include "linkcheck/suggest.h"
 #include "pagerefs/html_scan.h"
 #include "pagerefs/url.h"
 #include "site/output_paths.h"
@@ -20,7 +21,40 @@ using IdSet = std::unordered_set<std::string_view>;
 struct PageFacts {
   bool Published = false;
   std::unique_ptr<IdSet> Ids;  // the ids of its content; made when a fragment asks
+  std::unique_ptr<IdSuggester> Near;  // made when a fragment misses
 };
+
+// A path or id in a message: a byte that would break the line, or that no one could type,
+// written as %XX.
+std::string shown(std::string_view s) {
+  std::string out;
+  for (char c : s) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) {
+      static const char kHex[] = "0123456789ABCDEF";
+      out.push_back('%');
+      out.push_back(kHex[u >> 4]);
+      out.push_back(kHex[u & 15]);
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+// dest without its leading "./" and "../" segments, after "/": what it names from the root.
+std::string fromRoot(std::string_view dest) {
+  for (;;) {
+    if (dest.starts_with("./")) {
+      dest.remove_prefix(2);
+    } else if (dest.starts_with("../")) {
+      dest.remove_prefix(3);
+    } else {
+      break;
+    }
+  }
+  return "/" + std::string(dest);
+}
 
 // "#top" names the top of every page, in any case.
 bool isTop(std::string_view fragment) { return equalsAsciiLower(fragment, "top"); }
@@ -50,10 +84,14 @@ struct Checker {
   std::unordered_map<std::string, bool> Replaced;      // path under static -> something is there
   std::vector<std::string> Out;
   LinkTarget Target;  // of the reference being checked
+  LinkTarget Other;   // of a variant of it that a suggestion tries
+  const SectionList* Sections = nullptr;
+  std::unique_ptr<PageSuggester> NearPages;  // made when a link misses a page
 
   // --- the facts of the site ---
 
   void learn(const SectionList& sections) {
+    Sections = &sections;
     Facts.resize(Pages.size());
     std::unordered_map<const Page*, size_t> index;
     for (size_t i = 0; i < Pages.size(); i++) {
@@ -155,6 +193,67 @@ struct Checker {
     return exists(rel);
   }
 
+  // --- suggestions ---
+
+  // The id of page a missing fragment most likely means, or "".
+  std::string_view nearId(size_t page, const std::string& fragment) {
+    PageFacts& f = Facts[page];
+    if (!f.Near) {
+      f.Near = std::make_unique<IdSuggester>();
+      const PageRefs& refs = Sources[page].Refs;
+      std::vector<std::string_view> ids;
+      size_t start = 0;
+      for (size_t end : refs.IdEnds) {
+        ids.push_back(std::string_view(refs.IdText).substr(start, end - start));
+        start = end;
+      }
+      buildIdSuggester(*f.Near, std::move(ids));
+    }
+    std::string decoded = fragment.find('%') == std::string::npos ? fragment : percentDecode(fragment);
+    return suggestId(*f.Near, decoded);
+  }
+
+  // ": write LINK" with the fragment of written replaced by the id page most likely has.
+  std::string idFix(size_t page, std::string_view written, const std::string& fragment) {
+    std::string_view id = nearId(page, fragment);
+    if (id.empty()) return {};
+    size_t hash = written.find('#');
+    std::string link(written.substr(0, hash == std::string_view::npos ? written.size() : hash));
+    return ": write " + shown(link + "#" + std::string(id));
+  }
+
+  // The URL of the published page or section a link to a missing path most likely means.
+  std::string_view nearPage(const std::string& path) {
+    if (!NearPages) {
+      NearPages = std::make_unique<PageSuggester>();
+      std::vector<SuggestedPage> pages, sections;
+      for (const Section& sec : *Sections) {
+        sections.push_back(SuggestedPage{sec.Slug, {}, sec.URL});
+        for (const Page* p : sec.Pages) pages.push_back(SuggestedPage{p->Section, p->Slug, p->URL});
+      }
+      buildPageSuggester(*NearPages, std::move(pages), std::move(sections));
+    }
+    return suggestPage(*NearPages, path);
+  }
+
+  // What a missing file reference most likely means: the same path from the root, or
+  // from the page where it was written from the root. "" when neither names a file.
+  std::string fileFix(size_t from, std::string_view written, std::string_view dest) {
+    std::string other;
+    std::string_view d = dest.substr(0, dest.find_first_of("?#"));
+    if (d.starts_with("/") && !d.starts_with("//")) {
+      if (!written.starts_with("/")) return {};
+      other = std::string(written.substr(1));
+      d.remove_prefix(1);
+      resolveLink(Pages[from]->URL, d, Other);
+    } else {
+      other = fromRoot(written);
+      resolveLink(Pages[from]->URL, fromRoot(d), Other);
+    }
+    if (!Other.InSite || Other.SamePage || fileFor(Other.Path).empty()) return {};
+    return other;
+  }
+
   // --- one reference ---
 
   static std::string subject(RefWord word, std::string_view written) {
@@ -164,6 +263,7 @@ struct Checker {
       case RefWord::Source:
         return "source " + std::string(written);
       case RefWord::Link:
+      case RefWord::Finding:
         break;
     }
     return "link to " + std::string(written);
@@ -218,7 +318,9 @@ struct Checker {
     resolveLink(Pages[from]->URL, dest, t);
     if (!t.InSite) return {};
     if (t.SamePage) {
-      if (t.HasFragment && !hasId(from, t.Fragment)) return subject(word, written) + " names no heading on this page";
+      if (t.HasFragment && !hasId(from, t.Fragment)) {
+        return subject(word, written) + " names no heading on this page" + idFix(from, written, t.Fragment);
+      }
       return {};
     }
     const std::string& file = fileFor(t.Path);
@@ -235,14 +337,29 @@ struct Checker {
         return subject(word, written) + " goes to the unpublished section " + std::string(section);
       }
       const bool page = word == RefWord::Link && !namesFile(t.Path);
-      return subject(word, written) + (page ? " leads to no page" : " names no file");
+      std::string msg = subject(word, written) + (page ? " leads to no page" : " names no file");
+      // Copies: the searches below resolve other links into the same records.
+      const std::string path = t.Path, fragment = t.HasFragment ? "#" + t.Fragment : std::string();
+      if (t.Relative) msg += ": it resolves to " + shown(path);
+      std::string fix;
+      if (page) {
+        std::string_view url = nearPage(path);
+        if (!url.empty()) fix = std::string(url) + fragment;
+      } else {
+        fix = fileFix(from, written, dest);
+      }
+      if (!fix.empty()) msg += (t.Relative ? "; write " : ": write ") + shown(fix);
+      return msg;
     }
     if (!t.HasFragment) return {};
     auto rendered = Rendered.find(file);
     if (rendered == Rendered.end() || replacedByStatic(file)) return {};  // not a page of ours
-    bool found = rendered->second >= 0 ? hasId(static_cast<size_t>(rendered->second), t.Fragment)
-                                       : findsId(nullptr, t.Fragment);
-    return found ? std::string() : subject(word, written) + " names no heading there";
+    if (rendered->second < 0) {
+      return findsId(nullptr, t.Fragment) ? std::string() : subject(word, written) + " names no heading there";
+    }
+    const size_t target = static_cast<size_t>(rendered->second);
+    if (hasId(target, t.Fragment)) return {};
+    return subject(word, written) + " names no heading there" + idFix(target, written, t.Fragment);
   }
 
   // --- one page ---
@@ -258,7 +375,12 @@ struct Checker {
     const PageSource& src = Sources[i];
     for (const SourceNote& note : src.Notes) report(i, note.Line, note.Message);
     for (const PageRef& r : src.Refs.Refs) {
-      report(i, src.BodyLine + r.Line - 1, checkRef(i, r.Word, refWritten(src.Refs, r), refDest(src.Refs, r)));
+      const uint32_t line = src.BodyLine + r.Line - 1;
+      if (r.Word == RefWord::Finding) {
+        report(i, line, std::string(refDest(src.Refs, r)));
+      } else if (!src.Refs.HasBase) {
+        report(i, line, checkRef(i, r.Word, refWritten(src.Refs, r), refDest(src.Refs, r)));
+      }
     }
   }
 };
@@ -268,7 +390,7 @@ struct Checker {
 std::vector<std::string> checkSite(const PageList& pages, const std::vector<PageSource>& sources,
                                    const SectionList& sections) {
   if (sources.size() != pages.size()) return {};
-  Checker c{pages, sources, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+  Checker c{pages, sources, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, nullptr, nullptr};
   c.learn(sections);
   for (size_t i = 0; i < pages.size(); i++) {
     if (c.Facts[i].Published) c.checkPage(i);

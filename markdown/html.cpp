@@ -73,6 +73,10 @@ struct Writer {
       Out += text[1] == 'x' || text[1] == 'X' ? "<input checked=\"\" disabled=\"\" type=\"checkbox\"> "sv
                                               : "<input disabled=\"\" type=\"checkbox\"> "sv;
       size_t i = 3;
+      // Text right after the marker ("[x](/u)", "[x]Done") is easy to mistake for a link.
+      if (S.Notes && i < text.size() && !isSpaceOrTab(text[i]) && text[i] != '\n') {
+        noteFinding(*S.Notes, BodyFindingKind::TaskMarker, text.substr(0, 3), leafLine(b));
+      }
       while (i < text.size() && isSpaceOrTab(text[i])) i++;
       text.remove_prefix(i);
     }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ascii.h"
 #include "base/lines.h"
 #include "base/utf8.h"
 #include "markdown/byte_scan.h"
@@ -30,7 +31,8 @@ enum class Kind : uint8_t {
   SoftBreak,
   HardBreak,
   Delim,       // a run of '*', '_' or '~' that may open or close; Aux: its DelimRun
-  Bracket,     // "[" or "![" not (yet) part of a link: source range
+  Bracket,     // "[" or "![" not (yet) part of a link: source range; Aux: 0, or 1 + its
+               // index into the unresolved references when notes are taken
   LinkOpen,
   LinkClose,
   ImageOpen,
@@ -77,6 +79,20 @@ struct Bracket {
   bool Image;
   bool BracketAfter;     // another bracket was pushed after this one
 };
+
+// Brackets that stay text although their source reads as a reference another tool would
+// resolve; Start and End are a range of the text.
+struct Unresolved {
+  BodyFindingKind Kind;
+  size_t Start, End;
+};
+
+bool isLabelSpace(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// Whether a bracket right after c indexes what c ends, as in code: "a[i]", "f(x)[k]", "m[i][j]".
+bool followsOperand(char c) {
+  return isAsciiAlnum(static_cast<unsigned char>(c)) || c == '_' || c == ')' || c == ']';
+}
 
 struct LinkData {
   const LinkRef* Ref = nullptr;  // reference links; otherwise the scratch ranges below
@@ -135,6 +151,7 @@ struct Parser {
   std::vector<Delimiter> Delims;
   std::vector<Bracket> Brackets;
   std::vector<LinkData> Links;
+  std::vector<Unresolved> Unresolveds;
   std::string Scratch;
   std::string Key;
   int64_t DelimHead = -1, DelimTop = -1;
@@ -158,6 +175,7 @@ struct Parser {
     Delims.clear();
     Brackets.clear();
     Links.clear();
+    Unresolveds.clear();
     Scratch.clear();
     DelimHead = DelimTop = -1;
     LinkBarrier = 0;
@@ -437,6 +455,7 @@ struct Parser {
     LinkData ld;
     size_t end = tryLink(pos, b, ld);
     if (end == noMatch) {
+      if (Notes) noteUnresolved(pos, b);
       popBracket();
       return pos + 1;
     }
@@ -452,6 +471,35 @@ struct Parser {
     if (!b.Image) LinkBarrier = Brackets.size();  // no links inside links
     textStart = end;
     return end;
+  }
+
+  // After a bracket b closed at pos made no link: whether its source is a full or collapsed
+  // reference whose label has no definition, or a footnote. "a[i][j]" and "f(x)[k][l]" are
+  // indexes, not references; a bracket of prose ("[sic]") is neither.
+  void noteUnresolved(size_t pos, const Bracket& b) {
+    std::string_view content = Text.substr(b.ContentStart, pos - b.ContentStart);
+    size_t open = b.ContentStart - (b.Image ? 2 : 1);
+    size_t after = pos + 1;
+    Unresolved u{BodyFindingKind::NoDefinition, 0, 0};
+    std::string_view label;
+    if (after < Text.size() && Text[after] == '[') {
+      if (scanLinkLabel(Text, after, label) == noMatch) return;
+      if (label.empty()) {
+        if (b.BracketAfter) return;
+        label = content;  // collapsed
+      }
+      if (label.front() == '^') return;  // the footnote's own bracket says so
+      if (std::all_of(label.begin(), label.end(), isLabelSpace)) return;
+      if (open > 0 && followsOperand(Text[open - 1])) return;
+      u.Start = static_cast<size_t>(label.data() - Text.data());
+      u.End = u.Start + label.size();
+    } else {
+      if (b.Image || b.BracketAfter || content.size() < 2 || content.front() != '^') return;
+      if (std::any_of(content.begin(), content.end(), isLabelSpace)) return;
+      u = Unresolved{BodyFindingKind::Footnote, open, after};
+    }
+    Unresolveds.push_back(u);
+    Items[b.ItemIndex].Aux = Unresolveds.size();
   }
 
   size_t handleNewline(size_t pos, size_t& textStart) {
@@ -659,8 +707,14 @@ struct Parser {
     for (const Item& it : Items) {
       std::string_view src = Text.substr(std::min(it.Start, Text.size()), it.End - it.Start);
       switch (it.K) {
-        case Kind::Text:
         case Kind::Bracket:
+          if (Notes && it.Aux != 0) {
+            const Unresolved& u = Unresolveds[it.Aux - 1];
+            noteFinding(*Notes, u.Kind, Text.substr(u.Start, u.End - u.Start), lineAt(lines, it.Start));
+          }
+          appendHtmlEscapedNamedQuote(out, src);
+          break;
+        case Kind::Text:
           appendHtmlEscapedNamedQuote(out, src);
           break;
         case Kind::Scratch:
@@ -763,6 +817,17 @@ struct Parser {
 struct InlineParser {
   Parser P;
 };
+
+void noteFinding(BodyNotes& notes, BodyFindingKind kind, std::string_view text, uint32_t line) {
+  BodyFinding f;
+  f.Start = notes.Text.size();
+  notes.Text.append(text);
+  f.End = notes.Text.size();
+  f.Line = line;
+  f.Seq = notes.nextSeq();
+  f.Kind = kind;
+  notes.Findings.push_back(f);
+}
 
 InlineScratch::InlineScratch() = default;
 InlineScratch::~InlineScratch() = default;

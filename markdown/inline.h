@@ -34,4 +34,9 @@ struct BodyNotes;
 void renderInlines(std::string_view text, const RefMap& refs, InlineScratch& scratch, std::string& out,
                    BodyNotes* notes = nullptr, uint32_t firstLine = 0);
 
+enum class BodyFindingKind : uint8_t;
+
+// Adds a finding of kind with its source text at a body line, next in source order.
+void noteFinding(BodyNotes& notes, BodyFindingKind kind, std::string_view text, uint32_t line);
+
 }  // namespace markdown

@@ -42,6 +42,22 @@ struct BodyHtml {
   uint32_t Seq = 0;   // its place among the body's links and raw HTML pieces together
 };
 
+// Source that the output shows otherwise than its writer likely meant:
+// NoDefinition: "[text][label]" or "[label][]" whose label has no definition (Text: the label);
+// Footnote: "[^name]", which stays text (Text: the whole bracket);
+// TaskMarker: a list item's "[x]" taken as a checkbox although text follows it with no
+// space between (Text: the marker).
+enum class BodyFindingKind : uint8_t { NoDefinition, Footnote, TaskMarker };
+
+// Its text is BodyNotes::Text[Start, End), as in the source.
+struct BodyFinding {
+  size_t Start = 0;
+  size_t End = 0;
+  uint32_t Line = 0;  // the body line where it starts
+  uint32_t Seq = 0;   // its place among the body's links, raw HTML pieces and findings
+  BodyFindingKind Kind = BodyFindingKind::NoDefinition;
+};
+
 // What a conversion reports besides its HTML, in source order, for checking a site's links.
 // The texts share one buffer: no allocation per link.
 struct BodyNotes {
@@ -49,8 +65,9 @@ struct BodyNotes {
   std::vector<std::string> HeadingIds;
   std::string Text;
   std::vector<BodyHtml> RawHtml;
+  std::vector<BodyFinding> Findings;
 
-  uint32_t nextSeq() const { return static_cast<uint32_t>(Links.size() + RawHtml.size()); }
+  uint32_t nextSeq() const { return static_cast<uint32_t>(Links.size() + RawHtml.size() + Findings.size()); }
 };
 
 // Empties n and keeps its buffers for the next body.
@@ -59,6 +76,7 @@ inline void clearNotes(BodyNotes& n) {
   n.HeadingIds.clear();
   n.Text.clear();
   n.RawHtml.clear();
+  n.Findings.clear();
 }
 
 inline std::string_view notedText(const BodyNotes& n, size_t start, size_t end) {
@@ -69,6 +87,7 @@ inline std::string_view linkWritten(const BodyNotes& n, const BodyLink& l) {
   return notedText(n, l.WrittenStart, l.WrittenEnd);
 }
 inline std::string_view htmlText(const BodyNotes& n, const BodyHtml& h) { return notedText(n, h.Start, h.End); }
+inline std::string_view findingText(const BodyNotes& n, const BodyFinding& f) { return notedText(n, f.Start, f.End); }
 
 // Appends the HTML of body (any bytes) to out. Fails only when the buffer cannot grow.
 // When notes is given, it is cleared (its buffers kept) and filled with what body links to

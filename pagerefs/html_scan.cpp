@@ -60,7 +60,8 @@ struct Scanner {
     while (Pos < H.size() && !isSpace(H[Pos]) && H[Pos] != '/' && H[Pos] != '>') Pos++;
     std::string_view tag = H.substr(nameStart, Pos - nameStart);
     const bool isImg = equalsAsciiLower(tag, "img"), isA = equalsAsciiLower(tag, "a");
-    bool seenHref = false, seenSrc = false, seenId = false, seenName = false;
+    const bool isBase = equalsAsciiLower(tag, "base");
+    bool seenHref = false, seenSrc = false, seenSrcSet = false, seenPoster = false, seenId = false, seenName = false;
     while (Pos < H.size()) {
       while (Pos < H.size() && (isSpace(H[Pos]) || H[Pos] == '/')) Pos++;
       if (Pos >= H.size()) return;
@@ -97,12 +98,20 @@ struct Scanner {
       HtmlRef ref;
       bool* seen = nullptr;
       if (equalsAsciiLower(name, "href")) {
-        ref.Kind = HtmlRefKind::Href;
+        ref.Kind = isBase ? HtmlRefKind::Base : HtmlRefKind::Href;
         seen = &seenHref;
       } else if (equalsAsciiLower(name, "src")) {
         ref.Kind = HtmlRefKind::Src;
         ref.OnImage = isImg;
         seen = &seenSrc;
+      } else if (equalsAsciiLower(name, "srcset")) {
+        ref.Kind = HtmlRefKind::SrcSet;
+        ref.OnImage = true;
+        seen = &seenSrcSet;
+      } else if (equalsAsciiLower(name, "poster")) {
+        ref.Kind = HtmlRefKind::Src;
+        ref.OnImage = true;
+        seen = &seenPoster;
       } else if (equalsAsciiLower(name, "id")) {
         ref.Kind = HtmlRefKind::Id;
         seen = &seenId;

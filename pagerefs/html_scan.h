@@ -1,17 +1,19 @@
 #pragma once
-// A small scan of raw HTML for what the link check needs: the href and src attributes
-// that point somewhere and the ids (and a elements' names) that a fragment can name. One
+// A small scan of raw HTML for what the link check needs: the href, src, srcset and poster
+// attributes that point somewhere, the ids (and a elements' names) that a fragment can
+// name, and a base element's href, which changes where every link of the page leads. One
 // pass from left to right; comments and the text of script, style and the like are skipped
 // as a browser skips them.
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-enum class HtmlRefKind : uint8_t { Href, Src, Id };
+// SrcSet: a list of image candidates, each a URL and its descriptors.
+enum class HtmlRefKind : uint8_t { Href, Src, SrcSet, Id, Base };
 
 struct HtmlRef {
   HtmlRefKind Kind = HtmlRefKind::Href;
-  bool OnImage = false;    // a src of an img element
+  bool OnImage = false;    // an image: a src of an img element, a poster
   std::string_view Value;  // as written: character references not decoded
   uint32_t Line = 0;       // the line of the attribute's name
 };

@@ -112,7 +112,7 @@ bool leavesSite(std::string_view dest) {
 }
 
 void resolveLink(std::string_view pageURL, std::string_view dest, LinkTarget& t) {
-  t.InSite = t.SamePage = t.HasFragment = false;
+  t.InSite = t.SamePage = t.HasFragment = t.Relative = false;
   t.Path.clear();
   t.Fragment.clear();
   std::string scratch;
@@ -131,7 +131,8 @@ void resolveLink(std::string_view pageURL, std::string_view dest, LinkTarget& t)
     return;
   }
   std::string& path = t.Path;
-  if (rest.front() != '/') path.assign(pageURL.substr(0, pageURL.rfind('/') + 1));
+  t.Relative = rest.front() != '/';
+  if (t.Relative) path.assign(pageURL.substr(0, pageURL.rfind('/') + 1));
   path.append(rest);
   percentDecodeInPlace(path);
   if (needsDotSegmentsRemoved(path)) path = removeDotSegments(path);

@@ -8,6 +8,7 @@
 struct LinkTarget {
   bool InSite = false;    // false: a scheme ("https:", "mailto:") or "//host"
   bool SamePage = false;  // no path: only a query or a fragment, or nothing at all
+  bool Relative = false;  // a path resolved on the page's own URL
   std::string Path;       // the absolute path named, decoded, dot segments removed
   bool HasFragment = false;
   std::string Fragment;   // after '#', as in the link

@@ -35,10 +35,9 @@ void warnUnpublished(const PageList& pages) {
   }
 }
 
-void renderAll(const tmpl::Template& t, const SectionList& sections) {
+void renderAll(const tmpl::Template& t, const SectionList& sections, OutputLog& log) {
   render::Renderer r;
   render::initRenderer(r, t, sections);
-  OutputLog log;
   for (const Section& sec : sections) {
     const size_t n = sec.Pages.size();
     for (size_t i = 0; i < n; ++i) {
@@ -103,10 +102,12 @@ void runBuild() {
   Result<tmpl::TemplatePtr> loaded = tmpl::loadTemplateFile("templates/page.html");
   if (!loaded) fail("parse template", loaded.Err);
 
-  renderAll(*loaded.Value, sections);
+  OutputLog written;
+  renderAll(*loaded.Value, sections, written);
   releaseContent(pages);
 
   if (Error err = copyDir("static", outputRoot)) fail("copy static", err);
+  noteStaticCopy(written, outputRoot, "static");
   copyFonts();
 
   if (Error err = generateSearch(pages, sections)) fail("generate search", err);

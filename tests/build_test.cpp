@@ -412,7 +412,11 @@ TEST(Build, StaticFilesReplacePagesAndTheIndexesReplaceStaticFiles) {
   p.write("static/run.sh", "#!/bin/sh\n", 0755);
   ToolRun r = p.run();
   ASSERT_EQ(r.Status, 0) << r.Err;
-  EXPECT_EQ(r.Err, "");  // replacing a page with a static file is intended
+  // Intended, and said as for two pages at one path.
+  EXPECT_EQ(r.Err,
+            "warn: dist/migrate/a/index.html written twice: static/migrate/a/index.html replaces content/migrate/a.md\n"
+            "warn: dist/migrate/index.html written twice: static/migrate/index.html replaces section index\n"
+            "warn: dist/index.html written twice: static/index.html replaces home page\n");
   EXPECT_EQ(p.read("dist/index.html"), "static home");
   EXPECT_EQ(p.read("dist/migrate/index.html"), "static section");
   EXPECT_EQ(p.read("dist/migrate/a/index.html"), "static article");
