@@ -47,6 +47,19 @@ std::vector<std::string> raw(const BodyNotes& n) {
   return out;
 }
 
+// "LINE:KIND:TEXT#SEQ" for each finding; KIND is def, footnote or task.
+std::vector<std::string> findings(const BodyNotes& n) {
+  std::vector<std::string> out;
+  for (const BodyFinding& f : n.Findings) {
+    const char* kind = f.Kind == BodyFindingKind::NoDefinition ? "def"
+                       : f.Kind == BodyFindingKind::Footnote   ? "footnote"
+                                                               : "task";
+    out.push_back(std::to_string(f.Line) + ":" + kind + ":" + std::string(findingText(n, f)) + "#" +
+                  std::to_string(f.Seq));
+  }
+  return out;
+}
+
 using Strings = std::vector<std::string>;
 
 TEST(Notes, LinksAndImagesWithTheLineWhereTheyStart) {
@@ -75,6 +88,23 @@ TEST(Notes, OnlyWhatIsWrittenAsALinkCounts) {
   // destinations to check; a reference without a definition is text.
   Noted n = convertNoted("![a [b](/in-alt/)](/img.png) `[c](/code/)` <https://x.org/> [d][none]\n\n    [e](/indented/)\n");
   EXPECT_EQ(links(n.Notes), (Strings{"!1:=>/img.png"}));
+}
+
+// Source that stays text or becomes a checkbox where the writer likely meant a link or a
+// footnote; its Seq places it among the links.
+TEST(Notes, FindingsWhereTheSourceHasTheirForm) {
+  Noted n = convertNoted(
+      "[a](/a/) [t][no\nlabel] [Up][] [^1] ![i][pic]\n"
+      "\n"
+      "- [x](/u/) on X\n"
+      "- [ ]Extract\n"
+      "- [x] fine\n"
+      "\n"
+      "[sic] a[i][j] `[c][d]` \\[e][f] [g]\\[h] [^ no] [^x y] [k][ ] # [^2]\n");
+  EXPECT_EQ(findings(n.Notes), (Strings{"1:def:no\nlabel#1", "2:def:Up#2", "2:footnote:[^1]#3", "2:def:pic#4",
+                                        "4:task:[x]#5", "5:task:[ ]#6", "8:footnote:[^2]#7"}));
+  EXPECT_EQ(links(n.Notes), (Strings{"1:=>/a/"}));
+  EXPECT_EQ(n.Notes.Links[0].Seq, 0u);
 }
 
 TEST(Notes, LinesCountFromTheStartOfTheBody) {
@@ -118,6 +148,7 @@ TEST(Notes, AStreamedBodyNotesWhatTheWholeTreeDoes) {
   const std::string bodies[] = {
       "# A\n\n[a](/a/) <b id=\"x\">\n\n<div>\n<a href=\"/d/\">\n</div>\n\n## A\n\n| [t](/t/) |\n|---|\n",
       "[late][r] and [b](/b/)\n\n# H\n\n[r]: /r/\n",
+      "- [x]y [z][none] [^1]\n\n[late][r]\n\n[r]: /r/\n",
   };
   for (const std::string& body : bodies) {
     Converter md;
@@ -129,6 +160,7 @@ TEST(Notes, AStreamedBodyNotesWhatTheWholeTreeDoes) {
     EXPECT_EQ(links(stream), links(whole)) << body;
     EXPECT_EQ(raw(stream), raw(whole)) << body;
     EXPECT_EQ(stream.HeadingIds, whole.HeadingIds) << body;
+    EXPECT_EQ(findings(stream), findings(whole)) << body;
     EXPECT_FALSE(links(whole).empty());
   }
 }

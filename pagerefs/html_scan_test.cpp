@@ -7,13 +7,19 @@
 
 namespace {
 
-// "LINE kind=value" per ref; kind is href, src, img (a src on img) or id.
+// "LINE kind=value" per ref; kind is href, src, img (an image's src or poster), srcset, id
+// or base.
 std::vector<std::string> scan(std::string_view html, uint32_t firstLine = 1) {
   std::vector<HtmlRef> refs;
   scanHtmlRefs(html, firstLine, refs);
   std::vector<std::string> out;
   for (const HtmlRef& r : refs) {
-    const char* kind = r.Kind == HtmlRefKind::Href ? "href" : r.Kind == HtmlRefKind::Id ? "id" : r.OnImage ? "img" : "src";
+    const char* kind = r.Kind == HtmlRefKind::Href     ? "href"
+                       : r.Kind == HtmlRefKind::Id     ? "id"
+                       : r.Kind == HtmlRefKind::SrcSet ? "srcset"
+                       : r.Kind == HtmlRefKind::Base   ? "base"
+                       : r.OnImage                     ? "img"
+                                                       : "src";
     out.push_back(std::to_string(r.Line) + " " + kind + "=" + std::string(r.Value));
   }
   return out;
@@ -47,6 +53,9 @@ TEST(ScanHtmlRefs, Attributes) {
        {}},
       {"an unclosed quote ends the scan", "<a id=\"one\"><a href=\"/never", {"1 id=one"}},
       {"nothing after the tag name", "<a", {}},
+      {"srcset and poster", "<img srcset=\"a.png 1x, b.png 2x\"><video poster=p.png><source src=v.mp4 srcset=s.webp>",
+       {"1 srcset=a.png 1x, b.png 2x", "1 img=p.png", "1 src=v.mp4", "1 srcset=s.webp"}},
+      {"a base element's href", "<base href=\"/docs/\" target=_top><BASE HREF=x>", {"1 base=/docs/", "1 base=x"}},
   };
   for (const Case& c : cases) EXPECT_EQ(scan(c.Html), c.Want) << c.Name;
 }

@@ -39,7 +39,8 @@ void forEachSrcsetUrl(std::string_view s, const std::function<void(std::string_v
     while (i < s.size() && !isSpace(s[i])) i++;
     std::string_view url = s.substr(start, i - start);
     if (url.back() == ',') {
-      // "a.png,b.png": the commas end the URL, and it has no descriptors.
+      // "a.png, b.png": commas at its end end the URL, which then has no descriptors; a
+      // comma inside it is part of it.
       while (!url.empty() && url.back() == ',') url.remove_suffix(1);
       if (!url.empty()) fn(url);
       continue;

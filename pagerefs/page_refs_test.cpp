@@ -26,7 +26,10 @@ PageRefs keptOf(std::string_view body) {
 Strings refsOf(const PageRefs& p) {
   Strings out;
   for (const PageRef& r : p.Refs) {
-    const char* word = r.Word == RefWord::Image ? "image" : r.Word == RefWord::Source ? "source" : "link";
+    const char* word = r.Word == RefWord::Image    ? "image"
+                       : r.Word == RefWord::Source  ? "source"
+                       : r.Word == RefWord::Finding ? "finding"
+                                                    : "link";
     std::string s = std::to_string(r.Line) + " " + word + " " + std::string(refDest(p, r));
     if (r.WrittenApart) s += " (" + std::string(refWritten(p, r)) + ")";
     out.push_back(s);
@@ -65,6 +68,57 @@ TEST(KeepPageRefs, InSiteRefsOfLinksAndRawHtmlInSourceOrder) {
 TEST(KeepPageRefs, HeadingIdsAndRawIdsDecoded) {
   PageRefs p = keptOf("# FAQ\n\n## FAQ\n\n<div id=\"caf&eacute;\"><a name=\"n&amp;m\"></a></div>\n\nx <span id=\"in\">y</span>\n");
   EXPECT_EQ(idsOf(p), (Strings{"faq", "faq-1", "caf\xC3\xA9", "n&m", "in"}));
+}
+
+TEST(KeepPageRefs, RawAttributesAreDecodedAsABrowserDecodesThem) {
+  // In an attribute "&amp" needs no ';' unless a letter, digit or '=' follows ("&notit;"
+  // stays); "&#150;" is the windows-1252 dash.
+  PageRefs p = keptOf("<a href=\"/files/x&amp.txt\" id=\"n&amp\"></a> <a href=\"/a?x&ampy=1&#150;\" name=\"&notit;\"></a>\n");
+  EXPECT_EQ(refsOf(p), (Strings{"1 link /files/x&.txt (/files/x&amp.txt)",
+                                "1 link /a?x&ampy=1\xE2\x80\x93 (/a?x&ampy=1&#150;)"}));
+  EXPECT_EQ(idsOf(p), (Strings{"n&", "&notit;"}));
+}
+
+TEST(KeepPageRefs, EachSrcsetCandidateAndThePoster) {
+  PageRefs p = keptOf(
+      "<img srcset=\"/a.png 1x, /b&amp;c.png 2x,/d.png,, /e.png 100w\">\n"
+      "<img srcset=\"https://cdn.example.com/x.png 1x, /f.png (max-width: 9px, odd) 2x, /g.png\"><video poster=\"/p.png\">\n");
+  EXPECT_EQ(refsOf(p), (Strings{"1 image /a.png", "1 image /b&c.png (/b&amp;c.png)", "1 image /d.png", "1 image /e.png",
+                                "2 image /f.png", "2 image /g.png", "2 image /p.png"}));
+}
+
+TEST(KeepPageRefs, FindingsAsMessagesInSourceOrder) {
+  PageRefs p = keptOf(
+      "- [x]Done [a](/a/) [t][no\n  label]\n"
+      "\n"
+      "[^note] <base href=\"/x/\"> <base href=\"/y/\"> [b](/b/)\n");
+  EXPECT_EQ(refsOf(p), (Strings{"1 finding task marker: [x] becomes a checkbox; write \\[x] for text", "1 link /a/",
+                                "1 finding no definition for [no label]",
+                                "4 finding footnotes are not supported: [^note] stays text",
+                                "4 finding <base href> changes where the links of this page lead: they are not checked",
+                                "4 link /b/"}));
+  EXPECT_TRUE(p.HasBase);
+}
+
+TEST(ForEachSrcsetUrl, UrlsWithoutDescriptors) {
+  struct Case {
+    const char* Srcset;
+    Strings Want;
+  };
+  const Case cases[] = {
+      {"a.png", {"a.png"}},
+      {" a.png 1x , b.png 2x ", {"a.png", "b.png"}},
+      {"a.png, b.png,", {"a.png", "b.png"}},
+      {"a.png,b.png 1x", {"a.png,b.png"}},  // a comma ends a URL only at its end
+      {"a.png (x, y) 1x, b.png", {"a.png", "b.png"}},
+      {",, ,", {}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    Strings got;
+    forEachSrcsetUrl(c.Srcset, [&](std::string_view url) { got.emplace_back(url); });
+    EXPECT_EQ(got, c.Want) << c.Srcset;
+  }
 }
 
 TEST(KeepPageRefs, ReplacesWhatWasKeptBefore) {
