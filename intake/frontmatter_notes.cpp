@@ -4,6 +4,7 @@
 #include <array>
 
 #include "base/ascii.h"
+#include "base/one_edit.h"
 #include "intake/order.h"
 
 namespace {
@@ -31,21 +32,11 @@ std::string field(const Frontmatter& fm, const std::string& key) {
   return it == fm.Fields.end() ? std::string() : it->second;
 }
 
-// Whether a and b, ASCII letters compared without case, are at most one insertion,
-// deletion, substitution or swap of neighbours apart.
-bool nearWord(std::string_view a, std::string_view b) {
-  std::string x(a), y(b);
-  for (char& c : x) c = asciiLower(static_cast<unsigned char>(c));
-  for (char& c : y) c = asciiLower(static_cast<unsigned char>(c));
-  if (x == y) return true;
-  if (x.size() < y.size()) std::swap(x, y);
-  if (x.size() - y.size() > 1) return false;
-  size_t i = 0;
-  while (i < y.size() && x[i] == y[i]) i++;
-  if (i == y.size()) return true;
-  if (x.size() != y.size()) return x.compare(i + 1, std::string::npos, y, i) == 0;
-  if (x.compare(i + 1, std::string::npos, y, i + 1) == 0) return true;
-  return i + 1 < x.size() && x[i] == y[i + 1] && x[i + 1] == y[i] && x.compare(i + 2, std::string::npos, y, i + 2) == 0;
+// Whether key, ASCII letters compared without case, is readKey or one slip from it.
+bool nearWord(std::string_view key, std::string_view readKey) {
+  std::string lower(key);
+  for (char& c : lower) c = asciiLower(static_cast<unsigned char>(c));
+  return lower == readKey || oneEditApart(lower, readKey);
 }
 
 }  // namespace

@@ -26,6 +26,3 @@ void sortNearIndex(NearIndex& idx);
 void findEqualKeys(const NearIndex& idx, std::string_view key, std::vector<uint32_t>& entries);
 // Appends, once each, the entries whose key is one edit from key and not equal to it.
 void findNearKeys(const NearIndex& idx, std::string_view key, std::vector<uint32_t>& entries);
-
-// Whether b is one insertion, deletion, substitution or swap of neighbouring bytes from a.
-bool oneEditApart(std::string_view a, std::string_view b);

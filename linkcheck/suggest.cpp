@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/ascii.h"
+#include "base/one_edit.h"
 #include "pagerefs/url.h"
 
 namespace {
