@@ -1,0 +1,327 @@
+// docs-serve as a user runs it: in a project directory, answered over HTTP on the loopback
+// address, stopped by a signal. Requests go out as raw bytes, so hostile paths reach the
+// server exactly as written.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/testing.h"
+
+namespace {
+
+using testing_support::readAll;
+using testing_support::TempDir;
+
+// Generous bounds: they only turn a hang into a failure (the sanitizer build is slow).
+constexpr int kStartMillis = 60000;
+constexpr int kStopMillis = 10000;
+
+struct Response {
+  int Status = 0;
+  std::string Head;
+  std::string Body;
+};
+
+// docs-serve started in dir with args; Port is known once "Serving http://…" is out.
+struct Serve {
+  pid_t Pid = -1;
+  int Out = -1;
+  int Err = -1;
+  int Port = 0;
+  std::string OutText;
+
+  Serve(const std::string& program, const std::string& dir, std::vector<std::string> args) {
+    int out[2];
+    int err[2];
+    EXPECT_EQ(::pipe(out), 0);
+    EXPECT_EQ(::pipe(err), 0);
+    Pid = ::fork();
+    if (Pid == 0) {
+      ::dup2(out[1], 1);
+      ::dup2(err[1], 2);
+      if (::chdir(dir.c_str()) != 0) ::_exit(126);
+      std::vector<char*> argv{const_cast<char*>(program.c_str())};
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(program.c_str(), argv.data());
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    Out = out[0];
+    Err = err[0];
+  }
+  ~Serve() {
+    if (Pid > 0) {
+      ::kill(Pid, SIGKILL);
+      ::waitpid(Pid, nullptr, 0);
+    }
+    ::close(Out);
+    ::close(Err);
+  }
+
+  // Reads standard output until the address line; false when it never comes.
+  bool waitServing() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartMillis);
+    while (std::chrono::steady_clock::now() < end) {
+      const size_t at = OutText.find("Serving http://127.0.0.1:");
+      if (at != std::string::npos && OutText.find('\n', at) != std::string::npos) {
+        Port = std::stoi(OutText.substr(at + 25));
+        return true;
+      }
+      pollfd p{Out, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      char buf[4096];
+      const ssize_t n = ::read(Out, buf, sizeof buf);
+      if (n <= 0) return false;
+      OutText.append(buf, static_cast<size_t>(n));
+    }
+    return false;
+  }
+
+  // Sends sig and waits for the exit; returns the exit status, or -1 (no exit in time, or
+  // ended by a signal).
+  int stopWith(int sig) {
+    ::kill(Pid, sig);
+    return waitExit();
+  }
+  int waitExit() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStopMillis);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < end) {
+      if (::waitpid(Pid, &status, WNOHANG) == Pid) {
+        Pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+  }
+  std::string errText() {
+    std::string text;
+    char buf[4096];
+    ::fcntl(Err, F_SETFL, O_NONBLOCK);
+    for (ssize_t n; (n = ::read(Err, buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+    return text;
+  }
+
+  // One request with the target written as is.
+  Response request(const std::string& target, const std::string& method = "GET") const {
+    Response r;
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(Port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+      ::close(fd);
+      return r;
+    }
+    const std::string req = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    (void)!::write(fd, req.data(), req.size());
+    std::string got;
+    char buf[65536];
+    for (;;) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, kStartMillis) <= 0) break;
+      const ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n <= 0) break;
+      got.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    const size_t headEnd = got.find("\r\n\r\n");
+    if (got.size() < 12 || headEnd == std::string::npos) return r;
+    r.Status = std::stoi(got.substr(9, 3));
+    r.Head = got.substr(0, headEnd);
+    r.Body = got.substr(headEnd + 4);
+    return r;
+  }
+};
+
+std::string header(const Response& r, std::string_view name) {
+  const std::string key = "\r\n" + std::string(name) + ": ";
+  const size_t at = r.Head.find(key);
+  if (at == std::string::npos) return {};
+  const size_t start = at + key.size();
+  return r.Head.substr(start, r.Head.find("\r\n", start) - start);
+}
+
+// A project of a few pages with the real docs-build.
+void writeProject(const TempDir& t) {
+  t.write("templates/page.html", "<!DOCTYPE html><html><head><title>{{.Title}}</title></head><body>{{.Content}}</body></html>\n");
+  t.write("content/getting-started/intro.md", "---\ntitle: Intro\n---\nIntro text. [dead](/getting-started/nope/)\n");
+  t.write("content/getting-started/a?b.md", "---\ntitle: Odd name\n---\nOdd.\n");
+  t.write("static/assets/docs.css", "body { color: black }\n");
+  t.write("static/__docs-serve/client.js", "alert('a site file must not shadow the server')\n");
+  t.write("secret.txt", "top secret\n");
+}
+
+TEST(DocsServe, ServesTheBuiltSiteByTheStaticRules) {
+  TempDir t;
+  writeProject(t);
+  Serve s(DOCS_SERVE_PATH, t.path(), {"--port", "0"});
+  ASSERT_TRUE(s.waitServing()) << s.OutText << s.errText();
+  // A link out of the built tree (the build copies the files of static/, not links).
+  ASSERT_EQ(::symlink("../secret.txt", (t / "dist/leak.txt").c_str()), 0);
+  EXPECT_NE(s.OutText.find("Built "), std::string::npos) << s.OutText;
+  EXPECT_LT(s.OutText.find("Built "), s.OutText.find("Serving http://127.0.0.1:"));
+
+  Response page = s.request("/getting-started/intro/");
+  EXPECT_EQ(page.Status, 200);
+  EXPECT_EQ(header(page, "Content-Type"), "text/html; charset=utf-8");
+  EXPECT_EQ(header(page, "Cache-Control"), "no-store");
+  EXPECT_NE(page.Body.find("Intro text."), std::string::npos);
+  EXPECT_NE(page.Body.find("<script src=\"/__docs-serve/client.js\" data-docs-serve-build=\"1\""), std::string::npos)
+      << page.Body;
+  EXPECT_NE(page.Body.find("content/getting-started/intro.md:4: link to /getting-started/nope/"), std::string::npos)
+      << "the page carries its own warning";
+  EXPECT_EQ(readAll(t / "dist/getting-started/intro/index.html").find("__docs-serve"), std::string::npos)
+      << "dist/ keeps the build's bytes";
+
+  EXPECT_EQ(s.request("/getting-started/a%3Fb/").Status, 200);
+  EXPECT_EQ(header(s.request("/assets/docs.css"), "Content-Type"), "text/css; charset=utf-8");
+  EXPECT_EQ(s.request("/assets/docs.css").Body, "body { color: black }\n");
+  EXPECT_EQ(s.request("/search.json", "HEAD").Body, "");
+  EXPECT_EQ(s.request("/search.json", "HEAD").Status, 200);
+
+  Response redirect = s.request("/getting-started");
+  EXPECT_EQ(redirect.Status, 301);
+  EXPECT_EQ(header(redirect, "Location"), "/getting-started/");
+  EXPECT_EQ(header(s.request("//getting-started"), "Location"), "/getting-started/");
+
+  Response missing = s.request("/getting-started/nope/");
+  EXPECT_EQ(missing.Status, 404);
+  EXPECT_NE(missing.Body.find("/__docs-serve/client.js"), std::string::npos) << "a 404 page reloads too";
+
+  Response post = s.request("/", "POST");
+  EXPECT_EQ(post.Status, 405);
+  EXPECT_EQ(header(post, "Allow"), "GET, HEAD");
+
+  Response own = s.request("/__docs-serve/client.js");
+  EXPECT_EQ(own.Status, 200);
+  EXPECT_EQ(own.Body.find("alert("), std::string::npos) << "the site's file does not shadow the server's";
+  EXPECT_EQ(s.request("/__docs-serve/nothing").Status, 404);
+
+  const std::vector<std::string> hostile = {
+      "/../secret.txt",           "/getting-started/../../secret.txt", "/%2e%2e/secret.txt",
+      "/%2E%2E%2Fsecret.txt",     "/..%2f..%2fsecret.txt",             "/.%2E/secret.txt",
+      "/..\\secret.txt",          "/%5C..%5Csecret.txt",               "/index.html%00.css",
+      "/leak.txt",                "/" + std::string(5000, 'a'),        "/%",
+      "/%zz/",                    "/getting-started/intro/%00",        "//../secret.txt",
+  };
+  for (const std::string& target : hostile) {
+    Response r = s.request(target);
+    EXPECT_TRUE(r.Status == 400 || r.Status == 404) << target.substr(0, 40) << " answered " << r.Status;
+    EXPECT_EQ(r.Body.find("top secret"), std::string::npos) << target.substr(0, 40);
+  }
+  EXPECT_EQ(s.stopWith(SIGTERM), 0);
+}
+
+TEST(DocsServe, ArgumentsAreCheckedBeforeAnythingIsBuilt) {
+  TempDir t;
+  writeProject(t);
+  for (std::vector<std::string> args : {std::vector<std::string>{"serve"}, {"--port", "x"}, {"--port"}}) {
+    Serve s(DOCS_SERVE_PATH, t.path(), args);
+    EXPECT_EQ(s.waitExit(), 2);
+    EXPECT_NE(s.errText().find("usage: docs-serve"), std::string::npos);
+  }
+  EXPECT_EQ(::access((t / "dist").c_str(), F_OK), -1) << "nothing was built";
+}
+
+TEST(DocsServe, ATakenPortIsNamed) {
+  TempDir t;
+  writeProject(t);
+  Serve first(DOCS_SERVE_PATH, t.path(), {"--port", "0"});
+  ASSERT_TRUE(first.waitServing());
+  Serve second(DOCS_SERVE_PATH, t.path(), {"--port", std::to_string(first.Port)});
+  EXPECT_EQ(second.waitExit(), 1);
+  EXPECT_NE(second.errText().find("port " + std::to_string(first.Port) + " on 127.0.0.1 is in use"),
+            std::string::npos);
+  EXPECT_EQ(first.stopWith(SIGINT), 0);
+}
+
+// A project whose docs-build stands in for the real one: it writes its process id and sleeps
+// while the marker file "slow" is there, so a test can act in the middle of a build.
+struct SlowBuildProject {
+  TempDir Dir;
+  std::string Program;
+  SlowBuildProject() {
+    Dir.write("content/n", "1");
+    Dir.mkdir("templates");
+    Dir.mkdir("static");
+    Dir.write("bin/docs-build",
+              "#!/bin/sh\n"
+              "rm -rf dist && mkdir dist\n"
+              "if [ -f content/slow ]; then echo $$ > build.pid; sleep 2; fi\n"
+              "printf 'page %s' \"$(cat content/n)\" > dist/page.txt\n"
+              "echo 'Built 1 page in 1ms → dist/'\n",
+              0755);
+    Program = Dir / "bin/docs-serve";
+    const std::string bytes = readAll(DOCS_SERVE_PATH);
+    Dir.write("bin/docs-serve", bytes, 0755);
+  }
+  // The process id of the build in its sleep, once it is there.
+  pid_t waitBuildPid() {
+    for (int i = 0; i < kStartMillis / 10; ++i) {
+      const std::string text = readAll(Dir / "build.pid");
+      if (!text.empty() && text.back() == '\n') return std::stoi(text);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+  }
+};
+
+bool processGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+TEST(DocsServe, RequestsWaitForTheRunningBuild) {
+  SlowBuildProject p;
+  Serve s(p.Program, p.Dir.path(), {"--port", "0"});
+  ASSERT_TRUE(s.waitServing()) << s.errText();
+  EXPECT_EQ(s.request("/page.txt").Body, "page 1");
+  p.Dir.write("content/slow", "");
+  p.Dir.write("content/n", "2");
+  ASSERT_GT(p.waitBuildPid(), 0);
+  // dist/ is empty now: the request is answered once the build is over.
+  Response r = s.request("/page.txt");
+  EXPECT_EQ(r.Status, 200);
+  EXPECT_EQ(r.Body, "page 2");
+  EXPECT_EQ(s.stopWith(SIGINT), 0);
+}
+
+TEST(DocsServe, SignalInTheMiddleOfABuildStopsAtOnceWithNoChildLeft) {
+  for (int sig : {SIGINT, SIGTERM}) {
+    SlowBuildProject p;
+    p.Dir.write("content/slow", "");
+    // The first build, before the server is up.
+    Serve s(p.Program, p.Dir.path(), {"--port", "0"});
+    const pid_t build = p.waitBuildPid();
+    ASSERT_GT(build, 0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(s.stopWith(sig), 0) << sig;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "did not wait for the build";
+    EXPECT_TRUE(processGone(build)) << sig;
+  }
+  // And a later build, with the server up.
+  SlowBuildProject p;
+  Serve s(p.Program, p.Dir.path(), {"--port", "0"});
+  ASSERT_TRUE(s.waitServing());
+  p.Dir.write("content/slow", "");
+  const pid_t build = p.waitBuildPid();
+  ASSERT_GT(build, 0);
+  EXPECT_EQ(s.stopWith(SIGINT), 0);
+  EXPECT_TRUE(processGone(build));
+}
+
+}  // namespace

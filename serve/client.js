@@ -1,0 +1,105 @@
+// docs-serve: reloads the page when a build succeeds (keeping the scroll position), shows the
+// fatal line of a failed build over the page, and the page's own warnings in a panel that
+// can be closed. Text from the build is only ever set as text, never parsed as HTML.
+(() => {
+  const self = document.currentScript;
+  const pageBuild = Number(self.dataset.docsServeBuild);
+  const warnings = JSON.parse(self.dataset.docsServeWarnings || '[]');
+  const base = '/__docs-serve/';
+  const scrollKey = 'docs-serve-scroll ' + location.pathname;
+  const closedKey = 'docs-serve-closed ' + location.pathname;
+
+  const saved = sessionStorage.getItem(scrollKey);
+  if (saved !== null) {
+    sessionStorage.removeItem(scrollKey);
+    const [x, y] = JSON.parse(saved);
+    const restore = () => window.scrollTo(x, y);
+    if (document.readyState === 'complete') restore();
+    else addEventListener('load', restore, { once: true });
+    restore();
+  }
+
+  function box(id, css) {
+    const host = document.createElement('div');
+    host.id = id;
+    const root = host.attachShadow({ mode: 'open' });
+    const inner = document.createElement('div');
+    Object.assign(inner.style, {
+      position: 'fixed', zIndex: '2147483647', boxSizing: 'border-box', font: '14px/1.45 ui-monospace, monospace',
+      whiteSpace: 'pre-wrap', overflowWrap: 'anywhere', boxShadow: '0 4px 18px rgba(0,0,0,.35)', ...css,
+    });
+    root.append(inner);
+    return { host, inner };
+  }
+
+  let overlay = null;
+  function showFatal(line) {
+    if (!overlay) {
+      overlay = box('docs-serve-overlay', {
+        top: '0', left: '0', right: '0', padding: '16px 20px', background: '#7f1d1d', color: '#fff',
+      });
+      overlay.inner.setAttribute('role', 'alert');
+      document.documentElement.append(overlay.host);
+    }
+    overlay.inner.textContent = 'The build failed; this page is from an earlier build.\n' + line;
+  }
+  function hideFatal() {
+    if (overlay) overlay.host.remove();
+    overlay = null;
+  }
+
+  function showWarnings() {
+    const text = warnings.join('\n');
+    if (warnings.length === 0 || sessionStorage.getItem(closedKey) === text) return;
+    const panel = box('docs-serve-warnings', {
+      bottom: '12px', right: '12px', maxWidth: 'min(640px, calc(100vw - 24px))', maxHeight: '40vh',
+      overflow: 'auto', padding: '10px 40px 10px 14px', background: '#fffbeb', color: '#451a03',
+      border: '1px solid #d97706', borderRadius: '6px',
+    });
+    panel.inner.setAttribute('role', 'region');
+    panel.inner.setAttribute('aria-label', 'Build warnings for this page');
+    const list = document.createElement('div');
+    list.className = 'lines';
+    list.textContent = text;
+    const close = document.createElement('button');
+    close.type = 'button';
+    close.textContent = '\u00d7';
+    close.setAttribute('aria-label', 'Close the warnings');
+    Object.assign(close.style, {
+      position: 'absolute', top: '4px', right: '6px', font: '20px/1 sans-serif', padding: '4px 8px',
+      border: '0', background: 'transparent', color: 'inherit', cursor: 'pointer',
+    });
+    close.addEventListener('click', () => {
+      sessionStorage.setItem(closedKey, text);
+      panel.host.remove();
+    });
+    panel.inner.append(list, close);
+    document.documentElement.append(panel.host);
+  }
+
+  function onState(state) {
+    if (!state.ok) {
+      showFatal(state.fatal);
+      return;
+    }
+    if (state.build !== pageBuild) {
+      sessionStorage.setItem(scrollKey, JSON.stringify([window.scrollX, window.scrollY]));
+      location.reload();
+      return;
+    }
+    hideFatal();
+  }
+
+  const receive = (data) => onState(JSON.parse(data));
+  if (typeof SharedWorker === 'function') {
+    const worker = new SharedWorker(base + 'worker.js');
+    worker.port.onmessage = (event) => receive(event.data);
+    worker.port.start();
+    addEventListener('pagehide', () => worker.port.postMessage('bye'));
+  } else {
+    const stream = new EventSource(base + 'events');
+    stream.onmessage = (event) => receive(event.data);
+  }
+  if (document.readyState === 'loading') addEventListener('DOMContentLoaded', showWarnings, { once: true });
+  else showWarnings();
+})();

@@ -1,0 +1,225 @@
+#include "serve/http_server.h"
+
+#include <arpa/inet.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <netinet/in.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "base/fs.h"
+#include "serve/content_type.h"
+#include "serve/reload_script.h"
+#include "serve/request_path.h"
+#include "serve/server_shared.h"
+
+namespace {
+// An idle connection (keep-alive or a client that stopped reading) is closed after this.
+constexpr unsigned kConnectionTimeoutSeconds = 30;
+
+constexpr std::string_view kNotFoundPage =
+    "<!DOCTYPE html>\n<html lang=\"en\">\n<head><meta charset=\"utf-8\"><title>Not found</title></head>\n"
+    "<body>\n<h1>Not found</h1>\n<p>No page of the site has this address.</p>\n</body>\n</html>\n";
+
+// The request target is kept as sent: the path rules decode it themselves, so that an
+// escaped NUL or "/" is seen for what it is.
+size_t keepEscapes(void* /*cls*/, MHD_Connection* /*c*/, char* s) { return std::strlen(s); }
+
+MHD_Response* bufferResponse(std::string_view body, std::string_view type) {
+  MHD_Response* r =
+      MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
+  if (r != nullptr) MHD_add_response_header(r, "Content-Type", std::string(type).c_str());
+  return r;
+}
+
+MHD_Result queue(MHD_Connection* c, unsigned status, MHD_Response* r) {
+  if (r == nullptr) return MHD_NO;
+  MHD_add_response_header(r, "Cache-Control", "no-store");
+  MHD_add_response_header(r, "X-Content-Type-Options", "nosniff");
+  const MHD_Result ok = MHD_queue_response(c, status, r);
+  MHD_destroy_response(r);
+  return ok;
+}
+
+MHD_Result queueText(MHD_Connection* c, unsigned status, std::string_view text) {
+  return queue(c, status, bufferResponse(text, "text/plain; charset=utf-8"));
+}
+
+// A page of the tree, or another file: pages are read whole to add the script, other files
+// go out from their descriptor. Called with the lock held, so no build is running.
+MHD_Response* fileResponse(const std::string& file, std::string_view decodedPath, const BuildReport& report) {
+  Result<int> fd = openRetry(file, O_RDONLY | O_NOFOLLOW);
+  if (!fd) return nullptr;
+  struct stat st;
+  if (::fstat(fd.Value, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd.Value);
+    return nullptr;
+  }
+  if (!isHtmlFile(file)) {
+    MHD_Response* r = MHD_create_response_from_fd(static_cast<uint64_t>(st.st_size), fd.Value);
+    if (r == nullptr) {
+      ::close(fd.Value);
+      return nullptr;
+    }
+    MHD_add_response_header(r, "Content-Type", std::string(contentTypeFor(file)).c_str());
+    return r;
+  }
+  ::close(fd.Value);
+  std::string html;
+  if (readFile(file, html)) return nullptr;
+  return bufferResponse(withReloadScript(html, report, pageKeyOfPath(decodedPath)), contentTypeFor(file));
+}
+
+MHD_Result answerNotFound(MHD_Connection* c, const std::string& root, const BuildReport& report) {
+  std::string page;
+  const std::string custom = root + "/404.html";
+  if (!root.empty() && resolveRequestPath("/404.html", root).Verdict == PathVerdict::Serve && !readFile(custom, page)) {
+    return queue(c, 404, bufferResponse(withReloadScript(page, report, ""), "text/html; charset=utf-8"));
+  }
+  return queue(c, 404, bufferResponse(withReloadScript(kNotFoundPage, report, ""), "text/html; charset=utf-8"));
+}
+
+MHD_Result answerReserved(ServerShared& shared, MHD_Connection* c, const std::string& rest) {
+  if (rest == kClientScriptName) return queue(c, 200, bufferResponse(clientScript(), "text/javascript; charset=utf-8"));
+  if (rest == kWorkerScriptName) return queue(c, 200, bufferResponse(workerScript(), "text/javascript; charset=utf-8"));
+  if (rest == kEventStreamName) {
+    MHD_Response* r = newEventStream(shared, c);
+    if (r != nullptr) MHD_add_response_header(r, "Content-Type", "text/event-stream");
+    return queue(c, 200, r);
+  }
+  return queueText(c, 404, "not found\n");
+}
+
+// The real path of the tree, or "" when there is none.
+std::string realDir(const std::string& dir) {
+  char real[PATH_MAX];
+  struct stat st;
+  if (::realpath(dir.c_str(), real) == nullptr || ::stat(real, &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+  return real;
+}
+
+MHD_Result onRequest(void* cls, MHD_Connection* c, const char* url, const char* method, const char* /*version*/,
+                     const char* /*upload*/, size_t* uploadSize, void** /*requestState*/) {
+  auto& shared = *static_cast<ServerShared*>(cls);
+  if (*uploadSize != 0) {
+    *uploadSize = 0;  // a body is never read
+    return MHD_YES;
+  }
+  const std::string_view verb(method);
+  if (verb != "GET" && verb != "HEAD") {
+    MHD_Response* r = bufferResponse("method not allowed\n", "text/plain; charset=utf-8");
+    if (r != nullptr) MHD_add_response_header(r, "Allow", "GET, HEAD");
+    return queue(c, 405, r);
+  }
+  std::unique_lock<std::mutex> lock(shared.Mutex);
+  if (shared.Building && !shared.Stopping) {
+    // Answered when the build ends: the tree is never read half-written.
+    shared.Waiting.push_back(c);
+    MHD_suspend_connection(c);
+    return MHD_YES;
+  }
+  const std::string root = realDir(shared.DistDir);
+  PathAnswer a = resolveRequestPath(url, root);
+  switch (a.Verdict) {
+    case PathVerdict::BadRequest:
+      return queueText(c, 400, "bad request\n");
+    case PathVerdict::Reserved:
+      lock.unlock();
+      return answerReserved(shared, c, a.Rest);
+    case PathVerdict::Redirect: {
+      MHD_Response* r = bufferResponse("", "text/plain; charset=utf-8");
+      if (r != nullptr && MHD_add_response_header(r, "Location", a.Location.c_str()) != MHD_YES) {
+        MHD_destroy_response(r);
+        return queueText(c, 400, "bad request\n");
+      }
+      return queue(c, 301, r);
+    }
+    case PathVerdict::Serve: {
+      std::string decoded;
+      (void)percentDecode(url, decoded);
+      if (MHD_Response* r = fileResponse(a.File, decoded, shared.Report)) return queue(c, 200, r);
+      return answerNotFound(c, root, shared.Report);
+    }
+    case PathVerdict::NotFound:
+      break;
+  }
+  return answerNotFound(c, root, shared.Report);
+}
+
+void resumeAll(ServerShared& shared) {
+  for (MHD_Connection* c : shared.Waiting) MHD_resume_connection(c);
+  shared.Waiting.clear();
+  wakeStreams(shared);
+}
+}  // namespace
+
+Result<Listener> listenLoopback(uint16_t port) {
+  Listener l;
+  l.Fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (l.Fd < 0) return errResult<Listener>(fsError("socket", "", errno));
+  const int on = 1;
+  ::setsockopt(l.Fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::bind(l.Fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(l.Fd, 64) != 0) {
+    const int err = errno;
+    ::close(l.Fd);
+    Result<Listener> r = errResult<Listener>(fsError("listen on", "127.0.0.1:" + std::to_string(port), err));
+    r.Value.InUse = err == EADDRINUSE;
+    return r;
+  }
+  socklen_t len = sizeof addr;
+  ::getsockname(l.Fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  l.Port = ntohs(addr.sin_port);
+  return okResult(l);
+}
+
+Result<HttpServer> startHttpServer(Listener listener, const std::string& distDir, BuildReport report) {
+  HttpServer s;
+  s.Shared = std::make_shared<ServerShared>();
+  s.Shared->DistDir = distDir;
+  s.Shared->Report = std::move(report);
+  // One thread on epoll: a slow or stalled client never holds up another, and requests that
+  // wait for a build are parked, not blocking the thread.
+  s.Daemon = MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr, nullptr,
+                              &onRequest, s.Shared.get(),                                    //
+                              MHD_OPTION_LISTEN_SOCKET, listener.Fd,                         //
+                              MHD_OPTION_CONNECTION_TIMEOUT, kConnectionTimeoutSeconds,      //
+                              MHD_OPTION_UNESCAPE_CALLBACK, &keepEscapes, nullptr,           //
+                              MHD_OPTION_END);
+  if (s.Daemon == nullptr) {
+    ::close(listener.Fd);
+    return errResult<HttpServer>(makeError("start the HTTP server on 127.0.0.1:" + std::to_string(listener.Port)));
+  }
+  return okResult(std::move(s));
+}
+
+void beginBuild(HttpServer& s) {
+  std::lock_guard<std::mutex> lock(s.Shared->Mutex);
+  s.Shared->Building = true;
+}
+
+void endBuild(HttpServer& s, BuildReport report) {
+  std::lock_guard<std::mutex> lock(s.Shared->Mutex);
+  s.Shared->Building = false;
+  s.Shared->Report = std::move(report);
+  resumeAll(*s.Shared);
+}
+
+void stopHttpServer(HttpServer& s) {
+  if (s.Daemon == nullptr) return;
+  {
+    std::lock_guard<std::mutex> lock(s.Shared->Mutex);
+    s.Shared->Stopping = true;
+    resumeAll(*s.Shared);
+  }
+  MHD_stop_daemon(s.Daemon);
+  s.Daemon = nullptr;
+}

@@ -1,0 +1,59 @@
+#include "serve/reload_script.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+BuildReport reportWith(uint64_t number, std::vector<PageWarning> warnings) {
+  BuildReport r;
+  r.Number = number;
+  r.Ok = true;
+  r.Warnings = std::move(warnings);
+  return r;
+}
+
+const std::string kTag =
+    "<script src=\"/__docs-serve/client.js\" data-docs-serve-build=\"7\" data-docs-serve-warnings=\"[]\"></script>\n";
+
+TEST(WithReloadScript, GoesBeforeTheLastBodyEndOrAtTheEnd) {
+  const BuildReport r = reportWith(7, {});
+  struct Case {
+    std::string_view Html;
+    std::string Want;
+  };
+  const Case cases[] = {
+      {"<p>x</p></body></html>\n", "<p>x</p>" + kTag + "</body></html>\n"},
+      {"<p>x</p></BODY>", "<p>x</p>" + kTag + "</BODY>"},
+      {"<pre>&lt;/body></pre></body>", "<pre>&lt;/body></pre>" + kTag + "</body>"},
+      {"<script>'</body>'</script>\n</body >", "<script>'</body>'</script>\n" + kTag + "</body >"},
+      {"<p>no end tag", "<p>no end tag" + kTag},
+      {"", kTag},
+      {"</bod", "</bod" + kTag},
+  };
+  for (const Case& c : cases) EXPECT_EQ(withReloadScript(c.Html, r, ""), c.Want) << c.Html;
+}
+
+TEST(WithReloadScript, CarriesOnlyThisPagesWarningsAsAttributeText) {
+  const BuildReport r = reportWith(3, {
+      {"migrate/move-email", "warn: content/migrate/move-email.md:4: link to \"/a&b/<x>\" leads to no page"},
+      {"migrate/other", "warn: content/migrate/other.md:1: page has no title"},
+  });
+  const std::string out = withReloadScript("</body>", r, "migrate/move-email");
+  EXPECT_NE(out.find("data-docs-serve-build=\"3\""), std::string::npos) << out;
+  EXPECT_NE(out.find("data-docs-serve-warnings=\"[&quot;warn: content/migrate/move-email.md:4: link to "
+                     "\\&quot;/a\\u0026b/\\u003cx\\u003e\\&quot; leads to no page&quot;]\""),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("other.md"), std::string::npos) << out;
+  // Between the quotes of the attribute there is no quote, "<", ">" or "&" that is not a reference.
+  const size_t start = out.find("warnings=\"") + 10;
+  const std::string value = out.substr(start, out.find('"', start) - start);
+  EXPECT_EQ(value.find_first_of("<>"), std::string::npos) << value;
+}
+
+TEST(ClientScripts, AreCompiledIn) {
+  EXPECT_NE(clientScript().find("location.reload()"), std::string_view::npos);
+  EXPECT_NE(workerScript().find("EventSource"), std::string_view::npos);
+}
+
+}  // namespace

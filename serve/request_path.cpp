@@ -1,0 +1,110 @@
+#include "serve/request_path.h"
+
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <memory>
+
+#include "base/ascii.h"
+
+namespace {
+// Longer than any path or name the file system takes: nothing of the tree can be named so.
+constexpr size_t kMaxPath = PATH_MAX;
+constexpr size_t kMaxName = NAME_MAX;
+
+bool isRegular(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The real path of file when it lies inside root, else "".
+std::string realInside(const std::string& file, const std::string& root) {
+  std::unique_ptr<char, decltype(&::free)> real(::realpath(file.c_str(), nullptr), &::free);
+  if (!real) return {};
+  std::string_view r(real.get());
+  if (r.size() <= root.size() || r.compare(0, root.size(), root) != 0 || r[root.size()] != '/') return {};
+  return std::string(r);
+}
+}  // namespace
+
+bool percentDecode(std::string_view raw, std::string& out) {
+  out.clear();
+  out.reserve(raw.size());
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] != '%') {
+      out.push_back(raw[i]);
+      continue;
+    }
+    if (i + 2 >= raw.size()) return false;
+    const int hi = hexDigitValue(static_cast<unsigned char>(raw[i + 1]));
+    const int lo = hexDigitValue(static_cast<unsigned char>(raw[i + 2]));
+    if (hi < 0 || lo < 0) return false;
+    out.push_back(static_cast<char>(hi * 16 + lo));
+    i += 2;
+  }
+  return true;
+}
+
+PathVerdict checkDecodedPath(std::string_view path) {
+  if (path.empty() || path[0] != '/') return PathVerdict::BadRequest;
+  if (path.find('\0') != std::string_view::npos || path.find('\\') != std::string_view::npos) {
+    return PathVerdict::BadRequest;
+  }
+  if (path.size() > kMaxPath) return PathVerdict::NotFound;
+  size_t start = 1;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view segment = path.substr(start, end - start);
+    if (segment == "." || segment == "..") return PathVerdict::BadRequest;
+    if (segment.size() > kMaxName) return PathVerdict::NotFound;
+    start = end + 1;
+  }
+  return PathVerdict::Serve;
+}
+
+PathAnswer resolveRequestPath(std::string_view rawPath, const std::string& root) {
+  PathAnswer a;
+  // A backslash is refused as written too: some clients read it as a separator.
+  if (rawPath.empty() || rawPath[0] != '/' || rawPath.find('\\') != std::string_view::npos) {
+    a.Verdict = PathVerdict::BadRequest;
+    return a;
+  }
+  std::string path;
+  if (!percentDecode(rawPath, path)) {
+    a.Verdict = PathVerdict::BadRequest;
+    return a;
+  }
+  a.Verdict = checkDecodedPath(path);
+  if (a.Verdict != PathVerdict::Serve) return a;
+  a.Verdict = PathVerdict::NotFound;
+  const std::string_view reservedDir = kReservedPrefix.substr(0, kReservedPrefix.size() - 1);
+  if (path.starts_with(kReservedPrefix) || path == reservedDir) {
+    a.Verdict = PathVerdict::Reserved;
+    if (path.size() > kReservedPrefix.size()) a.Rest = path.substr(kReservedPrefix.size());
+    return a;
+  }
+  if (root.empty()) return a;  // no tree: nothing but the reserved paths
+  std::string file = root + path;
+  if (isDirectory(file)) {
+    if (!path.ends_with('/')) {
+      // Built from the path as sent, so its escapes stay; leading slashes become one, or
+      // "//host" would send the browser to another host.
+      const size_t firstKept = rawPath.find_first_not_of('/');
+      a.Verdict = PathVerdict::Redirect;
+      a.Location = "/" + std::string(rawPath.substr(firstKept)) + "/";
+      return a;
+    }
+    file += "index.html";
+  }
+  if (!isRegular(file)) return a;
+  a.File = realInside(file, root);
+  if (!a.File.empty()) a.Verdict = PathVerdict::Serve;
+  return a;
+}
