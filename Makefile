@@ -5,11 +5,16 @@ WERROR := $(if $(CI),-DDOCS_WERROR=ON,)
 RELEASE_DIR := build/release
 TOOL := $(RELEASE_DIR)/docs-build
 
-.PHONY: all run test release debug bench clean
+.PHONY: all run test release debug bench clean serve serve-library
 
 all: release
 
-release:
+# docs-serve's HTTP library (GNU libmicrohttpd from Debian): installed as root when missing.
+# Without it, and not root, docs-build is built alone; `make test` needs docs-serve.
+serve-library:
+	sh serve/need-libmicrohttpd.sh $(SERVE_LIBRARY)
+
+release: serve-library
 	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release $(WERROR)
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
@@ -17,11 +22,18 @@ release:
 run: release
 	cd example && $(CURDIR)/$(TOOL)
 
+# Builds the tools and serves the example project on http://127.0.0.1:8000/, rebuilding it
+# on every save (Ctrl-C stops it).
+serve: release
+	cd example && $(CURDIR)/$(RELEASE_DIR)/docs-serve
+
 # Debug build with AddressSanitizer and UndefinedBehaviorSanitizer; any report fails the run.
 debug:
-	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DDOCS_SANITIZE=ON $(WERROR)
+	sh serve/need-libmicrohttpd.sh required
+	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DDOCS_SANITIZE=ON -DDOCS_NEED_SERVE=ON $(WERROR)
 	cmake --build build/test -j $(JOBS)
 
+test: SERVE_LIBRARY = required
 test: debug
 	cd build/test && \
 	  ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:strict_string_checks=1 \
