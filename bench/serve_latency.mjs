@@ -43,6 +43,7 @@ await page.addInitScript(() => {
       for (const node of r.addedNodes) {
         if (node.textContent && node.textContent.includes(want)) {
           window.benchSeenAt = Date.now();
+          window.benchLoadStart = performance.timeOrigin;
           return;
         }
       }
@@ -57,6 +58,7 @@ await new Promise((r) => setTimeout(r, 500));
 const latencies = [];
 const buildTimes = [];
 const overBuild = [];  // each round's time beyond its build's own
+const loading = [];  // from the start of the reload to the new text in the DOM
 for (let i = 0; i < rounds; i++) {
   const marker = `Saved text number ${i} ${Date.now()}`;
   await page.evaluate((m) => {
@@ -67,7 +69,9 @@ for (let i = 0; i < rounds; i++) {
   const start = Date.now();
   fs.writeFileSync(file, original.replace(/\n---\n/, `\n---\n${marker}\n\n`));
   await page.waitForFunction(() => window.benchSeenAt !== undefined, null, { timeout: 60_000, polling: 5 });
-  latencies.push((await page.evaluate(() => window.benchSeenAt)) - start);
+  const seen = await page.evaluate(() => [window.benchSeenAt, window.benchLoadStart]);
+  latencies.push(seen[0] - start);
+  loading.push(seen[0] - seen[1]);
   const built = serve.output().match(/^Built .*$/gm) || [];
   const last = built.slice(builtBefore).at(-1) || '';
   const ms = /in (\d+)ms/.exec(last);
@@ -93,6 +97,7 @@ const summary = {
   rounds,
   saveToDomMs: { median: median(latencies), max: Math.max(...latencies), min: Math.min(...latencies) },
   buildMs: buildTimes.length ? { median: median(buildTimes), max: Math.max(...buildTimes) } : null,
+  reloadToDomMs: { median: median(loading), max: Math.max(...loading) },
   beyondBuildMs: overBuild.length ? { median: median(overBuild), max: Math.max(...overBuild) } : null,
   idle: `${idleTicks} clock ticks of CPU in ${idleSeconds} s with a page open`,
 };

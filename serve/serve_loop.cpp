@@ -21,7 +21,7 @@
 namespace {
 // A save shows as a burst of events (write, rename, attributes): a build starts once the
 // trees have been quiet this long, and at the latest this long after the burst began.
-constexpr long kQuietMs = 25;
+constexpr long kQuietMs = 15;
 constexpr long kBurstMs = 50;
 // Ports tried after a taken default port.
 constexpr int kPortsTried = 10;

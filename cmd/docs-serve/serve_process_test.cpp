@@ -220,10 +220,15 @@ TEST(DocsServe, ServesTheBuiltSiteByTheStaticRules) {
       "/..\\secret.txt",          "/%5C..%5Csecret.txt",               "/index.html%00.css",
       "/leak.txt",                "/" + std::string(5000, 'a'),        "/%",
       "/%zz/",                    "/getting-started/intro/%00",        "//../secret.txt",
+      // Longer than the request buffer: refused before any path rule (414).
+      "/" + std::string(100000, 'a'),
+      // A raw NUL ends the path where it stands.
+      std::string("/..\0/secret.txt", 15),
   };
   for (const std::string& target : hostile) {
     Response r = s.request(target);
-    EXPECT_TRUE(r.Status == 400 || r.Status == 404) << target.substr(0, 40) << " answered " << r.Status;
+    EXPECT_TRUE(r.Status == 400 || r.Status == 404 || (r.Status == 414 && target.size() > 65536))
+        << target.substr(0, 40) << " answered " << r.Status;
     EXPECT_EQ(r.Body.find("top secret"), std::string::npos) << target.substr(0, 40);
   }
   EXPECT_EQ(s.stopWith(SIGTERM), 0);
