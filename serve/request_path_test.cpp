@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "base/testing.h"
+#include "testing/support.h"
 
 namespace {
 

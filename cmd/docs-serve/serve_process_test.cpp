@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "base/testing.h"
+#include "testing/support.h"
 
 namespace {
 
