@@ -39,7 +39,7 @@ test: debug
 	  ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:strict_string_checks=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
-	$(MAKE) browser-test
+	$(MAKE) browser-test SERVE_LIBRARY=required
 
 bench:
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DDOCS_BENCH=ON

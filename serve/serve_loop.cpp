@@ -106,6 +106,10 @@ bool startNextBuild(Loop& l, HttpServer* server) {
 std::optional<BuildReport> followBuild(Loop& l) {
   BuildRun& run = *l.Run;
   drainBuildOutput(run);
+  // A pipe at its end stays readable: out of the set, or the loop would spin until the
+  // child is reaped.
+  if (run.OutClosed) ::epoll_ctl(l.Epoll, EPOLL_CTL_DEL, run.Child.OutFd, nullptr);
+  if (run.ErrClosed) ::epoll_ctl(l.Epoll, EPOLL_CTL_DEL, run.Child.ErrFd, nullptr);
   reapBuild(run);
   if (!buildFinished(run)) return std::nullopt;
   BuildReport r = finishedReport(run, l.Builds);

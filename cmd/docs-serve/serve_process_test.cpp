@@ -109,6 +109,13 @@ struct Serve {
     }
     return -1;
   }
+  // What standard output holds by now, read without waiting.
+  const std::string& outSoFar() {
+    char buf[4096];
+    ::fcntl(Out, F_SETFL, O_NONBLOCK);
+    for (ssize_t n; (n = ::read(Out, buf, sizeof buf)) > 0;) OutText.append(buf, static_cast<size_t>(n));
+    return OutText;
+  }
   std::string errText() {
     std::string text;
     char buf[4096];
@@ -269,8 +276,9 @@ struct SlowBuildProject {
     Dir.write("bin/docs-build",
               "#!/bin/sh\n"
               "rm -rf dist && mkdir dist\n"
+              "n=$(cat content/n)\n"
               "if [ -f content/slow ]; then echo $$ > build.pid; sleep 2; fi\n"
-              "printf 'page %s' \"$(cat content/n)\" > dist/page.txt\n"
+              "printf 'page %s' \"$n\" > dist/page.txt\n"
               "echo 'Built 1 page in 1ms → dist/'\n",
               0755);
     Program = Dir / "bin/docs-serve";
@@ -289,6 +297,47 @@ struct SlowBuildProject {
 };
 
 bool processGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+size_t buildsIn(const std::string& out) {
+  size_t n = 0;
+  for (size_t at = out.find("Built "); at != std::string::npos; at = out.find("Built ", at + 1)) ++n;
+  return n;
+}
+
+// The number of builds once want of them are done, and half a second more has passed, so
+// that a build too many shows (the bound on the wait only catches a hang).
+size_t buildsAfter(Serve& s, size_t want) {
+  for (int i = 0; i < kStartMillis / 20 && buildsIn(s.outSoFar()) < want; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  return buildsIn(s.outSoFar());
+}
+
+TEST(DocsServe, ABurstIsOneBuildAndAChangeDuringABuildOneMore) {
+  SlowBuildProject p;
+  Serve s(p.Program, p.Dir.path(), {"--port", "0"});
+  ASSERT_TRUE(s.waitServing()) << s.errText();
+  ASSERT_EQ(buildsAfter(s, 1), 1u);
+
+  // Several files written at once, a folder among them: one build.
+  p.Dir.write("content/a.md", "a");
+  p.Dir.write("content/new/b.md", "b");
+  p.Dir.write("content/n", "2");
+  EXPECT_EQ(buildsAfter(s, 2), 2u);
+  EXPECT_EQ(s.request("/page.txt").Body, "page 2");
+
+  // Changes in the middle of a build: the build ends as it began, and one more follows.
+  p.Dir.write("content/slow", "");
+  p.Dir.write("content/n", "3");
+  ASSERT_GT(p.waitBuildPid(), 0);
+  ASSERT_EQ(::unlink((p.Dir / "content/slow").c_str()), 0);
+  p.Dir.write("content/n", "4");
+  p.Dir.write("content/c.md", "c");
+  EXPECT_EQ(buildsAfter(s, 4), 4u);
+  EXPECT_EQ(s.request("/page.txt").Body, "page 4");
+  EXPECT_EQ(s.stopWith(SIGINT), 0);
+}
 
 TEST(DocsServe, RequestsWaitForTheRunningBuild) {
   SlowBuildProject p;
