@@ -36,14 +36,13 @@ struct Analyser {
     return noError();
   }
 
-  // Whether the node after list position k is template text that continues an unquoted
-  // attribute value.
-  bool nextIsValueText(NodeList l, uint32_t k) const {
-    if (k + 1 >= l.Count) return false;
+  // The first byte of the template text right after list position k; -1 when an action or
+  // the end of the list comes first.
+  int nextTextByte(NodeList l, uint32_t k) const {
+    if (k + 1 >= l.Count) return -1;
     const Node& n = T.Nodes[l.Begin + k + 1];
-    if (n.K != NodeKind::Text || n.Text.empty()) return false;
-    unsigned char c = static_cast<unsigned char>(n.Text[0]);
-    return !(c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == '>');
+    if (n.K != NodeKind::Text || n.Text.empty()) return -1;
+    return static_cast<unsigned char>(n.Text[0]);
   }
 
   // Runs over a list of nodes from c; loopCtxs collects the contexts at break/continue.
@@ -52,7 +51,7 @@ struct Analyser {
       const Node& n = T.Nodes[l.Begin + k];
       switch (n.K) {
         case NodeKind::Text: {
-          Result<size_t> r = scanText(c, n.Text);
+          Result<size_t> r = scanText(c, n.Text, n.SourceOffset);
           if (!r) {
             size_t at = r.Value < n.Text.size() ? r.Value : 0;
             return fail(positionOf(T.Source, n.SourceOffset + at), r.Err.Text);
@@ -61,8 +60,16 @@ struct Analyser {
         }
         case NodeKind::Print: {
           Context before = c;
-          Result<EscMode> m = escapeFor(c, nextIsValueText(l, k));
-          if (!m) return fail(n.P, std::string(n.Action) + " " + m.Err.Text + " (" + describeContext(before) + ")");
+          Result<EscMode> m = escapeFor(c, nextTextByte(l, k));
+          if (!m) {
+            std::string where = describeContext(before);
+            if (before.Js.Lost && before.Js.LostAt > 0) {
+              Pos slash = positionOf(T.Source, before.Js.LostAt - 1);
+              where += "; the '/' is at " + positionPrefix(T.Name, slash);
+              where.resize(where.size() - 2);  // the prefix's ": "
+            }
+            return fail(n.P, std::string(n.Action) + " " + m.Err.Text + " (" + where + ")");
+          }
           T.Variants[static_cast<size_t>(variant)].Modes[n.Local] = m.Value;
           break;
         }
@@ -77,8 +84,7 @@ struct Analyser {
           --Depth;
           if (!joinContexts(a, b, c)) {
             return fail(n.P, std::string(n.K == NodeKind::If ? "{{if}}" : "{{with}}") +
-                                 " branches end in different contexts: " + describeContext(a) + " and " +
-                                 describeContext(b));
+                                 " branches end in different contexts: " + describeDifference(a, b));
           }
           break;
         }
@@ -126,12 +132,12 @@ struct Analyser {
       }
       if (!ok) {
         return fail(n.P, "{{range}} body ends in a different context than it starts: " +
-                             describeContext(start) + " and " + describeContext(end));
+                             describeDifference(start, end));
       }
       if (joined == start) break;
       if (pass == 2) {
         return fail(n.P, "{{range}} body ends in a different context than it starts: " +
-                             describeContext(start) + " and " + describeContext(joined));
+                             describeDifference(start, joined));
       }
       start = joined;  // analyse again from the context that covers every iteration
     }
@@ -139,8 +145,7 @@ struct Analyser {
     if (Error err = list(n.Else, e, variant, outerLoop)) return err;
     --Depth;
     if (!joinContexts(start, e, c)) {
-      return fail(n.P, "{{range}} and its {{else}} end in different contexts: " + describeContext(start) +
-                           " and " + describeContext(e));
+      return fail(n.P, "{{range}} and its {{else}} end in different contexts: " + describeDifference(start, e));
     }
     return noError();
   }
@@ -174,7 +179,7 @@ struct Analyser {
     if (Memos[memo].Assumed && !(c == start)) {
       return errResult<int32_t>(
           fail(d.P, "recursive template \"" + d.Name + "\" ends in a different context than it starts: " +
-                        describeContext(start) + " and " + describeContext(c)));
+                        describeDifference(start, c)));
     }
     return okResult(variant);
   }

@@ -133,17 +133,38 @@ TEST(BrowserReading, SvgAndMathMlContent) {
        "<svg><title><img alt=x&#32;onfocus&#61;alert(document.domain)&#32;autofocus&#32;tabindex&#61;1></title></svg>"},
       {"<svg><script>var s = '<img alt={{.X}}>';</script></svg>", focus,
        "<svg><script>var s = '<img alt=x&#32;onfocus&#61;alert(document.domain)&#32;autofocus&#32;tabindex&#61;1>';</script></svg>"},
-      // Past HTML inside SVG or MathML, and tags that end it, the page's structure is not
-      // followed: values after them are refused, the text alone loads.
-      {"<svg><title><img alt=a></title></svg><p>{{.X}}</p>", "", "ERROR: page.html:1:43: {{.X}} after <img> inside <title> of <svg>"},
-      {"<svg><foreignObject><div>x</div></foreignObject></svg>", "", "<svg><foreignObject><div>x</div></foreignObject></svg>"},
+      // Well-nested HTML inside the elements whose content is HTML, and the tags that end
+      // foreign content, are followed back to HTML.
+      {"<svg><title><img alt=a></title></svg><p>{{.X}}</p>", "<", "<svg><title><img alt=a></title></svg><p>&lt;</p>"},
+      {"<svg><foreignObject><div>x</div></foreignObject></svg><p title=\"{{.X}}\">", "\"",
+       "<svg><foreignObject><div>x</div></foreignObject></svg><p title=\"&#34;\">"},
       {"{{if .A}}<svg><desc><b>x</b></desc></svg>{{end}}<p title=\"{{.X}}\">", "",
-       "ERROR: page.html:1:61: {{.X}} after <b> inside <desc> of <svg>"},
+       "<svg><desc><b>x</b></desc></svg><p title=\"\">"},
+      {"<math><mtext><b>x</b></mtext></math>{{.X}}", "<", "<math><mtext><b>x</b></mtext></math>&lt;"},
+      {"<svg><font>x</font></svg><p>{{.X}}</p>", "<", "<svg><font>x</font></svg><p>&lt;</p>"},
+      {"<svg><font color=red>{{.X}}", "<", "<svg><font color=red>&lt;"},
+      {"<svg><foreignObject><p>a<div>b</div><p>c</p></foreignObject></svg>{{.X}}", "<",
+       "<svg><foreignObject><p>a<div>b</div><p>c</p></foreignObject></svg>&lt;"},
+      // An open <p> keeps the browser from closing <foreignObject> and <svg>.
+      {"<svg><foreignObject><p>c</foreignObject></svg>{{.X}}", "<",
+       "ERROR: page.html:1:49: {{.X}} after </foreignobject> inside <svg>, which does not close the element opened last there,"},
+      // HTML there has HTML's raw text and no CDATA; a foreign element there has CDATA.
+      {"<svg><foreignObject><script>var a = {{.X}};</script></foreignObject></svg>", "<",
+       "<svg><foreignObject><script>var a = \"\\u003c\";</script></foreignObject></svg>"},
+      {"<svg><foreignObject><div><![CDATA[ > <p title=\"]]>\">{{.X}}</div></foreignObject></svg>", "<",
+       "<svg><foreignObject><div><![CDATA[ > <p title=\"]]>\">&lt;</div></foreignObject></svg>"},
+      {"<svg><font><![CDATA[</font>]]></font></svg><p>{{.X}}</p>", "<", "<svg><font><![CDATA[</font>]]></font></svg><p>&lt;</p>"},
+      {"<svg><foreignObject><svg><![CDATA[{{.X}}]]></svg></foreignObject></svg>", "", "ERROR: page.html:1:37: {{.X}} inside a CDATA section"},
+      // Past misnested HTML there, or what tables, forms and lists close, values are refused.
+      {"<svg><foreignObject><div><span></div></span></foreignObject></svg><p>{{.X}}</p>", "",
+       "ERROR: page.html:1:72: {{.X}} after </div> inside <svg>, which does not close the element opened last there,"},
+      {"<svg><desc><table><tr><td>{{.X}}", "", "ERROR: page.html:1:29: {{.X}} after <table> inside <svg>"},
+      {"<math><annotation-xml encoding=\"text/html\"><div>{{.X}}", "", "ERROR: page.html:1:51: {{.X}} after <annotation-xml> inside <math>"},
       {"<svg><script>var s = {{.X}};</script></svg>", "a", "ERROR: page.html:1:24: {{.X}} inside <script> of <svg>"},
       {"<svg><style>a{ {{.X}} }</style></svg>", "a", "ERROR: page.html:1:18: {{.X}} inside <style> of <svg>"},
       {"<svg><style>a{}</style><g>{{.X}}</g></svg>", "<", "<svg><style>a{}</style><g>&lt;</g></svg>"},
       {"<math><mi><b>x</b></mi></math>", "", "<math><mi><b>x</b></mi></math>"},
-      {"<svg><p>{{.X}}</p></svg>", "", "ERROR: page.html:1:11: {{.X}} after <p> inside <svg>, which ends the svg content"},
+      {"<svg><p>{{.X}}</p></svg>", "<", "<svg><p>&lt;</p></svg>"},
       {"<div><svg><g></div><script>var a = \"</svg>\"; {{.X}}</script>", "",
        "ERROR: page.html:1:48: {{.X}} after </div> inside <svg>, which closes no element"},
       {"<svg><![CDATA[{{.X}}]]></svg>", "", "ERROR: page.html:1:17: {{.X}} inside a CDATA section"},
@@ -215,7 +236,12 @@ TEST(BrowserReading, PlacesThatWereTooStrictOrMangled) {
        "<iframe srcdoc=\"<p>A &amp;#34;x&amp;#34; &amp;lt;b&amp;gt;&amp;amp;</p>\"></iframe>"},
       {"<iframe srcdoc=\"<script>{{.X}}</script>\"></iframe>", "a", "ERROR: page.html:1:27: {{.X}} inside srcdoc is supported only"},
       {"<iframe srcdoc=\"<a href='{{.X}}'>\"></iframe>", "a", "ERROR: page.html:1:28: {{.X}} inside srcdoc is supported only"},
-      {"<iframe srcdoc=\"<p title='>'>{{.X}}\"></iframe>", "a", "ERROR: page.html:1:32: {{.X}} inside srcdoc is supported only"},
+      // Quoted values of the inner page, written with quotes or with references.
+      {"<iframe srcdoc=\"<p title='>'>{{.X}}\"></iframe>", "<b>", "<iframe srcdoc=\"<p title='>'>&amp;lt;b&amp;gt;\"></iframe>"},
+      {"<iframe srcdoc=\"<p class=&quot;x&quot;>{{.X}}</p>\"></iframe>", "<b>",
+       "<iframe srcdoc=\"<p class=&quot;x&quot;>&amp;lt;b&amp;gt;</p>\"></iframe>"},
+      {"<iframe srcdoc=\"<p class=&quot;>{{.X}}&quot;></p>\"></iframe>", "a", "ERROR: page.html:1:35: {{.X}} inside srcdoc is supported only"},
+      {"<iframe srcdoc=\"<p class=x>{{.X}}<p a='{{.X}}'>\"></iframe>", "a", "ERROR: page.html:1:42: {{.X}} inside srcdoc is supported only"},
       {"<iframe srcdoc=\"&lt;script&gt;{{.X}}\"></iframe>", "a", "ERROR: page.html:1:33: {{.X}} inside srcdoc is supported only"},
       {"<p srcdoc=\"{{.X}}\">", "<", "<p srcdoc=\"&lt;\">"},
       // Raw text that shows references as written.
@@ -223,12 +249,85 @@ TEST(BrowserReading, PlacesThatWereTooStrictOrMangled) {
       {"<iframe>{{.X}}</iframe>", "<", "ERROR: page.html:1:11: {{.X}} inside <iframe> is not supported"},
       {"<noembed>{{.X}}</noembed>", "<", "ERROR: page.html:1:12: {{.X}} inside <noembed> is not supported"},
       {"<noframes>{{.X}}</noframes>", "<", "ERROR: page.html:1:13: {{.X}} inside <noframes> is not supported"},
-      {"<noscript>{{.X}}</noscript>", "<", "ERROR: page.html:1:13: {{.X}} inside <noscript> is not supported"},
+      // <noscript> is HTML without scripts and raw text with them: both readings must agree
+      // on where it ends.
+      {"<noscript>{{.X}}</noscript>", "<", "<noscript>&lt;</noscript>"},
+      {"<noscript><a href=\"{{.X}}\">x</a></noscript><script>var a = {{.X}};</script>", "javascript:x",
+       "<noscript><a href=\"#unsafe\">x</a></noscript><script>var a = \"javascript:x\";</script>"},
+      {"<noscript><p title=\"</noscript><script>alert(1)</script>\">x</p></noscript>", "",
+       "ERROR: page.html:1:31: \"</noscript\" where it is no end tag of the <noscript>"},
+      {"<noscript><textarea></noscript>", "", "ERROR: page.html:1:31: \"</noscript\" where it is no end tag"},
+      {"<noscript><svg></noscript>", "", "ERROR: page.html:1:26: \"</noscript\" where it is no end tag"},
+      {"<noscript><p title=\"</nos{{.X}}\">", "", "ERROR: page.html:1:28: {{.X}} right after \"</nos\" inside <noscript>"},
       {"<plaintext>{{.X}}", "<", "ERROR: page.html:1:14: {{.X}} inside <plaintext> is not supported"},
       // Which quote differs.
       {"{{if .A}}<p title=\"{{else}}<p title='{{end}}x\">", "",
        "ERROR: page.html:1:3: {{if}} branches end in different contexts: a double-quoted attribute value and a "
        "single-quoted attribute value"},
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// Each of these ran script in a browser from a value the engine took for text.
+TEST(BrowserReading, PlacesWhereTheBrowserReadTheJoinedPage) {
+  const std::string focus = "x onerror=alert(1);y--";
+  expectCases({
+      // A value's dashes and the text's '>' end the "<!--" of a script, and with it the
+      // double escaping the engine would still be in.
+      {"<script><!--\nvar t = \"{{.X}}>\";\nvar s = '<script></script><img src=x alt={{.X}}>';\n--></script>", focus,
+       "ERROR: page.html:2:16: '>' right after a value in a script after \"<!--\""},
+      {"<script><!--\nvar t = \"-{{.X}}->\";\n--></script>", "", "ERROR: page.html:2:18: '>' right after a value"},
+      {"<script><!--\nvar t = \"{{.X}}-->\";</script>", "a-", "<script><!--\nvar t = \"a--->\";</script>"},
+      {"<script>var t = \"{{.X}}>\";</script>", focus, "<script>var t = \"x onerror=alert(1);y-->\";</script>"},
+      // A character reference cut by an action that prints nothing is read whole.
+      {"<iframe src=\"&#10{{$x := 1}}6;avascript:{{.X}}\"></iframe>", "alert(1)",
+       "ERROR: page.html:1:43: {{.X}} inside a javascript:, data: or vbscript: URL"},
+      {"<iframe srcdoc=\"&l{{$x := 1}}t;script&gt;{{.X}}\"></iframe>", "", "ERROR: page.html:1:44: {{.X}} inside srcdoc"},
+      {"<b onclick=\"a=&quo{{if .A}}{{end}}t;{{.X}}&quot;\">", "\"+alert(1)+\"",
+       "<b onclick=\"a=&quot;\\u0022&#43;alert(1)&#43;\\u0022&quot;\">"},
+      {"<a href=\"javascript&col{{$x := 1}}on;{{.X}}\">", "", "ERROR: page.html:1:40: {{.X}} inside a javascript:"},
+      {"<svg><set attributeName=\"hr&#10{{$x := 1}}1;f\" to=\"{{.X}}\"/></svg>", "javascript:alert(1)",
+       "<svg><set attributeName=\"hr&#101;f\" to=\"#unsafe\"/></svg>"},
+      {"<a href=\"&#10{{if .A}}6{{end}};avascript:x\">", "",
+       "ERROR: page.html:1:16: {{if}} branches end in different contexts: a double-quoted URL attribute value, with a "
+       "character reference that the branches continue differently (\"&#106\" and \"&#10\")"},
+      {"<p title=\"&am{{$x := 1}}p;{{.X}}\">", "<", "<p title=\"&amp;&lt;\">"},
+      // "/" before ">" of <svg> or <math> in one branch only: the browser closes it.
+      {"<svg{{if .A}}/{{end}}><![CDATA[ > <img src=x title=\"]]>\" {{.X}}>", "",
+       "ERROR: page.html:1:7: {{if}} branches end in different contexts: a tag, where an attribute name is expected, "
+       "with a '/' before the '>' of <svg> in one branch only"},
+      {"<p{{if .A}}/{{end}}>{{.X}}", "<", "<p/>&lt;"},
+      // After "break label" a line break ends the statement: a '/' there starts a regular
+      // expression.
+      {"<script>foo: for (;;) { if (0) break foo\n/\"/; var t = \"{{.X}}\"; break }</script>", "+alert(1)+",
+       "<script>foo: for (;;) { if (0) break foo\n/\"/; var t = \"+alert(1)+\"; break }</script>"},
+      {"<script>foo: for (;;) { if (0) continue foo // c\n/\"/; var t = \"{{.X}}\"; break }</script>", "\"",
+       "<script>foo: for (;;) { if (0) continue foo // c\n/\"/; var t = \"\\u0022\"; break }</script>"},
+      {"<script>foo: for (;;) { break /* c */ foo\n/\"/; var t = \"{{.X}}\" }</script>", "\"",
+       "<script>foo: for (;;) { break /* c */ foo\n/\"/; var t = \"\\u0022\" }</script>"},
+      {"<script>for (;;) { break\nfoo / 2; var t = {{.X}} }</script>", "a", "<script>for (;;) { break\nfoo / 2; var t = \"a\" }</script>"},
+      {"<script>foo: for (;;) { break foo /x/; var t = {{.X}} }</script>", "a", "ERROR: page.html:1:50: {{.X}} in a script after a '/'"},
+      // An empty unquoted value leaves a quote after it to open a quoted value.
+      {"<img src=x title={{.X}}\">\"{{.Y}}>", "", "ERROR: page.html:1:20: {{.X}} at the start of an unquoted attribute value, right before a quote"},
+      {"<img title={{.X}}'a'>", "", "ERROR: page.html:1:14: {{.X}} at the start of an unquoted attribute value, right before a quote"},
+      {"<img title={{.X}}a\"b>", "", "<img title=a\"b>"},
+  });
+}
+
+TEST(BrowserReading, OrdinaryTemplatesThatWereRefused) {
+  expectCases({
+      {"<div data-online=\"{{.X}}\" data-onboarding=\"{{.X}}\" data-onload=\"{{.X}}\">", "a&b",
+       "<div data-online=\"a&amp;b\" data-onboarding=\"a&amp;b\" data-onload=\"a&amp;b\">"},
+      {"<script>var n = 0; {{if .A}}n = n + 1;{{end}} var v = {{.X}};</script>", "a",
+       "<script>var n = 0; n = n + 1; var v = \"a\";</script>"},
+      {"<script>var n = 0; {{if .A}}n++;{{else}}n--;{{end}} var v = {{.X}};</script>", "a",
+       "<script>var n = 0; n++; var v = \"a\";</script>"},
+      {"<script>var n = 0; {{if .A}}n = n - 1{{end}}\nvar v = {{.X}};</script>", "a",
+       "<script>var n = 0; n = n - 1\nvar v = \"a\";</script>"},
+      {"<iframe srcdoc=\"<p class=&quot;x&quot;>{{.X}}</p>\"></iframe>", "a", "<iframe srcdoc=\"<p class=&quot;x&quot;>a</p>\"></iframe>"},
   });
 }
 

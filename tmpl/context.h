@@ -49,10 +49,16 @@ enum class ScriptEsc : uint8_t { Normal, Escaped, Double };  // "<!--" states of
 // a URL attribute, another attribute.
 enum class AnimTarget : uint8_t { None, Unknown, Url, Other };
 
+// Where a srcdoc page's reading is: its text, or a part of a tag.
+enum InnerAt : uint8_t {
+  kInnerText, kInnerTagOpen, kInnerTag, kInnerTagName, kInnerAttrName, kInnerAfterName, kInnerBeforeValue,
+  kInnerDqValue, kInnerSqValue, kInnerUnquotedValue
+};
+
 // Reading of a srcdoc value as the HTML page it is.
 struct InnerPage {
-  uint8_t At = 0;       // 0 text, 1 after "<", 2 in a tag, 3 in a start tag's name
-  bool Unsure = false;  // past markup this reading does not follow (quotes, raw text, "<!")
+  uint8_t At = 0;       // an InnerAt
+  bool Unsure = false;  // past markup this reading does not follow (raw text, comments)
   std::string Name;     // the start tag's name so far
 
   bool operator==(const InnerPage&) const = default;
@@ -80,7 +86,9 @@ struct Context {
   bool ValueInScheme = false;   // ... and a value printed among them
   bool UrlRunsContent = false;  // the URL's scheme is javascript:, data: or vbscript:
   bool AfterGuard = false;      // an action filled the whole unquoted value
-  bool AmpTail = false;         // attribute text ends in an unfinished character reference
+  // The bytes of a character reference the text before left unfinished ("&#10", "&am"):
+  // the browser reads them with whatever comes next, so the next text is read joined to them.
+  std::string RefHead;
   std::string AnimatedName;         // attributeName of an animation: the value so far
   InnerPage Inner;              // srcdoc
 
@@ -93,14 +101,22 @@ struct Context {
   // Raw text.
   std::string Tail;  // the last bytes that may begin an end tag or "<!--"
   ScriptEsc ScriptEscaping = ScriptEsc::Normal;
+  bool DashesUnknown = false;  // a value just ended that may end in '-': with the text's
+                               // own dashes it could make "-->"
   bool CrPending = false;  // the text ended in a CR a backslash in script took; an LF
                            // right after it belongs to it
   bool CrBeforeValue = false;  // ... and values came after that CR: an LF after them would
                                // join it when they print nothing
 
   // SVG and MathML: the elements open inside the outermost <svg> or <math>, separated
-  // by spaces; empty in HTML content.
+  // by spaces, each "s:", "m:" or "h:" and its name (SVG, MathML, HTML inside an
+  // integration point); empty in HTML content.
   std::string Foreign;
+  bool FontBreaks = false;  // a <font> tag with color, face or size: it ends foreign content
+  // <noscript>: read as HTML, as the browser does without scripts; with scripts it is raw
+  // text up to the first "</noscript", which must then be its end tag.
+  bool InNoscript = false;
+  std::string NoscriptTail;  // the last bytes that may begin "</noscript"
   // Markup past which this reading is not certain of the page's structure (HTML inside
   // SVG or MathML, an end tag that may close HTML elements around them): what it was.
   // Every value after it is refused.
@@ -114,18 +130,21 @@ struct Context {
 // Human-readable name of a context, for messages.
 std::string describeContext(const Context& c);
 
-// Moves c over template text. Value: how far the scan read, all of text or, on failure,
-// the offset into text the error points at.
-Result<size_t> scanText(Context& c, std::string_view text);
+// Moves c over template text that starts at sourceOffset of the template. Value: how far
+// the scan read, all of text or, on failure, the offset into text the error points at.
+Result<size_t> scanText(Context& c, std::string_view text, size_t sourceOffset);
 
 // The context after two branches, or false when they cannot be reconciled.
 bool joinContexts(const Context& a, const Context& b, Context& out);
+// What differs between two contexts that joinContexts cannot reconcile: "A and B" when
+// their descriptions differ, else the place and what differs there.
+std::string describeDifference(const Context& a, const Context& b);
 
 // Whether a template may end in c (not inside a tag or attribute).
 bool canEndIn(const Context& c);
 
 // The kind of an attribute by its (lower case) name: whole words of the name count, after
-// a "data-" or "xlink:" prefix; data-* attributes are never CSS.
+// a "data-" or "xlink:" prefix; data-* attributes are never CSS nor JavaScript.
 AttrKind classifyAttr(std::string_view lowerName);
 
 }  // namespace tmpl

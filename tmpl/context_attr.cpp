@@ -37,33 +37,62 @@ Error urlChar(Context& c, uint32_t cp) {
   return noError();
 }
 
-// A srcdoc value is a page of its own: follow it far enough to know whether a point is in
-// its text.
+// A srcdoc value is a page of its own: follow its tags, quoted attribute values included,
+// far enough to know whether a point is in its text.
 void innerChar(InnerPage& p, uint32_t cp) {
   if (p.Unsure) return;
   unsigned char ch = cp < 0x80 ? static_cast<unsigned char>(cp) : 'x';
+  bool space = isHtmlSpace(ch);
   switch (p.At) {
-    case 0:
-      if (ch == '<') p.At = 1;
+    case kInnerText:
+      if (ch == '<') p.At = kInnerTagOpen;
       return;
-    case 1:
-      if (ch == '/') p.At = 2;
+    case kInnerTagOpen:
+      if (ch == '/') p.At = kInnerTag;  // an end tag, or "</ x>" up to its '>' alike
       else if (ch == '!' || ch == '?') p.Unsure = true;
-      else if (isAsciiLetter(ch)) { p.At = 3; p.Name = asciiLower(ch); }
-      else p.At = 0;
+      else if (isAsciiLetter(ch)) { p.At = kInnerTagName; p.Name = asciiLower(ch); }
+      else p.At = kInnerText;
       return;
-    case 3:
-      if (isAsciiAlnum(ch) || ch == '-') {
+    case kInnerTagName:
+      if (!space && ch != '/' && ch != '>') {
         if (p.Name.size() < 16) p.Name += asciiLower(ch);
         return;
       }
-      if (elemOf(p.Name) != RawElement::None || isAny(p.Name, {"svg", "math", "template"})) p.Unsure = true;
-      p.At = 2;
-      [[fallthrough]];
-    default:
-      if (ch == '>') p.At = 0;
-      else if (ch == '"' || ch == '\'') p.Unsure = true;
+      if (elemOf(p.Name) != RawElement::None || isAny(p.Name, {"svg", "math", "template"})) {
+        p.Unsure = true;
+        return;
+      }
+      p.At = ch == '>' ? kInnerText : kInnerTag;
       return;
+    case kInnerTag:
+      if (ch == '>') p.At = kInnerText;
+      else if (!space && ch != '/') p.At = kInnerAttrName;
+      return;
+    case kInnerAttrName:
+    case kInnerAfterName:
+      if (ch == '>') p.At = kInnerText;
+      else if (ch == '=') p.At = kInnerBeforeValue;
+      else if (ch == '/') p.At = kInnerTag;
+      else if (space) p.At = kInnerAfterName;
+      else p.At = kInnerAttrName;
+      return;
+    case kInnerBeforeValue:
+      if (ch == '>') p.At = kInnerText;
+      else if (ch == '"') p.At = kInnerDqValue;
+      else if (ch == '\'') p.At = kInnerSqValue;
+      else if (!space) p.At = kInnerUnquotedValue;
+      return;
+    case kInnerDqValue:
+      if (ch == '"') p.At = kInnerTag;
+      return;
+    case kInnerSqValue:
+      if (ch == '\'') p.At = kInnerTag;
+      return;
+    case kInnerUnquotedValue:
+      if (ch == '>') p.At = kInnerText;
+      else if (space) p.At = kInnerTag;
+      return;
+    default: return;
   }
 }
 
@@ -110,7 +139,7 @@ AttrKind classifyAttr(std::string_view name) {
   bool data = name.starts_with("data-");
   if (data) name.remove_prefix(5);
   else if (name.starts_with("xlink:")) name.remove_prefix(6);
-  if (name.starts_with("on")) return AttrKind::Js;
+  if (name.starts_with("on")) return data ? AttrKind::Plain : AttrKind::Js;  // data-onload is data
   if (name == "style") return data ? AttrKind::Plain : AttrKind::Css;
   if (name == "srcset") return AttrKind::Srcset;
   if (isAny(name, {"action", "archive", "background", "cite", "classid", "codebase", "data", "formaction", "href",

@@ -1,5 +1,6 @@
-// SVG and MathML content: the stack of foreign elements, and the places past which the
-// reading of the page no longer follows its structure.
+// SVG and MathML content: the stack of elements open inside the outermost <svg> or <math>
+// (with the HTML elements open inside their integration points), and the places past which
+// the reading of the page no longer follows its structure.
 #include <string>
 
 #include "tmpl/context_parts.h"
@@ -7,27 +8,114 @@
 namespace tmpl {
 namespace {
 
-// Start tags that end foreign content and go back to HTML.
-bool isBreakoutTag(std::string_view n) {
-  return isAny(n, {"b", "big", "blockquote", "body", "br", "center", "code", "dd", "div", "dl", "dt",
-                   "em", "embed", "h1", "h2", "h3", "h4", "h5", "h6", "head", "hr", "i", "img", "li",
-                   "listing", "menu", "meta", "nobr", "ol", "p", "pre", "ruby", "s", "small", "span",
-                   "strong", "strike", "sub", "sup", "table", "tt", "u", "ul", "var", "font"});
-}
-
-// Elements whose content HTML parses as HTML again.
-bool isIntegrationPoint(std::string_view n) {
-  return isAny(n, {"foreignobject", "desc", "title", "mi", "mo", "mn", "ms", "mtext", "annotation-xml"});
-}
-
-std::string_view lastWord(std::string_view s) {
+// The stack's words are "s:name" (SVG), "m:name" (MathML) and "h:name" (HTML inside an
+// integration point), separated by spaces.
+std::string_view topWord(std::string_view s) {
   size_t sp = s.rfind(' ');
   return sp == std::string_view::npos ? s : s.substr(sp + 1);
+}
+
+void popWord(std::string& s) {
+  size_t sp = s.rfind(' ');
+  s.erase(sp == std::string::npos ? 0 : sp);
+}
+
+void pushWord(std::string& s, char ns, std::string_view name) {
+  if (!s.empty()) s += ' ';
+  s += ns;
+  s += ':';
+  s += name;
+}
+
+char nsOf(std::string_view word) { return word.empty() ? 0 : word[0]; }
+std::string_view nameOf(std::string_view word) { return word.size() < 2 ? word : word.substr(2); }
+
+// Start tags that end foreign content and go back to HTML (font only with color, face or
+// size).
+bool isBreakout(const Context& c) {
+  if (c.TagName == "font") return c.FontBreaks;
+  return isAny(c.TagName, {"b", "big", "blockquote", "body", "br", "center", "code", "dd", "div", "dl", "dt",
+                           "em", "embed", "h1", "h2", "h3", "h4", "h5", "h6", "head", "hr", "i", "img", "li",
+                           "listing", "menu", "meta", "nobr", "ol", "p", "pre", "ruby", "s", "small", "span",
+                           "strong", "strike", "sub", "sup", "table", "tt", "u", "ul", "var"});
+}
+
+// Foreign elements whose content is HTML: every start tag and text there is HTML's (for
+// MathML's text elements, all but <mglyph> and <malignmark>).
+bool opensHtml(std::string_view word, std::string_view startTag) {
+  if (nsOf(word) == 's') return isAny(nameOf(word), {"foreignobject", "desc", "title"});
+  if (nsOf(word) == 'm' && isAny(nameOf(word), {"mi", "mo", "mn", "ms", "mtext"})) {
+    return !isAny(startTag, {"mglyph", "malignmark"});
+  }
+  return false;
+}
+
+// HTML elements without an end tag.
+bool isVoid(std::string_view n) {
+  return isAny(n, {"area", "base", "basefont", "bgsound", "br", "col", "embed", "hr", "img", "input", "keygen",
+                   "link", "meta", "param", "source", "track", "wbr"});
+}
+
+// HTML start tags whose effect on the open elements depends on more than the element
+// itself (tables, forms, lists of options, links and headings that close others, ...).
+bool isHtmlTagNotFollowed(std::string_view n) {
+  return isAny(n, {"a", "applet", "body", "button", "caption", "col", "colgroup", "dd", "dt", "form", "frame",
+                   "frameset", "h1", "h2", "h3", "h4", "h5", "h6", "head", "html", "image", "li", "marquee",
+                   "nobr", "object", "optgroup", "option", "rb", "rp", "rt", "rtc", "select", "table", "tbody",
+                   "td", "template", "tfoot", "th", "thead", "tr", "annotation-xml"});
+}
+
+// HTML start tags that first close an open <p>.
+bool closesP(std::string_view n) {
+  return isAny(n, {"address", "article", "aside", "blockquote", "center", "details", "dialog", "dir", "div", "dl",
+                   "fieldset", "figcaption", "figure", "footer", "header", "hgroup", "hr", "listing", "main",
+                   "menu", "nav", "ol", "p", "plaintext", "pre", "search", "section", "summary", "ul", "xmp"});
 }
 
 // Marks the rest of the page as not followed (the first reason stays).
 void unfollowed(Context& c, std::string why) {
   if (c.Unfollowed.empty()) c.Unfollowed = std::move(why);
+}
+
+// An HTML start tag inside an integration point: the HTML elements open there, as the
+// browser keeps them for well-nested markup.
+void htmlStartTag(Context& c) {
+  std::string& f = c.Foreign;
+  const std::string& n = c.TagName;
+  if (isHtmlTagNotFollowed(n)) {
+    unfollowed(c, "after <" + n + "> inside <" + std::string(foreignRoot(c)) +
+                      "> (what it closes or opens there is not followed)");
+    return;
+  }
+  if (closesP(n)) {
+    // The innermost <p> among the HTML elements here closes, with all inside it.
+    std::string_view s(f);
+    for (size_t end = s.size(); end > 0;) {
+      size_t sp = s.rfind(' ', end - 1);
+      size_t begin = sp == std::string_view::npos ? 0 : sp + 1;
+      std::string_view w = s.substr(begin, end - begin);
+      if (nsOf(w) != 'h') break;
+      if (w == "h:p") {
+        f.erase(begin == 0 ? 0 : begin - 1);
+        break;
+      }
+      if (sp == std::string_view::npos) break;
+      end = sp;
+    }
+  }
+  if (!isVoid(n)) pushWord(f, 'h', n);
+}
+
+// An end tag where the HTML rules apply: it closes the innermost HTML element when that is
+// its element; any other end tag there is not followed.
+void htmlEndTag(Context& c) {
+  std::string_view top = topWord(c.Foreign);
+  if (nsOf(top) == 'h' && nameOf(top) == c.TagName) {
+    popWord(c.Foreign);
+    return;
+  }
+  unfollowed(c, "after </" + c.TagName + "> inside <" + std::string(foreignRoot(c)) +
+                    ">, which does not close the element opened last there,");
 }
 
 }  // namespace
@@ -36,28 +124,49 @@ bool isAnimation(std::string_view n) {
   return isAny(n, {"set", "animate", "animatetransform", "animatemotion", "animatecolor"});
 }
 
-bool hasWord(std::string_view s, std::string_view w) {
-  for (size_t i = 0; i <= s.size();) {
+std::string_view foreignRoot(const Context& c) {
+  std::string_view f(c.Foreign);
+  return nameOf(f.substr(0, f.find(' ')));
+}
+
+bool inForeignElement(const Context& c) { return !c.Foreign.empty() && nsOf(topWord(c.Foreign)) != 'h'; }
+
+bool inForeignContent(const Context& c, std::string_view startTag) {
+  if (c.Foreign.empty()) return false;
+  std::string_view top = topWord(c.Foreign);
+  return nsOf(top) != 'h' && !opensHtml(top, startTag);
+}
+
+bool inForeignScriptOrStyle(const Context& c, std::string* which) {
+  std::string_view s(c.Foreign);
+  for (size_t i = 0; i < s.size();) {
     size_t sp = s.find(' ', i);
     if (sp == std::string_view::npos) sp = s.size();
-    if (s.substr(i, sp - i) == w) return true;
+    std::string_view w = s.substr(i, sp - i);
+    if (nsOf(w) != 'h' && isAny(nameOf(w), {"script", "style"})) {
+      *which = std::string(nameOf(w));
+      return true;
+    }
     i = sp + 1;
   }
   return false;
 }
 
-// The root of foreign content: "svg" or "math".
-std::string_view foreignRoot(const Context& c) { return std::string_view(c.Foreign).substr(0, c.Foreign.find(' ')); }
-
-// An end tag inside SVG or MathML closes the innermost open element of its name, and
-// all inside it. A name that is not open there could close HTML elements around it: read
-// on as HTML, refusing every value after it.
+// An end tag inside SVG or MathML. In foreign content it closes the innermost open foreign
+// element of its name, and all inside it; a name not open there could close HTML elements
+// around them: read on as HTML, refusing every value after it.
 void foreignEndTag(Context& c) {
   std::string& f = c.Foreign;
+  if (nsOf(topWord(f)) == 'h') {
+    htmlEndTag(c);
+    return;
+  }
   for (size_t end = f.size(); end > 0;) {
     size_t sp = f.rfind(' ', end - 1);
     size_t begin = sp == std::string::npos ? 0 : sp + 1;
-    if (std::string_view(f).substr(begin, end - begin) == c.TagName) {
+    std::string_view w = std::string_view(f).substr(begin, end - begin);
+    if (nsOf(w) == 'h') break;
+    if (nameOf(w) == c.TagName) {
       f.erase(begin == 0 ? 0 : begin - 1);
       return;
     }
@@ -69,23 +178,36 @@ void foreignEndTag(Context& c) {
   f.clear();
 }
 
-// A start tag inside SVG or MathML. Inside the elements whose content is HTML again, and
-// at the tags that end foreign content, the page's structure is no longer followed.
-// Returns whether the tag stays in foreign content.
+// A start tag while SVG or MathML elements are open. Returns whether the tag was taken as
+// a foreign element; false when it is HTML's to read (after the elements a breakout tag
+// closes), and then it has been put on the stack where that is needed.
 bool foreignStartTag(Context& c) {
-  std::string root(foreignRoot(c));
-  std::string_view top = lastWord(c.Foreign);
-  if (isIntegrationPoint(top)) {
-    unfollowed(c, "after <" + c.TagName + "> inside <" + std::string(top) + "> of <" + root +
-                      "> (HTML content there is not followed)");
-  } else if (isBreakoutTag(c.TagName)) {
-    unfollowed(c, "after <" + c.TagName + "> inside <" + root + ">, which ends the " + root +
-                      " content (close the <" + root + "> first),");
-    c.Foreign.clear();
-    return false;
+  std::string& f = c.Foreign;
+  if (inForeignContent(c, c.TagName)) {
+    if (!isBreakout(c)) {
+      char ns = nsOf(topWord(f));
+      if (ns == 'm' && c.TagName == "annotation-xml") {
+        unfollowed(c, "after <annotation-xml> inside <math> (its content depends on its encoding and is not "
+                      "followed)");
+      }
+      if (!c.SelfClosing) pushWord(f, ns, c.TagName);
+      return true;
+    }
+    // Back to HTML: the foreign elements up to an integration point close.
+    while (!f.empty() && inForeignContent(c, c.TagName)) popWord(f);
+    if (f.empty()) return false;
   }
-  if (!c.SelfClosing) c.Foreign += " " + c.TagName;
-  return true;
+  if (c.TagName == "svg" || c.TagName == "math") {
+    if (!c.SelfClosing) pushWord(f, c.TagName[0], c.TagName);
+    return true;
+  }
+  htmlStartTag(c);
+  return false;
+}
+
+// An <svg> or <math> start tag in HTML: foreign content begins.
+void startForeign(Context& c) {
+  if (!c.SelfClosing) pushWord(c.Foreign, c.TagName[0], c.TagName);
 }
 
 }  // namespace tmpl

@@ -44,6 +44,8 @@ Context textContext(const Context& from) {
   Context c;
   c.Foreign = from.Foreign;
   c.Unfollowed = from.Unfollowed;
+  c.InNoscript = from.InNoscript;
+  c.NoscriptTail = from.NoscriptTail;
   return c;
 }
 
@@ -54,6 +56,7 @@ Context tagContext(const Context& from) {
   c.RawText = from.RawText;
   c.EndTag = from.EndTag;
   c.Animates = from.Animates;
+  c.FontBreaks = from.FontBreaks;
   return c;
 }
 
@@ -72,19 +75,23 @@ void afterTag(Context& c) {
   Context t = c;
   if (c.EndTag) {
     if (!c.Foreign.empty()) foreignEndTag(t);
+    else if (c.TagName == "noscript") t.InNoscript = false;
     c = textContext(t);
     return;
   }
-  if (!c.Foreign.empty() && foreignStartTag(t)) {
-    c = textContext(t);
-    return;
-  }
-  if (c.TagName == "svg" || c.TagName == "math") {
-    if (!c.SelfClosing) t.Foreign = c.TagName;
-    c = textContext(t);
-    return;
+  bool html = true;
+  if (!t.Foreign.empty()) {
+    html = !foreignStartTag(t);
+  } else if (t.TagName == "svg" || t.TagName == "math") {
+    startForeign(t);
+    html = false;
   }
   c = textContext(t);
+  if (!html) return;
+  if (t.RawText == RawElement::Noscript && t.Foreign.empty()) {
+    c.InNoscript = true;  // its content is read as HTML; see noscriptByte
+    return;
+  }
   if (t.RawText != RawElement::None) {
     c.State = HtmlState::Raw;
     c.RawText = t.RawText;
@@ -105,7 +112,7 @@ void startTag(Context& c, unsigned char ch, bool end) {
 void endTagName(Context& c) {
   c.State = HtmlState::Tag;
   c.RawText = c.EndTag ? RawElement::None : elemOf(c.TagName);
-  if (!c.EndTag && !c.Foreign.empty() && isAnimation(c.TagName)) c.Animates = AnimTarget::Unknown;
+  if (!c.EndTag && inForeignContent(c, c.TagName) && isAnimation(c.TagName)) c.Animates = AnimTarget::Unknown;
 }
 
 // ---- One function per state: each reads s[i] (ch, a CR already read as LF) and moves i
@@ -117,6 +124,16 @@ struct Scan {
   std::string_view S;
   size_t I = 0;
 };
+
+// Whether s from i on is all letters, digits and '#': the rest of a reference that more
+// text could continue.
+bool refRunsToEnd(std::string_view s, size_t i) {
+  for (; i < s.size(); ++i) {
+    unsigned char ch = static_cast<unsigned char>(s[i]);
+    if (!isAsciiAlnum(ch) && ch != '#') return false;
+  }
+  return true;
+}
 
 Error stText(Scan& k, unsigned char ch) {
   if (ch == '<') k.C.State = HtmlState::TagOpen;
@@ -161,11 +178,11 @@ Error stMarkupDecl(Scan& k, unsigned char ch) {
   if (c.Decl == "--") {
     c = textContext(c);
     c.State = HtmlState::Comment;
-  } else if (!c.Foreign.empty() && c.Decl == "[CDATA[") {
+  } else if (inForeignElement(c) && c.Decl == "[CDATA[") {
     c = textContext(c);
     c.State = HtmlState::Cdata;
   } else if (!std::string_view("--").starts_with(c.Decl) &&
-             (c.Foreign.empty() || !std::string_view("[CDATA[").starts_with(c.Decl))) {
+             (!inForeignElement(c) || !std::string_view("[CDATA[").starts_with(c.Decl))) {
     c = textContext(c);
     c.State = HtmlState::Bogus;  // this byte belongs to the bogus comment: look at it again
     return noError();
@@ -243,6 +260,7 @@ Error stAttrName(Scan& k, unsigned char ch) {
     c.AttrName += asciiLower(ch);
     return noError();
   }
+  if (c.TagName == "font" && isAny(c.AttrName, {"color", "face", "size"})) c.FontBreaks = true;
   if (ch == '/' || ch == '>') {
     c = tagContext(c);
     c.SelfClosing = ch == '/';
@@ -306,6 +324,12 @@ Error stAttr(Scan& k, unsigned char ch) {
   }
   // Attribute text reaches the URL, script and inner page readers with references decoded.
   if (ch == '&') {
+    if (k.I + 1 == k.S.size() || refRunsToEnd(k.S, k.I + 1)) {
+      // The reference may go on in the text after the next action: read it then.
+      c.RefHead.assign(k.S.substr(k.I));
+      k.I = k.S.size();
+      return noError();
+    }
     AttrCharRef r = readAttrCharRef(k.S, k.I);
     k.I += r.Length;
     if (r.Count == 0) return attrChar(c, '&');
@@ -353,7 +377,12 @@ Error stRaw(Scan& k, unsigned char ch) {
     c.ScriptEscaping = ScriptEsc::Escaped;
   } else if (script && ch == '>' && c.ScriptEscaping != ScriptEsc::Normal && std::string_view(c.Tail).ends_with("--")) {
     c.ScriptEscaping = ScriptEsc::Normal;
+  } else if (script && ch == '>' && c.ScriptEscaping != ScriptEsc::Normal && c.DashesUnknown) {
+    return makeError("'>' right after a value in a script after \"<!--\": with the dashes a value may end "
+                     "in, it could end the \"<!--\" and let the next \"</script\" end the script; write "
+                     "'>' as \"\\x3e\" or drop the \"<!--\"");
   }
+  if (ch != '-') c.DashesUnknown = false;
   if (!script) {
     c.Tail += asciiLower(ch);
     if (c.Tail.size() > 12) c.Tail.erase(0, c.Tail.size() - 12);  // "</noframes" and the like fit
@@ -394,6 +423,22 @@ Error step(Scan& k, unsigned char ch) {
   return noError();
 }
 
+// Inside <noscript> the page is read as HTML; with scripts on, the browser reads raw text up
+// to the first "</noscript". That must be where the HTML reading meets the end tag too.
+Error noscriptByte(Context& c, unsigned char ch) {
+  constexpr std::string_view kEnd = "</noscript";
+  if (c.NoscriptTail == kEnd && (isHtmlSpace(ch) || ch == '/' || ch == '>')) {
+    bool endTag = c.State == HtmlState::TagName && c.EndTag && c.TagName == "noscript" && c.Foreign.empty();
+    if (!endTag) {
+      return makeError("\"</noscript\" where it is no end tag of the <noscript>: with scripts on, the browser "
+                       "ends the <noscript> here; write it as \"&lt;/noscript\" or move it out of the <noscript>");
+    }
+  }
+  c.NoscriptTail += asciiLower(ch);
+  while (!kEnd.starts_with(c.NoscriptTail)) c.NoscriptTail.erase(0, 1);
+  return noError();
+}
+
 // The longest suffix of tail that is a proper start of one of the patterns.
 std::string keepPartial(const std::string& tail, std::initializer_list<std::string_view> patterns) {
   for (size_t k = 0; k < tail.size(); ++k) {
@@ -407,6 +452,20 @@ std::string keepPartial(const std::string& tail, std::initializer_list<std::stri
 
 }  // namespace
 
+Error endRefHead(Context& c) {
+  std::string head;
+  head.swap(c.RefHead);
+  AttrCharRef r = readAttrCharRef(head, 0);
+  for (uint8_t n = 0; n < r.Count; ++n) {
+    if (Error e = attrChar(c, r.Chars[n])) return e;
+  }
+  if (r.Count == 0) r.Length = 0;  // the '&' stands for itself
+  for (size_t i = r.Length; i < head.size(); ++i) {
+    if (Error e = attrChar(c, static_cast<unsigned char>(head[i]))) return e;
+  }
+  return noError();
+}
+
 // Whether c is in script text or an event handler attribute.
 bool inScript(const Context& c) {
   return (c.State == HtmlState::Raw && c.RawText == RawElement::Script) ||
@@ -418,17 +477,6 @@ namespace {
 // What the end of a text leaves open for the text or value after it.
 void endOfText(Context& c, std::string_view s) {
   c.CrPending = !s.empty() && s.back() == '\r' && inScript(c) && c.Js.LineContinued;
-  if (c.State == HtmlState::Attr) {
-    // Does the text end inside "&name" or "&#digits", which a value could finish?
-    size_t k = s.size();
-    while (k > 0 && (isAsciiAlnum(static_cast<unsigned char>(s[k - 1])) || s[k - 1] == '#')) {
-      --k;
-    }
-    if (k > 0 && s[k - 1] == '&') c.AmpTail = true;
-    else if (k > 0) c.AmpTail = false;  // text of name characters only continues a reference
-  } else {
-    c.AmpTail = false;
-  }
   if (c.State == HtmlState::TagName) {
     // The name ends here: what follows must not continue it.
     endTagName(c);
@@ -496,7 +544,29 @@ bool canEndIn(const Context& c) {
   }
 }
 
-Result<size_t> scanText(Context& c, std::string_view s) {
+namespace {
+
+Result<size_t> scanJoined(Context& c, std::string_view s, size_t sourceOffset, size_t headLength);
+
+}  // namespace
+
+Result<size_t> scanText(Context& c, std::string_view s, size_t sourceOffset) {
+  if (c.RefHead.empty() || s.empty()) return scanJoined(c, s, sourceOffset, 0);
+  // The browser reads an unfinished reference with the bytes after it.
+  std::string joined = c.RefHead;
+  joined += s;
+  size_t head = c.RefHead.size();
+  c.RefHead.clear();
+  Result<size_t> r = scanJoined(c, joined, sourceOffset, head);
+  if (r) return okResult(s.size());
+  r.Value = r.Value > head ? r.Value - head : 0;
+  return r;
+}
+
+namespace {
+
+// Scans s, whose first headLength bytes are a reference left from the text before.
+Result<size_t> scanJoined(Context& c, std::string_view s, size_t sourceOffset, size_t headLength) {
   Scan k{c, s, 0};
   if (c.CrPending && !s.empty() && s[0] == '\n') k.I = 1;  // the LF of a CR LF
   if (c.CrBeforeValue && !s.empty() && s[0] == '\n') {
@@ -516,10 +586,21 @@ Result<size_t> scanText(Context& c, std::string_view s) {
       ch = '\n';
     }
     size_t at = k.I;
+    bool lost = c.Js.Lost;
+    if (c.InNoscript) {
+      if (Error e = noscriptByte(c, ch)) return Result<size_t>{at, std::move(e)};
+    }
     if (Error e = step(k, ch)) return Result<size_t>{at, std::move(e)};
+    if (!lost && c.Js.Lost) {
+      // The '/' is the character before this one, in this text or at the end of the last.
+      size_t slash = at > headLength ? at - headLength - 1 : 0;
+      c.Js.LostAt = static_cast<uint32_t>(sourceOffset + slash + 1);
+    }
   }
   endOfText(c, s);
   return okResult(s.size());
 }
+
+}  // namespace
 
 }  // namespace tmpl

@@ -35,12 +35,20 @@ bool inScript(const Context& c);
 
 // SVG and MathML (context_foreign.cpp).
 bool isAnimation(std::string_view tagName);
-bool hasWord(std::string_view words, std::string_view w);
 // The root of foreign content: "svg" or "math".
 std::string_view foreignRoot(const Context& c);
-// Returns whether the start tag in c stays in foreign content.
+// Whether the innermost open element is an SVG or MathML one (CDATA sections are read).
+bool inForeignElement(const Context& c);
+// Whether a start tag named startTag would be read by the rules of foreign content.
+bool inForeignContent(const Context& c, std::string_view startTag);
+// Whether an SVG or MathML <script> or <style> is open; which one.
+bool inForeignScriptOrStyle(const Context& c, std::string* which);
+// A start tag while foreign elements are open; returns whether it was taken as a foreign
+// element (false: HTML reads it).
 bool foreignStartTag(Context& c);
 void foreignEndTag(Context& c);
+// An <svg> or <math> start tag in HTML.
+void startForeign(Context& c);
 
 // Attribute values (context_attr.cpp).
 // The kind of the attribute named in c on its element.
@@ -49,5 +57,7 @@ AttrKind attrKindIn(const Context& c);
 Error attrChar(Context& c, uint32_t cp);
 // An animation's attributeName, once its value is read.
 void finishAttr(Context& c);
+// Reads the unfinished reference of c.RefHead as it stands (context_html.cpp).
+Error endRefHead(Context& c);
 
 }  // namespace tmpl

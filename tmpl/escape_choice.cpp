@@ -65,6 +65,8 @@ Result<EscMode> rawEscape(Context& c) {
         return refuse("right after \"" + c.Tail + "\" in a script is not supported");
       }
       c.Tail.clear();  // a value holds no '<': nothing it writes begins a marker
+      // ... but a string may end in dashes, which with a '>' after it end "<!--".
+      if (inString && c.ScriptEscaping != ScriptEsc::Normal) c.DashesUnknown = true;
       return jsEscape(c);
     }
     case RawElement::Title:
@@ -82,11 +84,9 @@ Result<EscMode> rawEscape(Context& c) {
 }
 
 Result<EscMode> textEscape(const Context& c) {
-  if (!c.Foreign.empty()) {
-    std::string root(foreignRoot(c));
-    for (const char* e : {"script", "style"}) {
-      if (hasWord(c.Foreign, e)) return refuse(std::string("inside <") + e + "> of <" + root + "> is not supported");
-    }
+  std::string which;
+  if (inForeignScriptOrStyle(c, &which)) {
+    return refuse("inside <" + which + "> of <" + std::string(foreignRoot(c)) + "> is not supported");
   }
   return escapeAs(EscBase::Text);
 }
@@ -104,8 +104,12 @@ Result<EscMode> urlEscape(Context& c) {
 }
 
 Result<EscMode> attrEscape(Context& c) {
-  if (c.AmpTail && c.ValueKind != AttrKind::Plain) {
-    return refuse("right after an unfinished character reference (\"&...\") is not supported");
+  if (!c.RefHead.empty()) {
+    if (c.ValueKind != AttrKind::Plain) {
+      return refuse("right after an unfinished character reference (\"" + c.RefHead + "\") is not supported");
+    }
+    // Plain text: what the reference and the value make of each other is text.
+    if (Error e = endRefHead(c)) return errResult<EscMode>(std::move(e));
   }
   switch (c.ValueKind) {
     case AttrKind::Plain:
@@ -117,7 +121,7 @@ Result<EscMode> attrEscape(Context& c) {
     case AttrKind::AnimValues:
       return refuse("inside the values of an SVG animation that can set a URL is not supported");
     case AttrKind::Srcdoc:
-      if (c.Inner.Unsure || c.Inner.At != 0) {
+      if (c.Inner.Unsure || c.Inner.At != kInnerText) {
         return refuse("inside srcdoc is supported only in the text of its page, after plain tags");
       }
       return escapeAs(EscBase::Srcdoc);
@@ -128,8 +132,12 @@ Result<EscMode> attrEscape(Context& c) {
 
 }  // namespace
 
-Result<EscMode> escapeFor(Context& c, bool nextIsValueText) {
+Result<EscMode> escapeFor(Context& c, int nextByte) {
   if (!c.Unfollowed.empty()) return refuse(c.Unfollowed + " is not supported");
+  if (!c.NoscriptTail.empty()) {
+    // With scripts on, "</noscript" and the value could end the <noscript>.
+    return refuse("right after \"" + c.NoscriptTail + "\" inside <noscript> is not supported");
+  }
   switch (c.State) {
     case HtmlState::Text: return textEscape(c);
     case HtmlState::TagOpen:
@@ -155,6 +163,13 @@ Result<EscMode> escapeFor(Context& c, bool nextIsValueText) {
   if (!r) return r;
   EscMode& m = r.Value;
   m.Wrap = c.Quote == Delim::Unquoted ? EscWrap::Unquoted : EscWrap::Quoted;
+  if (unquotedStart && m.Base != EscBase::JsValue && (nextByte == '"' || nextByte == '\'')) {
+    // An empty value would leave the quote right after '=': the browser reads a quoted
+    // value there, and what follows it as attributes.
+    return refuse("at the start of an unquoted attribute value, right before a quote, is not supported: "
+                  "when it prints nothing the quote opens the value; quote the attribute");
+  }
+  bool nextIsValueText = nextByte >= 0 && !isHtmlSpace(static_cast<unsigned char>(nextByte)) && nextByte != '>';
   if (unquotedStart && !nextIsValueText && m.Base != EscBase::JsValue) {
     m.EmptyGuard = true;
     c.AfterGuard = true;

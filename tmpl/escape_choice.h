@@ -6,9 +6,9 @@
 
 namespace tmpl {
 
-// Chooses the escaping of a print action at c and moves c past it. nextIsValueText: the
-// template text right after the action continues an unquoted attribute value. On a place
-// where no value may go, Err gives the reason.
-Result<EscMode> escapeFor(Context& c, bool nextIsValueText);
+// Chooses the escaping of a print action at c and moves c past it. nextByte: the first byte
+// of the template text right after the action, or -1 when an action or the end comes
+// first. On a place where no value may go, Err gives the reason.
+Result<EscMode> escapeFor(Context& c, int nextByte);
 
 }  // namespace tmpl

@@ -154,9 +154,10 @@ TEST(Escape, AttributeNamesAreClassifiedFromTheList) {
       {"xmlns", "url"},       {"data-src", "url"},      {"xlink:href", "url"},   {"HREF", "url"},
       {"lowsrc", "url"},      {"data-uri", "url"},      {"my-url", "url"},       {"onclick", "js"},
       {"myurl", "text"},      {"data-security", "text"}, {"data-during", "text"}, {"img_src", "url"},
-      {"onmouseover", "js"},  {"data-onload", "js"},    {"ONLOAD", "js"},        {"style", "css"},
+      {"onmouseover", "js"},  {"data-onload", "text"},    {"ONLOAD", "js"},        {"style", "css"},
       {"data-style", "text"},  {"srcset", "srcset"},     {"data-srcset", "srcset"}, {"title", "text"},
       {"alt", "text"},        {"data-title", "text"},   {"value", "text"},       {"data-", "text"},
+      {"data-online", "text"}, {"data-onboarding", "text"}, {"xlink:onclick", "js"},
   };
   for (const Row& r : rows) {
     std::string t = std::string("<a ") + r.Attr + "=\"{{.X}}\">";
@@ -227,11 +228,11 @@ TEST(Escape, UnsupportedPlacesAreLoadErrors) {
       {"<script>x = a\n/{{.X}}/</script>", ""},
       // A value could finish a character reference that the text begins.
       {"<a href=\"&{{.X}}\">",
-       "page.html:1:13: {{.X}} right after an unfinished character reference (\"&...\") is not supported (a double-quoted URL attribute value)"},
+       "page.html:1:13: {{.X}} right after an unfinished character reference (\"&\") is not supported (a double-quoted URL attribute value)"},
       {"<a href=\"x&#{{.X}}\">",
-       "page.html:1:15: {{.X}} right after an unfinished character reference (\"&...\") is not supported (a double-quoted URL attribute value)"},
+       "page.html:1:15: {{.X}} right after an unfinished character reference (\"&#\") is not supported (a double-quoted URL attribute value)"},
       {"<b onclick=\"f('&{{.X}}')\">",
-       "page.html:1:19: {{.X}} right after an unfinished character reference (\"&...\") is not supported (a double-quoted event handler attribute (JavaScript))"},
+       "page.html:1:19: {{.X}} right after an unfinished character reference (\"&\") is not supported (a double-quoted event handler attribute (JavaScript))"},
       {"<a href=\"?a=1&b=2&amp;{{.X}}&c={{.X}}\">", ""},
       {"<p title=\"&{{.X}}\">", ""},
   };
@@ -272,7 +273,7 @@ TEST(Escape, BranchesLoopsAndEndsMustAgree) {
        "page.html:1:25: text right after an action that fills an unquoted attribute value; quote the attribute"},
       {"<script>{{if .X}}a{{else}}a;{{end}}/x/; y = {{.X}}</script>",
        "page.html:1:47: {{.X}} in a script after a '/' that could start a division or a regular expression is not "
-       "supported (<script> text)"},
+       "supported (<script> text; the '/' is at page.html:1:36)"},
       {"<p {{if .X}}hidden{{end}}=\"x\">", "page.html:1:26: '=' after branches that end in different places of a tag"},
       // Refusals inside template text point at the byte read: a reference at its '&', a
       // line after a CR LF on the next line.

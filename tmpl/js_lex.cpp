@@ -33,6 +33,15 @@ void classifyWord(JsState& s) {
     setMeaning(s, SlashMeans::Unknown, BraceMeans::Unknown);
     return;
   }
+  s.LabelNext = false;
+  s.AfterLabel = false;
+  if (s.WordIsLabel) {
+    // "break name" ends its statement: a '/' after it on the same line is no script either
+    // way, and after a line break the next statement begins.
+    s.AfterLabel = true;
+    setMeaning(s, SlashMeans::Unknown, BraceMeans::Unknown);
+    return;
+  }
   if (s.WordIsName || (w[0] >= '0' && w[0] <= '9')) {
     setMeaning(s, SlashMeans::Division, BraceMeans::Unknown);
     return;
@@ -47,7 +56,10 @@ void classifyWord(JsState& s) {
     setMeaning(s, SlashMeans::Regexp, BraceMeans::Block);
   } else if (isAny(w, {"typeof", "instanceof", "in", "new", "delete", "void", "throw", "case", "extends"})) {
     setMeaning(s, SlashMeans::Regexp, BraceMeans::Object);
-  } else if (isAny(w, {"return", "break", "continue", "default", "debugger", "function", "class", "var",
+  } else if (isAny(w, {"break", "continue"})) {
+    s.LabelNext = true;
+    setMeaning(s, SlashMeans::Regexp, BraceMeans::Unknown);
+  } else if (isAny(w, {"return", "default", "debugger", "function", "class", "var",
                        "const", "import", "export", "enum"})) {
     setMeaning(s, SlashMeans::Regexp, BraceMeans::Unknown);
   } else if (isAny(w, {"of", "yield", "await"})) {
@@ -62,6 +74,7 @@ void endWord(JsState& s) {
   s.Word.clear();
   s.WordIsName = false;
   s.WordAfterFor = false;
+  s.WordIsLabel = false;
 }
 
 // A token other than a word begins: what the words before it said is settled.
@@ -73,6 +86,19 @@ void beginToken(JsState& s) {
   s.HeadKeyword = false;
   s.AfterFor = false;
   s.HeadUnknown = false;
+  s.LabelNext = false;
+  s.AfterLabel = false;
+}
+
+// A line break in code or in a comment: the start of a line, and the end of a statement
+// that no token may continue past it.
+void lineBreak(JsState& s) {
+  s.LineStart = s.NewlineBefore = true;
+  s.LabelNext = false;  // "break" ⏎ "name": the name is a statement of its own
+  if (s.AfterLabel) {
+    s.AfterLabel = false;
+    setMeaning(s, SlashMeans::Regexp, BraceMeans::Block);
+  }
 }
 
 void openBracket(JsState& s, char kind) {
@@ -166,6 +192,7 @@ void slashStep(JsState& s, uint32_t cp) {
 // after it would start.
 void punctuator(JsState& s, uint32_t cp, JsPending p) {
   bool head = s.HeadKeyword, headUnknown = s.HeadUnknown, lineStart = s.LineStart;
+  bool labelNext = s.LabelNext, afterLabel = s.AfterLabel;
   beginToken(s);
   switch (cp) {
     case '"': s.In = JsIn::DqString; break;
@@ -174,6 +201,9 @@ void punctuator(JsState& s, uint32_t cp, JsPending p) {
     case '/':
       s.Pending = JsPending::Slash;
       s.PendingLineStart = lineStart;
+      // A comment may follow: what break and its label said holds across it.
+      s.LabelNext = labelNext;
+      s.AfterLabel = afterLabel;
       break;
     case '(': openBracket(s, head ? 'h' : headUnknown ? 'u' : '('); break;
     case ')': closeParen(s); break;
@@ -218,9 +248,8 @@ void codeStep(JsState& s, uint32_t cp, JsPending p) {
   bool scriptStart = s.ScriptStart;
   s.ScriptStart = false;
   if (isJsLineTerminator(cp)) {
-    s.LineStart = true;
-    s.NewlineBefore = true;
     endWord(s);
+    lineBreak(s);
     return;
   }
   if (isJsSpace(cp)) {
@@ -243,6 +272,7 @@ void codeStep(JsState& s, uint32_t cp, JsPending p) {
     if (s.Word.empty()) {
       s.WordIsName = s.AfterDot;
       s.WordAfterFor = s.AfterFor;
+      s.WordIsLabel = s.LabelNext;
       s.LineStart = false;
       s.NewlineBefore = false;
       s.AfterDot = false;
@@ -354,7 +384,7 @@ void jsStep(JsState& s, uint32_t cp) {
     case JsIn::LineComment:
       if (isJsLineTerminator(cp)) {
         s.In = JsIn::Code;
-        s.LineStart = s.NewlineBefore = true;
+        lineBreak(s);
       }
       return;
     case JsIn::BlockComment:
@@ -363,7 +393,7 @@ void jsStep(JsState& s, uint32_t cp) {
       } else if (cp == '*') {
         s.Pending = JsPending::Star;
       } else if (isJsLineTerminator(cp)) {
-        s.LineStart = s.NewlineBefore = true;
+        lineBreak(s);
       }
       return;
   }
@@ -377,12 +407,26 @@ void jsAfterValue(JsState& s) {
   setMeaning(s, SlashMeans::Division, BraceMeans::Unknown);
 }
 
+namespace {
+
+// Clears what only a pending character still needs once that character has been read, so
+// that states which read the same from here on compare equal.
+void forgetSettled(JsState& s) {
+  bool plusMinus = s.Pending == JsPending::Plus || s.Pending == JsPending::Minus;
+  if (!plusMinus) s.PendingAfterOperand = s.PendingPostfix = false;
+  if (!plusMinus && s.Pending != JsPending::MinusMinus && s.Pending != JsPending::Slash) s.PendingLineStart = false;
+}
+
+}  // namespace
+
 bool jsJoin(const JsState& a, const JsState& b, JsState& out) {
   if (a.Lost || b.Lost) {
     out = a.Lost ? a : b;
     return true;
   }
   JsState x = a, y = b;
+  forgetSettled(x);
+  forgetSettled(y);
   if (x.In == JsIn::Code && y.In == JsIn::Code) {
     if (x.Slash != y.Slash) x.Slash = y.Slash = SlashMeans::Unknown;
     if (x.Brace != y.Brace) x.Brace = y.Brace = BraceMeans::Unknown;
@@ -391,10 +435,15 @@ bool jsJoin(const JsState& a, const JsState& b, JsState& out) {
       x.HeadKeyword = y.HeadKeyword = x.AfterFor = y.AfterFor = false;
       x.HeadUnknown = y.HeadUnknown = true;
     }
-    if (x.Word != y.Word || x.WordIsName != y.WordIsName || x.WordAfterFor != y.WordAfterFor) {
+    if (x.LabelNext != y.LabelNext || x.AfterLabel != y.AfterLabel) {
+      x.LabelNext = y.LabelNext = x.AfterLabel = y.AfterLabel = false;
+      x.Slash = y.Slash = SlashMeans::Unknown;
+    }
+    if (x.Word != y.Word || x.WordIsName != y.WordIsName || x.WordAfterFor != y.WordAfterFor ||
+        x.WordIsLabel != y.WordIsLabel) {
       // Different words: whatever continues them is unknown.
       x.Word = y.Word = std::string(1, kUnknownWord);
-      x.WordIsName = y.WordIsName = x.WordAfterFor = y.WordAfterFor = false;
+      x.WordIsName = y.WordIsName = x.WordAfterFor = y.WordAfterFor = x.WordIsLabel = y.WordIsLabel = false;
       x.HeadKeyword = y.HeadKeyword = x.AfterFor = y.AfterFor = false;
       x.HeadUnknown = y.HeadUnknown = true;
       x.Slash = y.Slash = SlashMeans::Unknown;

@@ -26,6 +26,7 @@ struct JsState {
   // A '/' the text before it left open: the rest of this script cannot be read, and no
   // value may go into it.
   bool Lost = false;
+  uint32_t LostAt = 0;  // ... and the template offset + 1 where it was lost, for messages
   JsIn In = JsIn::Code;
   SlashMeans Slash = SlashMeans::Regexp;
   BraceMeans Brace = BraceMeans::Block;
@@ -45,6 +46,10 @@ struct JsState {
   bool HeadUnknown = false;    // branches ended in different words: a '(' may open a head
   bool WordIsName = false;     // the word being read is a property name or has an escape
   bool WordAfterFor = false;   // the word being read follows "for"
+  bool LabelNext = false;      // the last token was break or continue: a word on its line is a label
+  bool WordIsLabel = false;    // the word being read is that label
+  bool AfterLabel = false;     // the last token was that label: the statement ends there, and
+                               // after a line break a '/' starts a regular expression
   // The identifier or number being read; it runs on over the end of a text. kUnknownWord
   // when branches ended in different words.
   std::string Word;
