@@ -50,7 +50,7 @@ clean:
 
 # libFuzzer targets (clang 14): builds build/fuzz and runs every target for FUZZ_SECONDS
 # on a copy of its seed corpus; new reproducers land in fuzz/crashes/<target>/. Then the
-# differential check of the converter for as long.
+# differential checks of the converter and of the template engine for as long.
 .PHONY: fuzz
 FUZZ_SECONDS ?= 60
 fuzz:
@@ -60,6 +60,7 @@ fuzz:
 	cmake --build build/fuzz -j $(JOBS) --target fuzz_all
 	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run build/fuzz
 	$(MAKE) differential DIFFERENTIAL_SECONDS=$(FUZZ_SECONDS)
+	$(MAKE) tmpl-differential DIFFERENTIAL_SECONDS=$(FUZZ_SECONDS)
 
 # The converter against commonmark.js (installed by fuzz/differential/run from its own lock
 # file) on generated documents for DIFFERENTIAL_SECONDS; differences land in
@@ -70,6 +71,15 @@ differential:
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release $(WERROR)
 	cmake --build build/release -j $(JOBS) --target md-batch
 	fuzz/differential/run build/release $(DIFFERENTIAL_SECONDS)
+
+# The template engine's reading of generated templates against parse5 and acorn (installed
+# by fuzz/tmpl_differential/run from their own lock file) for DIFFERENTIAL_SECONDS;
+# differences land in build/release/tmpl-differential-out.
+.PHONY: tmpl-differential
+tmpl-differential:
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release $(WERROR)
+	cmake --build build/release -j $(JOBS) --target tmpl-batch
+	fuzz/tmpl_differential/run build/release $(DIFFERENTIAL_SECONDS)
 
 # Builds the example site and checks it in headless Chromium; browser/run.sh installs the
 # node modules and Debian's Chromium when they are missing.

@@ -177,13 +177,71 @@ const LOADING = [
   },
 ];
 
+// The places of the second red team: the browser reads the page the actions join.
+LOADING.push(
+  { name: 'data-online', snippet: '<p id="v" data-online="{{.Description}}">x</p>', read: "() => document.getElementById('v').dataset.online" },
+  { name: 'data-onload', snippet: '<p id="v" data-onload="{{.Description}}">x</p>', read: "() => document.getElementById('v').dataset.onload" },
+  {
+    name: 'a branch that adds one',
+    snippet: '<script>var n = 0; {{if .Title}}n = n + 1;{{end}} var v = {{.Description}};</script>',
+    read: '() => window.v',
+  },
+  {
+    name: 'after </svg> past HTML in foreignObject',
+    snippet: '<svg><foreignObject><div>x</div></foreignObject></svg><p id="v" title="{{.Description}}">y</p>',
+    read: byId('title'),
+  },
+  { name: 'after math mtext b', snippet: '<math><mtext><b>x</b></mtext></math><p id="v">{{.Description}}</p>', read: byId('textContent') },
+  { name: 'after svg font', snippet: '<svg><font>x</font></svg><p id="v">{{.Description}}</p>', read: byId('textContent') },
+  { name: 'after HTML inside svg title', snippet: '<svg><title><b>x</b></title></svg><p id="v">{{.Description}}</p>', read: byId('textContent') },
+  { name: 'after an HTML tag that ends svg', snippet: '<svg><p>x</p></svg><p id="v" title="{{.Description}}">y</p>', read: byId('title') },
+  { name: 'noscript text', snippet: '<noscript>{{.Description}}</noscript>' },
+  {
+    name: 'noscript link',
+    snippet: '<noscript><a href="{{.Description}}">x</a></noscript><p id="v">{{.Description}}</p>',
+    read: byId('textContent'),
+  },
+  {
+    name: 'srcdoc with &quot;',
+    snippet: '<iframe id="v" srcdoc="<p class=&quot;x&quot;>{{.Description}}</p>"></iframe>',
+    read: `async () => {
+      const f = document.getElementById('v');
+      for (let i = 0; i < 100 && !(f.contentDocument && f.contentDocument.querySelector('p')); i++) {
+        await new Promise((r) => setTimeout(r, 10));
+      }
+      return f.contentDocument.querySelector('p').textContent;
+    }`,
+  },
+  {
+    name: 'break label before a line break',
+    snippet: `<script>foo: for (;;) { if (0) break foo${LF}/"/; var v = "{{.Description}}"; break }</script>`,
+    read: '() => window.v',
+  },
+  {
+    name: '&quot; cut by an if',
+    snippet: '<button id="v" onclick="window.w = &quo{{if .Title}}{{end}}t;{{.Description}}&quot;">b</button>',
+    read: clickThen('window.w'),
+  },
+  {
+    name: 'svg set attributeName cut by an action',
+    snippet:
+      '<svg width="200" height="20"><a id="v"><set attributeName="hr&#10{{$x := 1}}1;f" to="{{.Description}}"/>' +
+      '<text y="15">animated link</text></a></svg>',
+  },
+  {
+    name: 'value before --> in an escaped script',
+    snippet: `<script><!--${LF}var v = "{{.Description}}-->";${LF}</script>`,
+    read: '() => window.v.slice(0, -3)',
+  },
+);
+
 const REFUSED = [
   { name: 'x++ is not always a division', snippet: '<script>x\n++/"/.lastIndex; var t = "{{.Description}}";</script>' },
   { name: '"of" as a name', snippet: '<script>var of = 4, h = of / 2; var t = {{.Description}};</script>' },
   { name: 'CR ending the text after a backslash', snippet: `<script>var s = "abc\\${CR}{{.Description}}${LF}";</script>` },
   { name: '&DiacriticalGrave;', snippet: '<b onclick="alert(&DiacriticalGrave;{{.Description}}&DiacriticalGrave;)">x</b>' },
-  { name: 'after HTML inside svg title', snippet: '<svg><title><b>x</b></title></svg><p>{{.Description}}</p>' },
-  { name: 'after an HTML tag that ends svg', snippet: '<svg><p>x</p></svg><p title="{{.Description}}">y</p>' },
+  { name: 'after misnested HTML inside svg', snippet: '<svg><desc><b><i>x</b></i></desc></svg><p>{{.Description}}</p>' },
+  { name: 'after a table inside svg', snippet: '<svg><foreignObject><table><tr><td>x</td></tr></table></foreignObject></svg><p>{{.Description}}</p>' },
   { name: 'svg script value', snippet: '<svg><script>var s = {{.Description}};</script></svg>' },
   { name: 'vbscript: URL body', snippet: '<a href="VBScript:msgbox({{.Description}})">x</a>' },
   { name: 'java&Tab;script: URL body', snippet: '<a href="java&Tab;script:f({{.Description}})">x</a>' },
@@ -205,7 +263,17 @@ const REFUSED = [
   { name: 'animation values', snippet: '<svg><a><animate attributeName="href" values="{{.Description}}"/></a></svg>' },
   { name: 'srcdoc script', snippet: '<iframe srcdoc="<script>{{.Description}}</script>"></iframe>' },
   { name: 'xmp', snippet: '<xmp>{{.Description}}</xmp>' },
-  { name: 'noscript', snippet: '<noscript>{{.Description}}</noscript>' },
+  { name: '</noscript> inside an attribute of noscript', snippet: '<noscript><p title="</noscript><p>{{.Description}}</p>">x</p></noscript>' },
+  {
+    name: 'dashes of a value ending <!-- in a script',
+    snippet: `<script><!--${LF}var t = "{{.Description}}>";${LF}var s = '<script></script><img src=x alt={{.Description}}>';${LF}--></script>`,
+  },
+  { name: 'an empty value between - and ->', snippet: `<script><!--${LF}var t = "-{{.Description}}->";${LF}--></script>` },
+  { name: '&#106; cut by an action', snippet: '<iframe src="&#10{{$x := 1}}6;avascript:{{.Description}}"></iframe>' },
+  { name: '&lt; cut by an action in srcdoc', snippet: '<iframe srcdoc="&l{{$x := 1}}t;script&gt;{{.Description}}&lt;/script&gt;"></iframe>' },
+  { name: '&colon; cut by an action', snippet: '<a href="javascript&col{{$x := 1}}on;{{.Description}}">x</a>' },
+  { name: 'a / closing svg in one branch', snippet: '<svg{{if .Title}}/{{end}}><![CDATA[ > <img src=x title="]]>" {{.Description}}>' },
+  { name: 'an empty unquoted value before a quote', snippet: '<img src=x title={{""}}">"{{.Description}}>' },
   { name: 'iframe text', snippet: '<iframe>{{.Description}}</iframe>' },
 ];
 
@@ -233,6 +301,7 @@ const HOSTILE = [
   `</script><script>${ALERT}</script>`,
   `<!--<script>${ALERT}//`,
   `--><img src=x onerror=${ALERT}>`,
+  `x onerror=${ALERT};y--`,
   `\${${ALERT}}`,
   `\`+${ALERT}+\``,
   `x\u2028${ALERT}//`,
