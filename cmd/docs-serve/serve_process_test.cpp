@@ -172,7 +172,23 @@ void writeProject(const TempDir& t) {
   t.write("content/getting-started/a?b.md", "---\ntitle: Odd name\n---\nOdd.\n");
   t.write("static/assets/docs.css", "body { color: black }\n");
   t.write("static/__docs-serve/client.js", "alert('a site file must not shadow the server')\n");
+  t.write("static/404.html", "<!DOCTYPE html><title>Lost</title><body><p>This page is lost.</p></body>\n");
+  t.write("static/assets/big.bin", std::string(8 << 20, 'x'));
   t.write("secret.txt", "top secret\n");
+}
+
+// A connection to the server, left open as the test wants it.
+int connectTo(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 TEST(DocsServe, ServesTheBuiltSiteByTheStaticRules) {
@@ -210,7 +226,9 @@ TEST(DocsServe, ServesTheBuiltSiteByTheStaticRules) {
 
   Response missing = s.request("/getting-started/nope/");
   EXPECT_EQ(missing.Status, 404);
+  EXPECT_NE(missing.Body.find("This page is lost."), std::string::npos) << "the site's own 404 page";
   EXPECT_NE(missing.Body.find("/__docs-serve/client.js"), std::string::npos) << "a 404 page reloads too";
+  EXPECT_EQ(s.request("/assets/").Status, 404) << "no folder listing";
 
   Response post = s.request("/", "POST");
   EXPECT_EQ(post.Status, 405);
@@ -241,6 +259,30 @@ TEST(DocsServe, ServesTheBuiltSiteByTheStaticRules) {
   EXPECT_EQ(s.stopWith(SIGTERM), 0);
 }
 
+TEST(DocsServe, StalledClientsHoldUpNoOne) {
+  TempDir t;
+  writeProject(t);
+  Serve s(DOCS_SERVE_PATH, t.path(), {"--port", "0"});
+  ASSERT_TRUE(s.waitServing()) << s.errText();
+  std::vector<int> held;
+  // One that stops in the middle of its request, one that asks for a large file and never
+  // reads it, and a tabful of idle keep-alive connections.
+  const int halfway = connectTo(s.Port);
+  const std::string half = "GET /getting-started/intro/ HTTP/1.1\r\nHost: 127";
+  (void)!::write(halfway, half.data(), half.size());
+  const int notReading = connectTo(s.Port);
+  const std::string big = "GET /assets/big.bin HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  (void)!::write(notReading, big.data(), big.size());
+  held = {halfway, notReading};
+  for (int i = 0; i < 16; ++i) held.push_back(connectTo(s.Port));
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(s.request("/assets/docs.css").Status, 200);
+  // Far below the idle timeout that would free a blocked server.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  for (int fd : held) ::close(fd);
+  EXPECT_EQ(s.stopWith(SIGINT), 0);
+}
+
 TEST(DocsServe, ArgumentsAreCheckedBeforeAnythingIsBuilt) {
   TempDir t;
   writeProject(t);
@@ -262,6 +304,29 @@ TEST(DocsServe, ATakenPortIsNamed) {
   EXPECT_NE(second.errText().find("port " + std::to_string(first.Port) + " on 127.0.0.1 is in use"),
             std::string::npos);
   EXPECT_EQ(first.stopWith(SIGINT), 0);
+}
+
+TEST(DocsServe, ATakenDefaultPortMovesOnAndSaysSo) {
+  TempDir t;
+  writeProject(t);
+  // Port 8000 held here (or already by someone else: taken either way).
+  const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
+  const int on = 1;
+  ::setsockopt(holder, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(8000);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::bind(holder, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) ::listen(holder, 1);
+  Serve s(DOCS_SERVE_PATH, t.path(), {});
+  ASSERT_TRUE(s.waitServing()) << s.errText();
+  EXPECT_GT(s.Port, 8000);
+  EXPECT_LE(s.Port, 8010);
+  EXPECT_EQ(s.request("/getting-started/intro/").Status, 200);
+  EXPECT_EQ(s.stopWith(SIGINT), 0);
+  EXPECT_NE(s.errText().find("docs-serve: port 8000 is in use, so serving on port " + std::to_string(s.Port) + "\n"),
+            std::string::npos);
+  ::close(holder);
 }
 
 // A project whose docs-build stands in for the real one: it writes its process id and sleeps
