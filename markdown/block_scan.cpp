@@ -190,7 +190,7 @@ int htmlBlockStart(std::string_view s, bool allowSeventh) {
   }
   if (!allowSeventh) return 0;
   size_t end = rest[0] == '/' ? scanClosingTag(s, 0) : scanOpenTag(s, 0);
-  if (end == noMatch || !isBlankText(s.substr(end))) return 0;
+  if (end == kNoMatch || !isBlankText(s.substr(end))) return 0;
   // An opening pre, script, style or textarea tag started a block by the first condition
   // already; their closing tags, and forms such as "<pre/>", start one here.
   return 7;

@@ -2,6 +2,7 @@
 // The two ways the converter works, chosen by the body's size: the whole block tree first,
 // or the body as a stream of top-level blocks (bounded memory for huge pages). Their
 // output is the same; tests run small bodies both ways to show it.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +13,10 @@
 namespace markdown {
 
 enum class ConvertWay : uint8_t { BySize, Whole, Stream };
+
+// The inline pass hands its items to the writer in pieces of about this many items
+// (kPieceItems unless a test sets another size); the output is the same.
+void setInlinePieceItems(Converter& md, size_t items);
 
 Error convertWay(Converter& md, std::string_view body, std::string& out, ConvertWay way,
                  BodyNotes* notes = nullptr);

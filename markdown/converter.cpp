@@ -79,6 +79,11 @@ Converter::~Converter() = default;
 Converter::Converter(Converter&&) noexcept = default;
 Converter& Converter::operator=(Converter&&) noexcept = default;
 
+void setInlinePieceItems(Converter& md, size_t items) {
+  if (!md.State) md.State = std::make_unique<ConverterState>();
+  md.State->Html.Inline.PieceItems = items;
+}
+
 Error convert(Converter& md, std::string_view body, std::string& out, BodyNotes* notes) {
   return convertWay(md, body, out, ConvertWay::BySize, notes);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The HTML writer: one walk over the block tree, appending each block's HTML and handing
-// each leaf's text to the inline pass.
+// The HTML writer: one walk over the block tree, appending each block's HTML, and for each
+// leaf the items the inline pass makes of its text (html_inline.cpp).
 #include <string>
 #include <string_view>
 
@@ -26,6 +26,17 @@ struct HtmlScratch {
   size_t NotedOffset = 0;
   uint32_t NotedLine = 1;
 };
+
+// Parses the inline content of one leaf (see beginInlines) and appends its HTML. With
+// notes, the links, images and raw HTML written are added to it; firstLine is the body
+// line of the text's first line, each '\n' one line more.
+void renderInlines(std::string_view text, const RefMap& refs, InlineScratch& scratch, std::string& out,
+                   BodyNotes* notes = nullptr, uint32_t firstLine = 0);
+
+enum class BodyFindingKind : uint8_t;
+
+// Adds a finding of kind with its source text at a body line, next in source order.
+void noteFinding(BodyNotes& notes, BodyFindingKind kind, std::string_view text, uint32_t line);
 
 void writeHtml(std::string_view input, const BlockTree& tree, HtmlScratch& scratch, std::string& out);
 

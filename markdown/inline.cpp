@@ -1,68 +1,28 @@
 // The inline pass: one left-to-right scan over a leaf's text that records inline items
-// (text ranges, code spans, raw HTML, delimiter runs, brackets) in a flat list, resolves
-// emphasis, strikethrough and links with the delimiter and bracket stacks, then writes the
-// list out. Emphasis tags are attached to the delimiter runs they come from: closing tags
-// before a run's leftover characters, opening tags after them. Every step is linear in the
-// text; nothing recurses.
+// (text ranges, code spans, raw HTML, delimiter runs, brackets) in a flat list and
+// resolves emphasis, strikethrough and links with the delimiter and bracket stacks; the
+// HTML writer writes the list out. Emphasis tags are attached to the delimiter runs they
+// come from: closing tags before a run's leftover characters, opening tags after them.
+// Whenever no bracket is open and the emphasis of every delimiter so far is settled, the
+// items so far are final and are handed over as a piece, so that a long paragraph never
+// holds all its items at once. Every step is linear in the text; nothing recurses.
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/ascii.h"
-#include "base/lines.h"
 #include "base/utf8.h"
 #include "markdown/byte_scan.h"
 #include "markdown/casefold.h"
 #include "markdown/escape.h"
 #include "markdown/inline.h"
 #include "markdown/inline_scan.h"
-#include "markdown/markdown.h"
 
 namespace markdown {
 namespace {
-
-enum class Kind : uint8_t {
-  Text,        // source range, escaped
-  Scratch,     // range of the scratch buffer (decoded reference), escaped
-  Raw,         // source range of raw HTML, copied
-  Code,        // source range of a code span's content
-  SoftBreak,
-  HardBreak,
-  Delim,       // a run of '*', '_' or '~' that may open or close; Aux: its DelimRun
-  Bracket,     // "[" or "![" not (yet) part of a link: source range; Aux: 0, or 1 + its
-               // index into the unresolved references when notes are taken
-  LinkOpen,
-  LinkClose,
-  ImageOpen,
-  ImageClose,
-  Autolink,    // source range between the angle brackets
-  EmailLink,
-};
-
-enum class Tag : uint8_t { Em, Strong, Del };
-
-// Kept small: most items are text ranges.
-struct Item {
-  Kind K;
-  char DelimChar = 0;
-  size_t Start = 0, End = 0;
-  size_t Aux = 0;  // Delim: index into runs; link and image items: index into links
-};
-
-// What a delimiter run has become: characters left as text and the tags around them.
-struct DelimRun {
-  size_t Count;               // characters not used by a match
-  int64_t OpenTags = -1;      // tags written after the leftover characters
-  int64_t CloseTags = -1;     // tags written before them
-  int64_t CloseTail = -1;
-};
-
-struct TagEvent {
-  Tag T;
-  int64_t Next;
-};
 
 struct Delimiter {
   size_t Run;  // index into runs
@@ -72,6 +32,11 @@ struct Delimiter {
   bool CanOpen, CanClose;
 };
 
+// Whether a bracket right after c indexes what c ends, as in code: "a[i]", "f(x)[k]", "m[i][j]".
+bool followsOperand(char c) {
+  return isAsciiAlnum(static_cast<unsigned char>(c)) || c == '_' || c == ')' || c == ']';
+}
+
 struct Bracket {
   size_t ItemIndex;
   int64_t DelimBottom;   // the last delimiter when the bracket was pushed
@@ -80,25 +45,38 @@ struct Bracket {
   bool BracketAfter;     // another bracket was pushed after this one
 };
 
-// Brackets that stay text although their source reads as a reference another tool would
-// resolve; Start and End are a range of the text.
-struct Unresolved {
-  BodyFindingKind Kind;
-  size_t Start, End;
-};
+// The closers of one key can only pair with openers of that key; see bottomKey.
+constexpr size_t kBottomKeys = 14;
+using OpenersBottom = std::array<int64_t, kBottomKeys>;
 
-bool isLabelSpace(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+// Where the closing backtick runs are: each search scans forward and remembers the last
+// run of each length it passed, so that the searches of one text cost linear time in all
+// (a search either ends at a closer, whose span the parser then skips, or reaches the end
+// once; the remembered runs answer the rest).
+struct BacktickMemo {
+  static constexpr size_t kShortRuns = 32;
+  static constexpr size_t kNone = SIZE_MAX;
+  size_t Frontier = 0;  // the text before here has been scanned
+  std::array<size_t, kShortRuns> LastShort{};
+  std::unordered_map<size_t, size_t> LastLong;
 
-// Whether a bracket right after c indexes what c ends, as in code: "a[i]", "f(x)[k]", "m[i][j]".
-bool followsOperand(char c) {
-  return isAsciiAlnum(static_cast<unsigned char>(c)) || c == '_' || c == ')' || c == ']';
-}
-
-struct LinkData {
-  const LinkRef* Ref = nullptr;  // reference links; otherwise the scratch ranges below
-  size_t DestOff = 0, DestLen = 0, TitleOff = 0, TitleLen = 0;
-  size_t WrittenOff = 0, WrittenLen = 0;  // the destination as written: a range of the text
-  bool HasTitle = false;
+  void reset() {
+    Frontier = 0;
+    LastShort.fill(kNone);
+    LastLong.clear();
+  }
+  size_t last(size_t len) const {
+    if (len < kShortRuns) return LastShort[len];
+    auto it = LastLong.find(len);
+    return it == LastLong.end() ? kNone : it->second;
+  }
+  void see(size_t len, size_t start) {
+    if (len < kShortRuns) {
+      LastShort[len] = start;
+    } else {
+      LastLong[len] = start;
+    }
+  }
 };
 
 // The first byte at or after pos that stops the plain-text scan ("\n\\`*_~[]!<&", the
@@ -145,55 +123,70 @@ struct Parser {
   std::string_view Text;
   const RefMap* Refs = nullptr;
   MissFilter* Misses = nullptr;
-  std::vector<Item> Items;
-  std::vector<DelimRun> Runs;
-  std::vector<TagEvent> Tags;
+  InlineItems Piece;
   std::vector<Delimiter> Delims;
   std::vector<Bracket> Brackets;
-  std::vector<LinkData> Links;
-  std::vector<Unresolved> Unresolveds;
-  std::string Scratch;
   std::string Key;
   int64_t DelimHead = -1, DelimTop = -1;
   size_t LinkBarrier = 0;  // '[' brackets below this stack index are inactive
-  // Maximal backtick runs of the text as (length, start), sorted; filled on first use.
-  std::vector<std::pair<size_t, size_t>> BacktickRuns;
-  bool BacktickRunsScanned = false;
+  // The delimiters outside brackets before this index have had their emphasis resolved as
+  // far as what follows them can change it; OpenersBottom is where that resolution stood.
+  size_t SettledDelims = 0;
+  OpenersBottom Bottoms{};
+  BacktickMemo Backticks;
   HtmlScanMemo Html;
-  BodyNotes* Notes = nullptr;
-  uint32_t FirstLine = 0;
+  size_t Pos = 0, TextStart = 0;
+  size_t PieceItems = kPieceItems;
+  bool NoteFindings = false;
+  bool PieceHandedOver = false;
+  bool Done = false;
 
-  void reset(std::string_view text, const RefMap& refs, MissFilter* misses, BodyNotes* notes, uint32_t firstLine) {
+  void reset(std::string_view text, const RefMap& refs, MissFilter* misses, size_t pieceItems, bool findings) {
     Text = text;
+    NoteFindings = findings;
+    PieceItems = pieceItems;
     Refs = &refs;
     Misses = misses;
-    Notes = notes;
-    FirstLine = firstLine;
-    Items.clear();
-    Runs.clear();
-    Tags.clear();
-    Delims.clear();
+    clearPiece();
     Brackets.clear();
-    Links.clear();
-    Unresolveds.clear();
-    Scratch.clear();
-    DelimHead = DelimTop = -1;
     LinkBarrier = 0;
-    BacktickRuns.clear();
-    BacktickRunsScanned = false;
+    Backticks.reset();
     Html = HtmlScanMemo{};
+    Pos = TextStart = 0;
+    Done = false;
+  }
+
+  void clearPiece() {
+    Piece.Items.clear();
+    Piece.Runs.clear();
+    Piece.Tags.clear();
+    Piece.Links.clear();
+    Piece.Findings.clear();
+    Piece.Decoded.clear();
+    Delims.clear();
+    DelimHead = DelimTop = -1;
+    SettledDelims = 0;
+    Bottoms.fill(-1);
+    PieceHandedOver = false;
   }
 
   void addText(size_t start, size_t end) {
     if (end <= start) return;
-    if (!Items.empty() && Items.back().K == Kind::Text && Items.back().End == start) {
-      Items.back().End = end;
+    std::vector<InlineItem>& items = Piece.Items;
+    if (!items.empty() && items.back().Kind == InlineKind::Text && items.back().End == start) {
+      items.back().End = end;
       return;
     }
-    Items.push_back(Item{Kind::Text, 0, start, end});
+    addItem(InlineKind::Text, start, end);
   }
 
-  void addItem(Kind k, size_t start = 0, size_t end = 0) { Items.push_back(Item{k, 0, start, end}); }
+  void addItem(InlineKind k, size_t start = 0, size_t end = 0) {
+    InlineItem it;
+    it.Kind = k;
+    it.Start = start;
+    it.End = end;
+    Piece.Items.push_back(it);
+  }
 
   // --- delimiter list ---
 
@@ -205,25 +198,26 @@ struct Parser {
     if (DelimTop == d) DelimTop = x.Prev;
   }
 
-  void pushOpenTag(DelimRun& it, Tag t) {
-    Tags.push_back(TagEvent{t, it.OpenTags});
-    it.OpenTags = static_cast<int64_t>(Tags.size() - 1);
+  void pushOpenTag(DelimRun& it, EmphasisTag t) {
+    Piece.Tags.push_back(TagEvent{t, it.OpenTags});
+    it.OpenTags = static_cast<int64_t>(Piece.Tags.size() - 1);
   }
 
-  void pushCloseTag(DelimRun& it, Tag t) {
-    Tags.push_back(TagEvent{t, -1});
-    int64_t idx = static_cast<int64_t>(Tags.size() - 1);
-    if (it.CloseTail < 0) {
+  void pushCloseTag(DelimRun& it, EmphasisTag t) {
+    std::vector<TagEvent>& tags = Piece.Tags;
+    tags.push_back(TagEvent{t, kNoTag});
+    int64_t idx = static_cast<int64_t>(tags.size() - 1);
+    if (it.LastCloseTag < 0) {
       it.CloseTags = idx;
     } else {
-      Tags[static_cast<size_t>(it.CloseTail)].Next = idx;
+      tags[static_cast<size_t>(it.LastCloseTag)].Next = idx;
     }
-    it.CloseTail = idx;
+    it.LastCloseTag = idx;
   }
 
-  static int bottomKey(const Delimiter& d) {
-    if (d.C == '~') return 12 + static_cast<int>(d.OrigLen) - 1;
-    return (d.C == '_' ? 6 : 0) + (d.CanOpen ? 3 : 0) + static_cast<int>(d.OrigLen % 3);
+  static size_t bottomKey(const Delimiter& d) {
+    if (d.C == '~') return 12 + d.OrigLen - 1;
+    return (d.C == '_' ? 6 : 0) + (d.CanOpen ? 3 : 0) + d.OrigLen % 3;
   }
 
   static bool canPair(const Delimiter& opener, const Delimiter& closer) {
@@ -235,33 +229,32 @@ struct Parser {
     return true;
   }
 
-  // Resolves emphasis and strikethrough among the delimiters above bottom, then drops them.
-  void processEmphasis(int64_t bottom) {
-    int64_t openersBottom[14];
-    std::fill(std::begin(openersBottom), std::end(openersBottom), bottom);
-    int64_t cur = bottom < 0 ? DelimHead : Delims[static_cast<size_t>(bottom)].Next;
+  // Resolves emphasis and strikethrough for the closers from cur on, pairing each with
+  // the nearest opener above its key's bottom. Taking the closers in several calls, in
+  // order and with the same bottoms, resolves them as one call would.
+  void resolveEmphasis(int64_t cur, OpenersBottom& openersBottom) {
     while (cur >= 0) {
       Delimiter& closer = Delims[static_cast<size_t>(cur)];
       if (!closer.CanClose) {
         cur = closer.Next;
         continue;
       }
-      int key = bottomKey(closer);
+      size_t key = bottomKey(closer);
       int64_t op = closer.Prev;
       while (op > openersBottom[key] && !canPair(Delims[static_cast<size_t>(op)], closer))
         op = Delims[static_cast<size_t>(op)].Prev;
       if (op > openersBottom[key]) {
         Delimiter& opener = Delims[static_cast<size_t>(op)];
-        DelimRun& oi = Runs[opener.Run];
-        DelimRun& ci = Runs[closer.Run];
+        DelimRun& oi = Piece.Runs[opener.Run];
+        DelimRun& ci = Piece.Runs[closer.Run];
         size_t use;
-        Tag t;
+        EmphasisTag t;
         if (closer.C == '~') {
           use = ci.Count;
-          t = Tag::Del;
+          t = EmphasisTag::Del;
         } else {
           use = oi.Count >= 2 && ci.Count >= 2 ? 2 : 1;
-          t = use == 2 ? Tag::Strong : Tag::Em;
+          t = use == 2 ? EmphasisTag::Strong : EmphasisTag::Em;
         }
         oi.Count -= use;
         ci.Count -= use;
@@ -282,6 +275,13 @@ struct Parser {
         cur = next;
       }
     }
+  }
+
+  // Resolves the delimiters above bottom (a link's text), then drops them.
+  void resolveLinkText(int64_t bottom) {
+    OpenersBottom openersBottom;
+    openersBottom.fill(bottom);
+    resolveEmphasis(bottom < 0 ? DelimHead : Delims[static_cast<size_t>(bottom)].Next, openersBottom);
     // Drop everything above bottom; later delimiters were all pushed after it.
     DelimTop = bottom;
     if (bottom < 0) {
@@ -289,7 +289,17 @@ struct Parser {
     } else {
       Delims[static_cast<size_t>(bottom)].Next = -1;
     }
-    Delims.resize(static_cast<size_t>(bottom + 1));
+    // Entries below SettledDelims stay: they are dead or settled, and their indices are
+    // kept in Bottoms.
+    Delims.resize(std::max(static_cast<size_t>(bottom + 1), SettledDelims));
+  }
+
+  // Outside brackets: resolves the closers not yet taken. The openers left over wait for
+  // closers to come. A link's text is resolved apart from them, above its own bottom, and
+  // dropped, so every delimiter from SettledDelims on is still in the list here.
+  void settleEmphasis() {
+    if (SettledDelims < Delims.size()) resolveEmphasis(static_cast<int64_t>(SettledDelims), Bottoms);
+    SettledDelims = Delims.size();
   }
 
   // --- scanning ---
@@ -318,10 +328,18 @@ struct Parser {
       addText(pos, end);
       return end;
     }
-    Items.push_back(Item{Kind::Delim, c, pos, end, Runs.size()});
-    Runs.push_back(DelimRun{len});
+    InlineItem it;
+    it.Kind = InlineKind::Delim;
+    it.DelimChar = c;
+    it.Run = static_cast<uint32_t>(Piece.Runs.size());
+    it.Start = pos;
+    it.End = end;
+    Piece.Items.push_back(it);
+    DelimRun run;
+    run.Count = len;
+    Piece.Runs.push_back(run);
     int64_t idx = static_cast<int64_t>(Delims.size());
-    Delims.push_back(Delimiter{Runs.size() - 1, DelimTop, -1, len, c, canOpen, canClose});
+    Delims.push_back(Delimiter{Piece.Runs.size() - 1, DelimTop, -1, len, c, canOpen, canClose});
     if (DelimTop >= 0) {
       Delims[static_cast<size_t>(DelimTop)].Next = idx;
     } else {
@@ -331,20 +349,28 @@ struct Parser {
     return end;
   }
 
-  // The start of the next maximal backtick run of exactly len characters at or after pos.
+  // The start of the next maximal backtick run of exactly len characters at or after
+  // pos, which ends a backtick run or is a position no run covers.
   size_t findBacktickRun(size_t len, size_t pos) {
-    if (!BacktickRunsScanned) {
-      BacktickRunsScanned = true;
-      std::string_view text = Text;
-      for (size_t i = text.find('`'); i != std::string_view::npos; i = text.find('`', i)) {
-        size_t s = i;
-        while (i < text.size() && text[i] == '`') i++;
-        BacktickRuns.emplace_back(i - s, s);
-      }
-      std::sort(BacktickRuns.begin(), BacktickRuns.end());
+    BacktickMemo& memo = Backticks;
+    size_t seen = memo.last(len);
+    size_t i;
+    if (seen != BacktickMemo::kNone && seen >= pos) {
+      i = pos;  // one lies between pos and the frontier: find the first
+    } else if (memo.Frontier >= Text.size()) {
+      return kNoMatch;
+    } else {
+      i = std::max(pos, memo.Frontier);
     }
-    auto it = std::lower_bound(BacktickRuns.begin(), BacktickRuns.end(), std::make_pair(len, pos));
-    return it != BacktickRuns.end() && it->first == len ? it->second : noMatch;
+    for (i = Text.find('`', i); i != std::string_view::npos; i = Text.find('`', i)) {
+      size_t s = i;
+      while (i < Text.size() && Text[i] == '`') i++;
+      memo.see(i - s, s);
+      memo.Frontier = std::max(memo.Frontier, i);
+      if (i - s == len) return s;
+    }
+    memo.Frontier = Text.size();
+    return kNoMatch;
   }
 
   size_t handleBackticks(size_t pos, size_t& textStart) {
@@ -352,17 +378,17 @@ struct Parser {
     while (end < Text.size() && Text[end] == '`') end++;
     size_t len = end - pos;
     size_t close = findBacktickRun(len, end);
-    if (close == noMatch) return end;  // literal backticks stay in the text run
+    if (close == kNoMatch) return end;  // literal backticks stay in the text run
     addText(textStart, pos);
-    addItem(Kind::Code, end, close);
+    addItem(InlineKind::Code, end, close);
     textStart = close + len;
     return textStart;
   }
 
   void pushBracket(size_t pos, size_t len, bool image) {
-    addItem(Kind::Bracket, pos, pos + len);
+    addItem(InlineKind::Bracket, pos, pos + len);
     if (!Brackets.empty()) Brackets.back().BracketAfter = true;
-    Brackets.push_back(Bracket{Items.size() - 1, DelimTop, pos + len, image, false});
+    Brackets.push_back(Bracket{Piece.Items.size() - 1, DelimTop, pos + len, image, false});
   }
 
   void popBracket() {
@@ -370,9 +396,9 @@ struct Parser {
     LinkBarrier = std::min(LinkBarrier, Brackets.size());
   }
 
-  size_t appendScratch(std::string_view raw) {
-    size_t off = Scratch.size();
-    appendResolved(Scratch, raw);
+  size_t appendDecoded(std::string_view raw) {
+    size_t off = Piece.Decoded.size();
+    appendResolved(Piece.Decoded, raw);
     return off;
   }
 
@@ -382,25 +408,25 @@ struct Parser {
     if (p < Text.size() && Text[p] == ')') return p + 1;
     std::string_view rawDest;
     size_t destEnd = scanLinkDestination(Text, p, rawDest);
-    if (destEnd == noMatch) return noMatch;
+    if (destEnd == kNoMatch) return kNoMatch;
     size_t q = skipSpaceAndOneNewline(Text, destEnd);
     std::string_view rawTitle;
     bool hasTitle = false;
     if (q < Text.size() && Text[q] != ')') {
-      if (q == destEnd) return noMatch;
+      if (q == destEnd) return kNoMatch;
       size_t titleEnd = scanLinkTitle(Text, q, rawTitle);
-      if (titleEnd == noMatch) return noMatch;
+      if (titleEnd == kNoMatch) return kNoMatch;
       q = skipSpaceAndOneNewline(Text, titleEnd);
       hasTitle = true;
     }
-    if (q >= Text.size() || Text[q] != ')') return noMatch;
+    if (q >= Text.size() || Text[q] != ')') return kNoMatch;
     ld.WrittenOff = static_cast<size_t>(rawDest.data() - Text.data());
     ld.WrittenLen = rawDest.size();
-    ld.DestOff = appendScratch(rawDest);
-    ld.DestLen = Scratch.size() - ld.DestOff;
+    ld.DestOff = appendDecoded(rawDest);
+    ld.DestLen = Piece.Decoded.size() - ld.DestOff;
     if (hasTitle) {
-      ld.TitleOff = appendScratch(rawTitle);
-      ld.TitleLen = Scratch.size() - ld.TitleOff;
+      ld.TitleOff = appendDecoded(rawTitle);
+      ld.TitleLen = Piece.Decoded.size() - ld.TitleOff;
       ld.HasTitle = true;
     }
     return q + 1;
@@ -418,29 +444,29 @@ struct Parser {
     return nullptr;
   }
 
-  // After ']' at pos with an active bracket on top: the end of the link, or noMatch.
+  // After ']' at pos with an active bracket on top: the end of the link, or kNoMatch.
   size_t tryLink(size_t pos, const Bracket& b, LinkData& ld) {
     size_t after = pos + 1;
     if (after < Text.size() && Text[after] == '(') {
       size_t end = tryInlineLink(after + 1, ld);
-      if (end != noMatch) return end;
+      if (end != kNoMatch) return end;
     }
     std::string_view content = Text.substr(b.ContentStart, pos - b.ContentStart);
     std::string_view label;
-    size_t end = noMatch;
+    size_t end = kNoMatch;
     std::string_view raw;
     size_t labelEnd = scanLinkLabel(Text, after, raw);
-    if (labelEnd != noMatch && !raw.empty()) {
+    if (labelEnd != kNoMatch && !raw.empty()) {
       label = raw;  // full reference: no fallback to the bracket text
       end = labelEnd;
     } else if (!b.BracketAfter) {
       label = content;  // collapsed "[]" or shortcut
-      end = labelEnd != noMatch ? labelEnd : after;
+      end = labelEnd != kNoMatch ? labelEnd : after;
     } else {
-      return noMatch;
+      return kNoMatch;
     }
     const LinkRef* ref = lookupRef(label);
-    if (!ref) return noMatch;
+    if (!ref) return kNoMatch;
     ld.Ref = ref;
     return end;
   }
@@ -454,19 +480,20 @@ struct Parser {
     }
     LinkData ld;
     size_t end = tryLink(pos, b, ld);
-    if (end == noMatch) {
-      if (Notes) noteUnresolved(pos, b);
+    if (end == kNoMatch) {
+      if (NoteFindings) noteUnresolved(pos, b);
       popBracket();
       return pos + 1;
     }
     addText(textStart, pos);
-    size_t link = Links.size();
-    Links.push_back(ld);
-    Item& open = Items[b.ItemIndex];
-    open.K = b.Image ? Kind::ImageOpen : Kind::LinkOpen;
-    open.Aux = link;
-    processEmphasis(b.DelimBottom);
-    Items.push_back(Item{b.Image ? Kind::ImageClose : Kind::LinkClose, 0, 0, 0, link});
+    const uint32_t link = static_cast<uint32_t>(Piece.Links.size());
+    Piece.Links.push_back(ld);
+    InlineItem& open = Piece.Items[b.ItemIndex];
+    open.Kind = b.Image ? InlineKind::ImageOpen : InlineKind::LinkOpen;
+    open.Link = link;
+    resolveLinkText(b.DelimBottom);
+    addItem(b.Image ? InlineKind::ImageClose : InlineKind::LinkClose);
+    Piece.Items.back().Link = link;
     popBracket();
     if (!b.Image) LinkBarrier = Brackets.size();  // no links inside links
     textStart = end;
@@ -477,13 +504,14 @@ struct Parser {
   // reference whose label has no definition, or a footnote. "a[i][j]" and "f(x)[k][l]" are
   // indexes, not references; a bracket of prose ("[sic]") is neither.
   void noteUnresolved(size_t pos, const Bracket& b) {
+    auto isLabelSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
     std::string_view content = Text.substr(b.ContentStart, pos - b.ContentStart);
     size_t open = b.ContentStart - (b.Image ? 2 : 1);
     size_t after = pos + 1;
-    Unresolved u{BodyFindingKind::NoDefinition, 0, 0};
+    UnresolvedRef u{BodyFindingKind::NoDefinition, 0, 0};
     std::string_view label;
     if (after < Text.size() && Text[after] == '[') {
-      if (scanLinkLabel(Text, after, label) == noMatch) return;
+      if (scanLinkLabel(Text, after, label) == kNoMatch) return;
       if (label.empty()) {
         if (b.BracketAfter) return;
         label = content;  // collapsed
@@ -496,319 +524,115 @@ struct Parser {
     } else {
       if (b.Image || b.BracketAfter || content.size() < 2 || content.front() != '^') return;
       if (std::any_of(content.begin(), content.end(), isLabelSpace)) return;
-      u = Unresolved{BodyFindingKind::Footnote, open, after};
+      u = UnresolvedRef{BodyFindingKind::Footnote, open, after};
     }
-    Unresolveds.push_back(u);
-    Items[b.ItemIndex].Aux = Unresolveds.size();
+    Piece.Items[b.ItemIndex].Finding = static_cast<uint32_t>(Piece.Findings.size());
+    Piece.Findings.push_back(u);
   }
 
   size_t handleNewline(size_t pos, size_t& textStart) {
     size_t s = pos;
     while (s > textStart && Text[s - 1] == ' ') s--;
     addText(textStart, s);
-    addItem(pos - s >= 2 ? Kind::HardBreak : Kind::SoftBreak);
+    addItem(pos - s >= 2 ? InlineKind::HardBreak : InlineKind::SoftBreak);
     pos++;
     while (pos < Text.size() && (Text[pos] == ' ' || Text[pos] == '\t')) pos++;
     textStart = pos;
     return pos;
   }
 
-  void parse() {
-    size_t n = Text.size();
-    size_t pos = 0, textStart = 0;
-    while (pos < n) {
-      pos = skipPlain(Text, pos);
-      if (pos >= n) break;
-      unsigned char c = static_cast<unsigned char>(Text[pos]);
-      switch (c) {
-        case '\n':
-          // A plain line end stays inside the text run: it is written as it stands.
-          if (pos > 0 && Text[pos - 1] != ' ' && pos + 1 < n && Text[pos + 1] != ' ' && Text[pos + 1] != '\t') {
-            pos++;
-          } else {
-            pos = handleNewline(pos, textStart);
-          }
-          break;
-        case '\\':
-          if (pos + 1 < n && Text[pos + 1] == '\n') {
-            addText(textStart, pos);
-            addItem(Kind::HardBreak);
-            pos += 2;
-            while (pos < n && (Text[pos] == ' ' || Text[pos] == '\t')) pos++;
-            textStart = pos;
-          } else if (pos + 1 < n && isAsciiPunct(static_cast<unsigned char>(Text[pos + 1]))) {
-            addText(textStart, pos);
-            textStart = pos + 1;
-            pos += 2;
-          } else {
-            pos++;
-          }
-          break;
-        case '`':
-          pos = handleBackticks(pos, textStart);
-          break;
-        case '*':
-        case '_':
-        case '~':
+  // Reads the construct at pos, a byte that stopped the plain-text scan. Returns where
+  // the scan goes on.
+  size_t step(size_t pos, size_t& textStart) {
+    const size_t n = Text.size();
+    switch (static_cast<unsigned char>(Text[pos])) {
+      case '\n':
+        // A plain line end stays inside the text run: it is written as it stands.
+        if (pos > 0 && Text[pos - 1] != ' ' && pos + 1 < n && Text[pos + 1] != ' ' && Text[pos + 1] != '\t')
+          return pos + 1;
+        return handleNewline(pos, textStart);
+      case '\\':
+        if (pos + 1 < n && Text[pos + 1] == '\n') {
           addText(textStart, pos);
-          pos = textStart = handleDelimRun(pos);
-          break;
-        case '[':
-          addText(textStart, pos);
-          pushBracket(pos, 1, false);
-          pos = textStart = pos + 1;
-          break;
-        case '!':
-          if (pos + 1 < n && Text[pos + 1] == '[') {
-            addText(textStart, pos);
-            pushBracket(pos, 2, true);
-            pos = textStart = pos + 2;
-          } else {
-            pos++;
-          }
-          break;
-        case ']':
-          pos = handleCloseBracket(pos, textStart);
-          break;
-        case '<': {
-          bool email = false;
-          size_t len = scanAutolink(Text, pos, email);
-          if (len > 0) {
-            addText(textStart, pos);
-            addItem(email ? Kind::EmailLink : Kind::Autolink, pos + 1, pos + len - 1);
-          } else if ((len = scanInlineHtml(Text, pos, Html)) > 0) {
-            addText(textStart, pos);
-            addItem(Kind::Raw, pos, pos + len);
-          } else {
-            pos++;
-            break;
-          }
-          pos = textStart = pos + len;
-          break;
+          addItem(InlineKind::HardBreak);
+          pos += 2;
+          while (pos < n && (Text[pos] == ' ' || Text[pos] == '\t')) pos++;
+          textStart = pos;
+          return pos;
         }
-        case '&': {
-          size_t off = Scratch.size();
-          size_t len = decodeEntity(Text.substr(pos), Scratch);
-          if (len == 0) {
-            pos++;
-            break;
-          }
+        if (pos + 1 < n && isAsciiPunct(static_cast<unsigned char>(Text[pos + 1]))) {
           addText(textStart, pos);
-          addItem(Kind::Scratch, off, Scratch.size());
-          pos = textStart = pos + len;
-          break;
+          textStart = pos + 1;
+          return pos + 2;
         }
+        return pos + 1;
+      case '`':
+        return handleBackticks(pos, textStart);
+      case '*':
+      case '_':
+      case '~':
+        addText(textStart, pos);
+        return textStart = handleDelimRun(pos);
+      case '[':
+        addText(textStart, pos);
+        pushBracket(pos, 1, false);
+        return textStart = pos + 1;
+      case '!':
+        if (pos + 1 < n && Text[pos + 1] == '[') {
+          addText(textStart, pos);
+          pushBracket(pos, 2, true);
+          return textStart = pos + 2;
+        }
+        return pos + 1;
+      case ']':
+        return handleCloseBracket(pos, textStart);
+      case '<': {
+        bool email = false;
+        size_t len = scanAutolink(Text, pos, email);
+        if (len > 0) {
+          addText(textStart, pos);
+          addItem(email ? InlineKind::EmailLink : InlineKind::Autolink, pos + 1, pos + len - 1);
+        } else if ((len = scanInlineHtml(Text, pos, Html)) > 0) {
+          addText(textStart, pos);
+          addItem(InlineKind::RawHtml, pos, pos + len);
+        } else {
+          return pos + 1;
+        }
+        return textStart = pos + len;
+      }
+      case '&': {
+        size_t off = Piece.Decoded.size();
+        size_t len = decodeEntity(Text.substr(pos), Piece.Decoded);
+        if (len == 0) return pos + 1;
+        addText(textStart, pos);
+        addItem(InlineKind::Decoded, off, Piece.Decoded.size());
+        return textStart = pos + len;
+      }
+      default:
+        return pos + 1;
+    }
+  }
+
+  // Parses on to the end of the next final piece; false once the text is done.
+  bool parsePiece() {
+    if (PieceHandedOver) clearPiece();
+    if (Done) return false;
+    const size_t n = Text.size();
+    size_t tried = Piece.Items.size();
+    while (Pos < n) {
+      Pos = skipPlain(Text, Pos);
+      if (Pos >= n) break;
+      Pos = step(Pos, TextStart);
+      if (Piece.Items.size() - tried >= PieceItems && Brackets.empty()) {
+        settleEmphasis();
+        if (DelimHead < 0) return PieceHandedOver = true;
+        tried = Piece.Items.size();  // an opener still waits: try again later
       }
     }
-    addText(textStart, n);
-    processEmphasis(-1);
-  }
-
-  // --- writing ---
-
-  void writeTags(std::string& out, int64_t t, bool closing) const {
-    static const char* const openNames[] = {"<em>", "<strong>", "<del>"};
-    static const char* const closeNames[] = {"</em>", "</strong>", "</del>"};
-    for (; t >= 0; t = Tags[static_cast<size_t>(t)].Next) {
-      size_t k = static_cast<size_t>(Tags[static_cast<size_t>(t)].T);
-      out.append(closing ? closeNames[k] : openNames[k]);
-    }
-  }
-
-  std::string_view dest(const LinkData& ld) const {
-    if (ld.Ref) return ld.Ref->Destination;
-    return std::string_view(Scratch).substr(ld.DestOff, ld.DestLen);
-  }
-
-  std::string_view title(const LinkData& ld) const {
-    if (ld.Ref) return ld.Ref->Title;
-    return std::string_view(Scratch).substr(ld.TitleOff, ld.TitleLen);
-  }
-
-  bool hasTitle(const LinkData& ld) const { return ld.Ref ? ld.Ref->HasTitle : ld.HasTitle; }
-
-  void writeCode(std::string& out, size_t start, size_t end) const {
-    std::string_view s = Text.substr(start, end - start);
-    auto isSpace = [](char c) { return c == ' ' || c == '\n'; };
-    if (s.size() >= 2 && isSpace(s.front()) && isSpace(s.back()) &&
-        s.find_first_not_of(" \n") != std::string_view::npos)
-      s = s.substr(1, s.size() - 2);
-    size_t from = 0;
-    for (size_t nl; (nl = s.find('\n', from)) != std::string_view::npos; from = nl + 1) {
-      appendHtmlEscapedNamedQuote(out, s.substr(from, nl - from));
-      out.push_back(' ');
-    }
-    appendHtmlEscapedNamedQuote(out, s.substr(from));
-  }
-
-  static void writeRaw(std::string& out, std::string_view s) {
-    size_t from = 0;
-    for (size_t z; (z = s.find('\0', from)) != std::string_view::npos; from = z + 1) {
-      out.append(s.data() + from, z - from);
-      out.append("\xEF\xBF\xBD");
-    }
-    out.append(s.data() + from, s.size() - from);
-  }
-
-  std::string_view written(const LinkData& ld) const {
-    if (ld.Ref) return ld.Ref->Written;
-    return Text.substr(ld.WrittenOff, ld.WrittenLen);
-  }
-
-  // Counts lines forward through the text as the notes are taken, in item order.
-  struct LineCursor {
-    size_t Pos = 0;
-    uint32_t Line = 0;
-  };
-
-  uint32_t lineAt(LineCursor& c, size_t pos) const {
-    pos = std::min(pos, Text.size());
-    if (pos > c.Pos) {
-      c.Line += countLineFeeds(Text.substr(c.Pos, pos - c.Pos));
-      c.Pos = pos;
-    }
-    return c.Line;
-  }
-
-  void noteLink(LineCursor& c, const Item& it, bool image, std::string_view href) const {
-    BodyLink link;
-    std::string& text = Notes->Text;
-    link.HrefStart = text.size();
-    text.append(href);
-    link.HrefEnd = text.size();
-    // Most links are written as they are encoded: the two ranges are then one.
-    if (std::string_view w = written(Links[it.Aux]); w == href) {
-      link.WrittenStart = link.HrefStart;
-      link.WrittenEnd = link.HrefEnd;
-    } else {
-      link.WrittenStart = text.size();
-      text.append(w);
-      link.WrittenEnd = text.size();
-    }
-    link.Line = lineAt(c, it.Start);
-    link.Image = image;
-    link.Seq = Notes->nextSeq();
-    Notes->Links.push_back(std::move(link));
-  }
-
-  void noteRaw(LineCursor& c, const Item& it) const {
-    BodyHtml piece;
-    piece.Start = Notes->Text.size();
-    Notes->Text.append(Text.substr(it.Start, it.End - it.Start));
-    piece.End = Notes->Text.size();
-    piece.Line = lineAt(c, it.Start);
-    piece.Seq = Notes->nextSeq();
-    Notes->RawHtml.push_back(piece);
-  }
-
-  void write(std::string& out) const {
-    int imageDepth = 0;  // image descriptions open here; inside one: text only, no markup
-    LineCursor lines{0, FirstLine};
-    for (const Item& it : Items) {
-      std::string_view src = Text.substr(std::min(it.Start, Text.size()), it.End - it.Start);
-      switch (it.K) {
-        case Kind::Bracket:
-          if (Notes && it.Aux != 0) {
-            const Unresolved& u = Unresolveds[it.Aux - 1];
-            noteFinding(*Notes, u.Kind, Text.substr(u.Start, u.End - u.Start), lineAt(lines, it.Start));
-          }
-          appendHtmlEscapedNamedQuote(out, src);
-          break;
-        case Kind::Text:
-          appendHtmlEscapedNamedQuote(out, src);
-          break;
-        case Kind::Scratch:
-          appendHtmlEscapedNamedQuote(out, std::string_view(Scratch).substr(it.Start, it.End - it.Start));
-          break;
-        case Kind::Raw:
-          if (imageDepth) {
-            appendHtmlEscapedNamedQuote(out, src);
-          } else {
-            writeRaw(out, src);
-            if (Notes) noteRaw(lines, it);
-          }
-          break;
-        case Kind::Code:
-          if (!imageDepth) out.append("<code>");
-          writeCode(out, it.Start, it.End);
-          if (!imageDepth) out.append("</code>");
-          break;
-        case Kind::SoftBreak:
-          out.push_back('\n');
-          break;
-        case Kind::HardBreak:
-          out.append(imageDepth ? "\n" : "<br>\n");
-          break;
-        case Kind::Delim: {
-          const DelimRun& run = Runs[it.Aux];
-          if (!imageDepth) writeTags(out, run.CloseTags, true);
-          out.append(run.Count, it.DelimChar);
-          if (!imageDepth) writeTags(out, run.OpenTags, false);
-          break;
-        }
-        case Kind::LinkOpen: {
-          if (imageDepth) break;
-          const LinkData& ld = Links[it.Aux];
-          out.append("<a href=\"");
-          const size_t href = out.size();
-          appendEncodedUrl(out, dest(ld));
-          if (Notes) noteLink(lines, it, false, std::string_view(out).substr(href));
-          if (hasTitle(ld)) {
-            out.append("\" title=\"");
-            appendHtmlEscapedNamedQuote(out, title(ld));
-          }
-          out.append("\">");
-          break;
-        }
-        case Kind::LinkClose:
-          if (!imageDepth) out.append("</a>");
-          break;
-        case Kind::ImageOpen:
-          if (imageDepth++ == 0) {
-            out.append("<img src=\"");
-            const size_t src = out.size();
-            appendEncodedUrl(out, dest(Links[it.Aux]));
-            if (Notes) noteLink(lines, it, true, std::string_view(out).substr(src));
-            out.append("\" alt=\"");
-          }
-          break;
-        case Kind::ImageClose:
-          if (--imageDepth == 0) {
-            const LinkData& ld = Links[it.Aux];
-            out.push_back('"');
-            if (hasTitle(ld)) {
-              out.append(" title=\"");
-              appendHtmlEscapedNamedQuote(out, title(ld));
-              out.push_back('"');
-            }
-            out.push_back('>');
-          }
-          break;
-        case Kind::Autolink:
-        case Kind::EmailLink:
-          if (!imageDepth) {
-            out.append("<a href=\"");
-            if (it.K == Kind::EmailLink && !(src.size() >= 7 && startsWithAsciiFolded(src, "mailto:")))
-              out.append("mailto:");
-            appendEncodedUrl(out, src);
-            out.append("\">");
-          }
-          appendHtmlEscapedNamedQuote(out, src);
-          if (!imageDepth) out.append("</a>");
-          break;
-      }
-    }
-  }
-
-  // Whether s, which is at least as long, starts with lowerPrefix, ASCII letters of s
-  // compared without regard to case.
-  static bool startsWithAsciiFolded(std::string_view s, std::string_view lowerPrefix) {
-    for (size_t i = 0; i < lowerPrefix.size(); i++) {
-      char c = s[i];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-      if (c != lowerPrefix[i]) return false;
-    }
-    return true;
+    addText(TextStart, n);
+    settleEmphasis();
+    Done = true;
+    return PieceHandedOver = true;
   }
 };
 
@@ -818,34 +642,27 @@ struct InlineParser {
   Parser P;
 };
 
-void noteFinding(BodyNotes& notes, BodyFindingKind kind, std::string_view text, uint32_t line) {
-  BodyFinding f;
-  f.Start = notes.Text.size();
-  notes.Text.append(text);
-  f.End = notes.Text.size();
-  f.Line = line;
-  f.Seq = notes.nextSeq();
-  f.Kind = kind;
-  notes.Findings.push_back(f);
-}
-
 InlineScratch::InlineScratch() = default;
 InlineScratch::~InlineScratch() = default;
 InlineScratch::InlineScratch(InlineScratch&&) noexcept = default;
 InlineScratch& InlineScratch::operator=(InlineScratch&&) noexcept = default;
 
-void renderInlines(std::string_view text, const RefMap& refs, InlineScratch& scratch, std::string& out,
-                   BodyNotes* notes, uint32_t firstLine) {
+void beginInlines(InlineScratch& scratch, std::string_view text, const RefMap& refs, bool findings) {
   // The parser's vectors keep their capacity from leaf to leaf.
   if (!scratch.Parser) scratch.Parser = std::make_unique<InlineParser>();
+  scratch.Parser->P.reset(text, refs, scratch.Misses, scratch.PieceItems, findings);
+}
+
+const InlineItems* nextInlinePiece(InlineScratch& scratch) {
   Parser& parser = scratch.Parser->P;
-  parser.reset(text, refs, scratch.Misses, notes, firstLine);
-  parser.parse();
-  parser.write(out);
-  // A huge leaf should not pin its memory for the rest of the run.
-  constexpr size_t keepItems = size_t{1} << 16;
-  if (parser.Items.capacity() > keepItems || parser.Delims.capacity() > keepItems ||
-      parser.Scratch.capacity() > 16 * keepItems)
+  return parser.parsePiece() ? &parser.Piece : nullptr;
+}
+
+void endInlines(InlineScratch& scratch) {
+  Parser& parser = scratch.Parser->P;
+  constexpr size_t kKeepItems = size_t{1} << 16;
+  if (parser.Piece.Items.capacity() > kKeepItems || parser.Delims.capacity() > kKeepItems ||
+      parser.Piece.Decoded.capacity() > 16 * kKeepItems)
     parser = Parser{};
 }
 

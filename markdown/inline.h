@@ -1,42 +1,47 @@
 #pragma once
-// The inline pass (inline.cpp): the block pass hands it each leaf's text (paragraphs,
-// headings, table cells) with the document's link reference definitions, and it parses
-// the text (delimiter stack, brackets, code spans, autolinks, raw HTML, entities, escapes)
-// and writes its HTML.
+// The inline pass (inline.cpp): parses one leaf's text (a paragraph, a heading, a table
+// cell) with the document's link reference definitions into inline items (delimiter
+// stack, brackets, code spans, autolinks, raw HTML, entities, escapes). The HTML writer
+// writes the items (html_inline.cpp).
+#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <string_view>
 
+#include "markdown/inline_items.h"
 #include "markdown/link_ref.h"
 
 namespace markdown {
 
 struct InlineParser;  // inline.cpp
 
+// A piece is handed over once it holds about this many items and is final.
+constexpr size_t kPieceItems = 4096;
+
 // The inline pass's working memory, kept from leaf to leaf and document to document for
 // its capacity; made on first use.
 struct InlineScratch {
   std::unique_ptr<InlineParser> Parser;
   MissFilter* Misses = nullptr;  // when set, labels looked up in vain are recorded here
+  size_t PieceItems = kPieceItems;  // tests make pieces as small as they can be
   InlineScratch();
   ~InlineScratch();
   InlineScratch(InlineScratch&&) noexcept;
   InlineScratch& operator=(InlineScratch&&) noexcept;
 };
 
-struct BodyNotes;
+// Starts the parse of a leaf's text: lines joined by '\n', the leading white space of each
+// line removed, trailing white space of the last line removed. text and refs must outlive
+// the parse. With findings, brackets that stay text although they read as a reference
+// or a footnote are marked for the notes (InlineItem::Finding).
+void beginInlines(InlineScratch& scratch, std::string_view text, const RefMap& refs, bool findings = false);
 
-// Parses the inline content of one leaf and appends its HTML. text is the leaf's content:
-// lines joined by '\n', the leading white space of each line removed, trailing white space
-// of the last line removed. With notes, the links, images and raw HTML written are added
-// to it; firstLine is the body line of the text's first line, each '\n' one line more.
-void renderInlines(std::string_view text, const RefMap& refs, InlineScratch& scratch, std::string& out,
-                   BodyNotes* notes = nullptr, uint32_t firstLine = 0);
+// Parses on until a piece of items is final, which it returns; nullptr once the text is
+// done. A piece stays valid until the next call. A long text comes in many pieces, so
+// that its items never all exist at once.
+const InlineItems* nextInlinePiece(InlineScratch& scratch);
 
-enum class BodyFindingKind : uint8_t;
-
-// Adds a finding of kind with its source text at a body line, next in source order.
-void noteFinding(BodyNotes& notes, BodyFindingKind kind, std::string_view text, uint32_t line);
+// Lets go of a huge leaf's memory, which should not stay pinned for the rest of the run.
+void endInlines(InlineScratch& scratch);
 
 }  // namespace markdown

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "markdown/inline.h"
+#include "markdown/html.h"
 
 namespace markdown {
 namespace {

@@ -36,7 +36,7 @@ size_t skipSpaceAndOneNewline(std::string_view text, size_t pos) {
 
 size_t scanLinkDestination(std::string_view text, size_t pos, std::string_view& raw) {
   size_t n = text.size();
-  if (pos >= n) return noMatch;
+  if (pos >= n) return kNoMatch;
   if (text[pos] == '<') {
     size_t i = pos + 1;
     while (i < n) {
@@ -47,12 +47,12 @@ size_t scanLinkDestination(std::string_view text, size_t pos, std::string_view& 
         raw = text.substr(pos + 1, i - pos - 1);
         return i + 1;
       } else if (c == '<' || c == '\n' || c == '\r') {
-        return noMatch;
+        return kNoMatch;
       } else {
         i++;
       }
     }
-    return noMatch;
+    return kNoMatch;
   }
   size_t i = pos;
   int depth = 0;
@@ -61,7 +61,7 @@ size_t scanLinkDestination(std::string_view text, size_t pos, std::string_view& 
     if (isEscapable(text, i)) {
       i += 2;
     } else if (c == '(') {
-      if (++depth > maxParenDepth) return noMatch;
+      if (++depth > maxParenDepth) return kNoMatch;
       i++;
     } else if (c == ')') {
       if (depth == 0) break;
@@ -73,16 +73,16 @@ size_t scanLinkDestination(std::string_view text, size_t pos, std::string_view& 
       i++;
     }
   }
-  if (i == pos || depth != 0) return noMatch;
+  if (i == pos || depth != 0) return kNoMatch;
   raw = text.substr(pos, i - pos);
   return i;
 }
 
 size_t scanLinkTitle(std::string_view text, size_t pos, std::string_view& raw) {
-  if (pos >= text.size()) return noMatch;
+  if (pos >= text.size()) return kNoMatch;
   char open = text[pos];
   char close = open == '(' ? ')' : open;
-  if (open != '"' && open != '\'' && open != '(') return noMatch;
+  if (open != '"' && open != '\'' && open != '(') return kNoMatch;
   for (size_t i = pos + 1; i < text.size();) {
     char c = text[i];
     if (isEscapable(text, i)) {
@@ -91,16 +91,16 @@ size_t scanLinkTitle(std::string_view text, size_t pos, std::string_view& raw) {
       raw = text.substr(pos + 1, i - pos - 1);
       return i + 1;
     } else if (open == '(' && c == '(') {
-      return noMatch;
+      return kNoMatch;
     } else {
       i++;
     }
   }
-  return noMatch;
+  return kNoMatch;
 }
 
 size_t scanLinkLabel(std::string_view text, size_t pos, std::string_view& raw) {
-  if (pos >= text.size() || text[pos] != '[') return noMatch;
+  if (pos >= text.size() || text[pos] != '[') return kNoMatch;
   size_t chars = 0;
   for (size_t i = pos + 1; i < text.size();) {
     unsigned char c = static_cast<unsigned char>(text[i]);
@@ -108,8 +108,8 @@ size_t scanLinkLabel(std::string_view text, size_t pos, std::string_view& raw) {
       raw = text.substr(pos + 1, i - pos - 1);
       return i + 1;
     }
-    if (c == '[') return noMatch;
-    if ((c & 0xC0) != 0x80 && ++chars > maxLabelChars) return noMatch;
+    if (c == '[') return kNoMatch;
+    if ((c & 0xC0) != 0x80 && ++chars > maxLabelChars) return kNoMatch;
     if (isEscapable(text, i)) {
       chars++;
       i += 2;
@@ -117,7 +117,7 @@ size_t scanLinkLabel(std::string_view text, size_t pos, std::string_view& raw) {
       i++;
     }
   }
-  return noMatch;
+  return kNoMatch;
 }
 
 size_t parseLinkRefDef(std::string_view text, std::string& label, LinkRef& ref) {
@@ -126,7 +126,7 @@ size_t parseLinkRefDef(std::string_view text, std::string& label, LinkRef& ref) 
   while (pos < n && pos < 3 && text[pos] == ' ') pos++;
   std::string_view rawLabel;
   size_t p = scanLinkLabel(text, pos, rawLabel);
-  if (p == noMatch || p >= n || text[p] != ':') return 0;
+  if (p == kNoMatch || p >= n || text[p] != ':') return 0;
   bool blank = true;
   for (char c : rawLabel) {
     if (c != ' ' && c != '\t' && c != '\n' && c != '\r') blank = false;
@@ -135,11 +135,11 @@ size_t parseLinkRefDef(std::string_view text, std::string& label, LinkRef& ref) 
   p = skipSpaceAndOneNewline(text, p + 1);
   std::string_view rawDest;
   size_t destEnd = scanLinkDestination(text, p, rawDest);
-  if (destEnd == noMatch) return 0;
+  if (destEnd == kNoMatch) return 0;
 
   // Where the definition ends without a title: the end of the destination's line.
   size_t q = skipSpaceTab(text, destEnd);
-  size_t endNoTitle = noMatch;
+  size_t endNoTitle = kNoMatch;
   if (q >= n) {
     endNoTitle = n;
   } else if (text[q] == '\n') {
@@ -152,7 +152,7 @@ size_t parseLinkRefDef(std::string_view text, std::string& label, LinkRef& ref) 
   size_t t = skipSpaceAndOneNewline(text, destEnd);
   if (t > destEnd && t < n) {
     size_t titleEnd = scanLinkTitle(text, t, rawTitle);
-    if (titleEnd != noMatch) {
+    if (titleEnd != kNoMatch) {
       size_t r = skipSpaceTab(text, titleEnd);
       if (r >= n || text[r] == '\n') {
         hasTitle = true;
@@ -160,7 +160,7 @@ size_t parseLinkRefDef(std::string_view text, std::string& label, LinkRef& ref) 
       }
     }
   }
-  if (end == noMatch) return 0;
+  if (end == kNoMatch) return 0;
 
   label = normalizeLabel(rawLabel);
   ref.Destination.clear();

@@ -7,29 +7,29 @@
 
 namespace markdown {
 
-constexpr size_t noMatch = static_cast<size_t>(-1);
+constexpr size_t kNoMatch = static_cast<size_t>(-1);
 
 // Skips spaces and tabs, at most one line feed, then spaces and tabs again.
 size_t skipSpaceAndOneNewline(std::string_view text, size_t pos);
 
 // A link destination at pos: "<...>" or a run without spaces or control characters whose
-// parentheses balance (nesting up to 32). Returns the end, or noMatch; raw is the
+// parentheses balance (nesting up to 32). Returns the end, or kNoMatch; raw is the
 // destination without the angle brackets, escapes and references unresolved.
 size_t scanLinkDestination(std::string_view text, size_t pos, std::string_view& raw);
 
 // A link title at pos ('"', '\'' or '('). Returns the end after the closing character,
-// or noMatch; raw is the title between the delimiters, unresolved.
+// or kNoMatch; raw is the title between the delimiters, unresolved.
 size_t scanLinkTitle(std::string_view text, size_t pos, std::string_view& raw);
 
 // A link label at pos ('['): no unescaped brackets, at most 999 characters. Returns the
-// end after ']', or noMatch; raw is the text between the brackets.
+// end after ']', or kNoMatch; raw is the text between the brackets.
 size_t scanLinkLabel(std::string_view text, size_t pos, std::string_view& raw);
 
 // Remembers the last forward search for a terminator so that searches from increasing
 // positions cost linear time in total.
 struct ForwardFind {
-  size_t From = noMatch;
-  size_t At = noMatch;
+  size_t From = kNoMatch;
+  size_t At = kNoMatch;
 };
 
 struct HtmlScanMemo {
@@ -38,7 +38,7 @@ struct HtmlScanMemo {
 
 // An open tag ("<name", attributes, optional "/", ">") or a closing tag ("</name>") at pos
 // ('<'), spanning lines or not; both the inline pass and the HTML block start (seventh
-// condition) read tags so. Return the end after '>', or noMatch.
+// condition) read tags so. Return the end after '>', or kNoMatch.
 size_t scanOpenTag(std::string_view text, size_t pos);
 size_t scanClosingTag(std::string_view text, size_t pos);
 

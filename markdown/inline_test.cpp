@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "markdown/inline.h"
+#include "markdown/html.h"
 
 namespace markdown {
 namespace {

@@ -1,4 +1,5 @@
-// Raw inline HTML and autolinks.
+// The scanners of what opens with '<' in inline text: raw HTML (tags, comments,
+// processing instructions, declarations, CDATA) and autolinks.
 #include "markdown/inline_scan.h"
 
 namespace markdown {
@@ -13,10 +14,10 @@ unsigned char at(std::string_view s, size_t i) { return i < s.size() ? static_ca
 
 // Position of term at or after pos, reusing the previous search when it still answers.
 size_t findFrom(ForwardFind& memo, std::string_view text, std::string_view term, size_t pos) {
-  if (memo.From != noMatch && memo.From <= pos && (memo.At == noMatch || memo.At >= pos)) return memo.At;
+  if (memo.From != kNoMatch && memo.From <= pos && (memo.At == kNoMatch || memo.At >= pos)) return memo.At;
   size_t at = text.find(term, pos);
   memo.From = pos;
-  memo.At = at == std::string_view::npos ? noMatch : at;
+  memo.At = at == std::string_view::npos ? kNoMatch : at;
   return memo.At;
 }
 
@@ -28,16 +29,16 @@ size_t skipTagSpace(std::string_view text, size_t i) {
 }  // namespace
 
 size_t scanOpenTag(std::string_view text, size_t pos) {
-  if (!isAsciiAlpha(at(text, pos + 1))) return noMatch;
+  if (!isAsciiAlpha(at(text, pos + 1))) return kNoMatch;
   size_t i = pos + 2;
   while (isAsciiAlnum(at(text, i)) || at(text, i) == '-') i++;
   for (;;) {
     size_t ws = skipTagSpace(text, i);
     unsigned char c = at(text, ws);
     if (c == '>') return ws + 1;
-    if (c == '/') return at(text, ws + 1) == '>' ? ws + 2 : noMatch;
-    if (ws == i) return noMatch;  // an attribute needs white space before it
-    if (!(isAsciiAlpha(c) || c == '_' || c == ':')) return noMatch;
+    if (c == '/') return at(text, ws + 1) == '>' ? ws + 2 : kNoMatch;
+    if (ws == i) return kNoMatch;  // an attribute needs white space before it
+    if (!(isAsciiAlpha(c) || c == '_' || c == ':')) return kNoMatch;
     i = ws + 1;
     while (isAsciiAlnum(at(text, i)) || at(text, i) == '_' || at(text, i) == '.' || at(text, i) == ':' ||
            at(text, i) == '-')
@@ -48,7 +49,7 @@ size_t scanOpenTag(std::string_view text, size_t pos) {
     c = at(text, v);
     if (c == '"' || c == '\'') {
       size_t close = text.find(static_cast<char>(c), v + 1);
-      if (close == std::string_view::npos) return noMatch;
+      if (close == std::string_view::npos) return kNoMatch;
       i = close + 1;
     } else {
       size_t s = v;
@@ -57,7 +58,7 @@ size_t scanOpenTag(std::string_view text, size_t pos) {
         if (isTagSpace(u) || u == '"' || u == '\'' || u == '=' || u == '<' || u == '>' || u == '`') break;
         v++;
       }
-      if (v == s) return noMatch;
+      if (v == s) return kNoMatch;
       i = v;
     }
   }
@@ -65,36 +66,36 @@ size_t scanOpenTag(std::string_view text, size_t pos) {
 
 size_t scanClosingTag(std::string_view text, size_t pos) {
   size_t i = pos + 2;
-  if (at(text, pos + 1) != '/' || !isAsciiAlpha(at(text, i))) return noMatch;
+  if (at(text, pos + 1) != '/' || !isAsciiAlpha(at(text, i))) return kNoMatch;
   while (isAsciiAlnum(at(text, i)) || at(text, i) == '-') i++;
   i = skipTagSpace(text, i);
-  return at(text, i) == '>' ? i + 1 : noMatch;
+  return at(text, i) == '>' ? i + 1 : kNoMatch;
 }
 
 size_t scanInlineHtml(std::string_view text, size_t pos, HtmlScanMemo& memo) {
   unsigned char c = at(text, pos + 1);
   if (isAsciiAlpha(c) || c == '/') {
     size_t end = c == '/' ? scanClosingTag(text, pos) : scanOpenTag(text, pos);
-    return end == noMatch ? 0 : end - pos;
+    return end == kNoMatch ? 0 : end - pos;
   }
   if (c == '?') {
     size_t end = findFrom(memo.PiEnd, text, "?>", pos + 2);
-    return end == noMatch ? 0 : end + 2 - pos;
+    return end == kNoMatch ? 0 : end + 2 - pos;
   }
   if (c != '!') return 0;
   if (text.substr(pos + 2, 2) == "--") {
     if (at(text, pos + 4) == '>') return 5;                               // <!-->
     if (at(text, pos + 4) == '-' && at(text, pos + 5) == '>') return 6;  // <!--->
     size_t end = findFrom(memo.CommentEnd, text, "-->", pos + 4);
-    return end == noMatch ? 0 : end + 3 - pos;
+    return end == kNoMatch ? 0 : end + 3 - pos;
   }
   if (text.substr(pos + 2, 7) == "[CDATA[") {
     size_t end = findFrom(memo.CdataEnd, text, "]]>", pos + 9);
-    return end == noMatch ? 0 : end + 3 - pos;
+    return end == kNoMatch ? 0 : end + 3 - pos;
   }
   if (isAsciiAlpha(at(text, pos + 2))) {
     size_t end = findFrom(memo.DeclEnd, text, ">", pos + 3);
-    return end == noMatch ? 0 : end + 1 - pos;
+    return end == kNoMatch ? 0 : end + 1 - pos;
   }
   return 0;
 }

@@ -1,0 +1,99 @@
+// The inline pass hands a leaf's items over in pieces whenever what came before is final.
+// Cut as often as it can be (pieces of one item), every body must convert, and be noted,
+// as it does in one piece: the cases where a cut could go wrong (emphasis settled across
+// cuts, openers waiting, links and images around emphasis, code spans, breaks), then the
+// example suites and the fuzz seeds.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "markdown/conformance/examples.h"
+#include "markdown/convert_way.h"
+
+namespace markdown {
+namespace {
+
+struct Converted {
+  std::string Html;
+  BodyNotes Notes;
+};
+
+Converted convertedInPieces(std::string_view body, size_t pieceItems) {
+  Converter md;
+  setInlinePieceItems(md, pieceItems);
+  Converted c;
+  Error err = convertWay(md, body, c.Html, ConvertWay::Whole, &c.Notes);
+  EXPECT_FALSE(err) << err.Text;
+  return c;
+}
+
+std::string notesText(const BodyNotes& n) {
+  std::string s;
+  for (const BodyLink& l : n.Links) {
+    s += std::string(linkHref(n, l)) + " " + std::string(linkWritten(n, l)) + " " + std::to_string(l.Line) + " " +
+         std::to_string(l.Seq) + (l.Image ? " image\n" : "\n");
+  }
+  for (const BodyHtml& h : n.RawHtml) s += std::string(htmlText(n, h)) + " " + std::to_string(h.Line) + "\n";
+  return s;
+}
+
+void expectSameInPieces(std::string_view body, std::string_view name) {
+  Converted whole = convertedInPieces(body, SIZE_MAX);
+  Converted cut = convertedInPieces(body, 1);
+  EXPECT_EQ(cut.Html, whole.Html) << name;
+  EXPECT_EQ(notesText(cut.Notes), notesText(whole.Notes)) << name;
+}
+
+std::string repeat(std::string_view unit, size_t n) {
+  std::string s;
+  for (size_t i = 0; i < n; i++) s.append(unit);
+  return s;
+}
+
+TEST(InlinePieces, CutsChangeNothing) {
+  struct Case {
+    const char* Name;
+    std::string Markdown;
+  } cases[] = {
+      {"emphasis between plain runs", repeat("a *b* c **d** e ~~f~~ g\n", 50)},
+      {"opener at the start, closer at the end", "*a " + repeat("b `c` [d](/e) ", 200) + "f*\n"},
+      {"an opener that never closes", "*a " + repeat("b *c* d ", 200) + "\n"},
+      {"a closer settled before its opener's partner comes", repeat("a* b *c ", 100) + "d*\n"},
+      {"rule of three across cuts", repeat("a***b c*d ", 100) + "e**\n"},
+      {"underscores inside and between words", repeat("snake_case _x_ __y__ ", 100) + "\n"},
+      {"emphasis inside and around links", repeat("*[a](/b)* [*c*](/d) **[e][r] f** ", 100) + "\n\n[r]: /r\n"},
+      {"images with markup in the description", repeat("![*a* `b` [c](/d)](/e \"t\") x ", 100) + "\n"},
+      {"closers dropped while an opener waits, then emphasis in brackets", "_p " + repeat("x* y* [z [a](/b) *c d*] e ", 50) + "\n"},
+      {"links left open", repeat("[a ", 100) + repeat("b] *c*", 100) + "\n"},
+      {"code spans and lone backticks", repeat("`a` ``b ` c`` ` d ", 100) + "\n"},
+      {"raw HTML and autolinks over lines", repeat("<span a=\"1\">x</span>\n<https://e.x/> <m@e.x> &amp; ", 100) + "\n"},
+      {"breaks", repeat("a  \nb\\\nc *d*\ne\n", 100)},
+      {"strikethrough waiting", "~~a " + repeat("b ~c~ ", 200) + "d~~\n"},
+  };
+  for (const Case& c : cases) expectSameInPieces(c.Markdown, c.Name);
+}
+
+TEST(InlinePieces, ExamplesAndFuzzSeedsInPieces) {
+  for (const char* file : {"commonmark-0.31.2.json", "gfm-extensions.json", "profile.json"}) {
+    auto examples = conformance::loadExamples(conformance::dataDir() + "/" + file);
+    ASSERT_TRUE(examples) << examples.Err.Text;
+    for (const conformance::Example& ex : examples.Value) expectSameInPieces(ex.Markdown, conformance::caseName(ex));
+  }
+  const char* root = std::getenv("DOCS_SOURCE_DIR");
+  ASSERT_NE(root, nullptr);
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(root) / "fuzz" / "corpus" / "markdown")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    expectSameInPieces(text.str(), entry.path().filename().string());
+  }
+}
+
+}  // namespace
+}  // namespace markdown
