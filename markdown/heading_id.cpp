@@ -41,18 +41,41 @@ void grow(HeadingIds& ids) {
   }
 }
 
-// Records s as given out unless it is already; returns its entry and whether it was new.
-size_t take(HeadingIds& ids, std::string_view s, bool& added) {
+// The entry of s, or kNoEntry.
+constexpr size_t kNoEntry = SIZE_MAX;
+
+size_t findEntry(const HeadingIds& ids, std::string_view s) {
+  if (ids.Slots.empty()) return kNoEntry;
+  size_t i = findSlot(ids, s, hashId(s));
+  return ids.Slots[i] == 0 ? kNoEntry : (ids.Slots[i] & 0xFFFFFFFFu) - 1;
+}
+
+// Records s, which has no entry yet; returns its entry.
+size_t addEntry(HeadingIds& ids, std::string_view s) {
   // Entry numbers are 32-bit: more headings than that cannot fit in memory.
   if ((ids.Entries.size() + 1) * 2 > ids.Slots.size()) grow(ids);
   uint64_t h = hashId(s);
   size_t i = findSlot(ids, s, h);
-  added = ids.Slots[i] == 0;
-  if (!added) return (ids.Slots[i] & 0xFFFFFFFFu) - 1;
   ids.Entries.push_back(HeadingIdEntry{ids.Names.size(), s.size(), 0});
   ids.Names.append(s);
   ids.Slots[i] = tagOf(h) | ids.Entries.size();
   return ids.Entries.size() - 1;
+}
+
+// Whether s has been given out: it has an entry, or it is "base-N" and N lies below its
+// base's resume point, below which every number is taken.
+bool isTaken(const HeadingIds& ids, std::string_view s) {
+  if (findEntry(ids, s) != kNoEntry) return true;
+  size_t dash = s.rfind('-');
+  if (dash == std::string_view::npos || dash + 1 == s.size() || s[dash + 1] == '0' || s.size() - dash > 20)
+    return false;
+  uint64_t n = 0;
+  for (size_t i = dash + 1; i < s.size(); i++) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    n = n * 10 + uint64_t(s[i] - '0');
+  }
+  size_t base = findEntry(ids, s.substr(0, dash));
+  return base != kNoEntry && n < ids.Entries[base].Resume;
 }
 
 }  // namespace
@@ -88,11 +111,15 @@ void clearHeadingIds(HeadingIds& ids) {
   }
 }
 
+// An identifier given out by numbering is not recorded: its base's resume point implies
+// it, so a page of many headings of one text keeps one entry for them all.
 void takeHeadingId(HeadingIds& ids, std::string& candidate) {
-  bool added;
-  size_t base = take(ids, candidate, added);
-  if (added) return;
-  // Numbers below the resume point are all taken, and taken identifiers stay taken.
+  if (!isTaken(ids, candidate)) {
+    addEntry(ids, candidate);
+    return;
+  }
+  size_t base = findEntry(ids, candidate);
+  if (base == kNoEntry) base = addEntry(ids, candidate);  // it was given out by numbering
   uint64_t next = ids.Entries[base].Resume != 0 ? ids.Entries[base].Resume : 1;
   size_t baseLen = candidate.size();
   for (;;) {
@@ -100,8 +127,7 @@ void takeHeadingId(HeadingIds& ids, std::string& candidate) {
     candidate.push_back('-');
     candidate += std::to_string(next);
     next++;
-    take(ids, candidate, added);
-    if (added) break;
+    if (!isTaken(ids, candidate)) break;
   }
   ids.Entries[base].Resume = next;
 }

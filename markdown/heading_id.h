@@ -15,7 +15,8 @@ void headingCandidate(std::string_view source, std::string& out);
 // The identifiers given out in one document: an open-addressing table over the bytes of
 // Names, since a page of many short headings would otherwise allocate a node for each.
 // A slot is eight bytes (the hash's high half and the entry's number plus one; 0: empty)
-// so that the table of a page of thousands of headings stays in cache.
+// so that the table of a page of thousands of headings stays in cache. An identifier
+// numbered from a base ("setup-3") has no entry: the base's Resume implies it.
 struct HeadingIdEntry {
   size_t Off = 0;  // the identifier is Names[Off, Off + Len)
   size_t Len = 0;

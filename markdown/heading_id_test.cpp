@@ -74,6 +74,13 @@ TEST(HeadingIds, SourceTextRules) {
       {"# x\n# x\n# x-1\n# x\n", {"x", "x-1", "x-1-1", "x-2"}},
       {"# x-1\n# x\n# x\n", {"x-1", "x", "x-2"}},
       {"# heading\n#\n", {"heading", "heading-1"}},
+      // Numbered identifiers are implied by their base's count, not recorded: each of
+      // these must still meet the ones given out before it.
+      {"# x\n# x\n# x\n# x-2\n# x-1\n", {"x", "x-1", "x-2", "x-2-1", "x-1-1"}},
+      {"# x\n# x-2\n# x\n# x\n# x\n", {"x", "x-2", "x-1", "x-3", "x-4"}},
+      {"# x\n# x\n# x-0\n# x-01\n# x-1-\n", {"x", "x-1", "x-0", "x-01", "x-1-"}},
+      {"# x\n# x\n# x-1\n# x-1\n# x-1-1\n", {"x", "x-1", "x-1-1", "x-1-2", "x-1-1-1"}},
+      {"# -1\n# -1\n# -\n# -\n", {"-1", "-1-1", "-", "--1"}},
   };
   Converter md;
   for (const Row& r : rows) EXPECT_EQ(idsOf(md, r.Markdown), r.Ids) << r.Markdown;

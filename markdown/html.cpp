@@ -7,6 +7,7 @@
 #include "markdown/escape.h"
 #include "markdown/inline.h"
 #include "markdown/markdown.h"
+#include "markdown/output_room.h"
 #include "markdown/table.h"
 
 namespace markdown {
@@ -95,6 +96,7 @@ struct Writer {
     headingCandidate(source, S.Id);
     takeHeadingId(S.Ids, S.Id);
     if (S.Notes) S.Notes->HeadingIds.push_back(S.Id);
+    reserveOutput(Out, roomFor(S.Id.size()));
     Out += "<h"sv;
     Out.push_back(level);
     Out += " id=\""sv;
@@ -117,6 +119,7 @@ struct Writer {
         word++;
       }
       if (word > 0) {
+        reserveOutput(Out, roomFor(word));
         Out += " class=\"language-"sv;
         Out.append(S.Info, 0, word);
         Out.push_back('"');
@@ -125,6 +128,7 @@ struct Writer {
     Out.push_back('>');
     for (size_t i = 0; i < b.LineCount; i++) {
       const BlockLine& l = T.Lines[b.FirstLine + i];
+      reserveOutput(Out, roomFor(l.Spaces + l.End - l.Start));
       appendSpaces(l.Spaces);
       appendHtmlEscapedNamedQuote(Out, lineText(l));
       Out.push_back('\n');
@@ -135,6 +139,7 @@ struct Writer {
   void writeHtmlBlock(const Block& b) {
     for (size_t i = 0; i < b.LineCount; i++) {
       const BlockLine& l = T.Lines[b.FirstLine + i];
+      reserveOutput(Out, roomFor(l.Spaces + l.End - l.Start));
       appendSpaces(l.Spaces);
       Out += lineText(l);
       Out.push_back('\n');
@@ -176,6 +181,8 @@ struct Writer {
   }
 
   void writeRow(const Block& b, const BlockLine& line, std::string_view tag) {
+    // Room for the filler cells; each cell's inlines ask for their own.
+    reserveOutput(Out, roomFor(b.Columns * "<td></td>\n"sv.size()));
     Out += "<tr>\n"sv;
     const Align* aligns = T.Aligns.data() + b.AlignFirst;
     const uint32_t lineNo = S.Notes ? lineOf(line.Start) : 0;
@@ -207,6 +214,7 @@ struct Writer {
   // Writes what stands before a block's children, or the whole of a leaf.
   void enter(uint32_t id) {
     const Block& b = at(id);
+    reserveOutput(Out, kTagRoom);
     switch (b.Kind) {
       case BlockKind::Document:
         break;

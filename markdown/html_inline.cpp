@@ -9,6 +9,7 @@
 #include "markdown/html.h"
 #include "markdown/inline.h"
 #include "markdown/markdown.h"
+#include "markdown/output_room.h"
 
 namespace markdown {
 namespace {
@@ -131,6 +132,10 @@ struct InlineWriter {
     int imageDepth = 0;  // image descriptions open here; inside one: text only, no markup
     for (const InlineItem& it : piece.Items) {
       std::string_view src = Text.substr(std::min(it.Start, Text.size()), it.End - it.Start);
+      size_t bytes = src.size();
+      if (it.Kind == InlineKind::Decoded) bytes = it.End - it.Start;
+      if (it.Link != kNoIndex) bytes = dest(piece.Links[it.Link]).size() + title(piece.Links[it.Link]).size();
+      reserveOutput(Out, roomFor(bytes));
       switch (it.Kind) {
         case InlineKind::Bracket:
           if (Notes && it.Finding != kNoIndex) {
