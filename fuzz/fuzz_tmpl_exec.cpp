@@ -158,7 +158,6 @@ void html7(std::string& out, std::string_view s) {
   }
 }
 
-bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 bool urlAllowed(unsigned char c) {
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
   return std::string_view("-._~:/?#[]@!$&*+,;=").find(static_cast<char>(c)) != std::string_view::npos;
@@ -169,7 +168,7 @@ void urlEscape(std::string& out, std::string_view s) {
   std::string norm;
   for (size_t i = 0; i < s.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(s[i]);
-    if (urlAllowed(c) || (c == '%' && i + 2 < s.size() && isHex(s[i + 1]) && isHex(s[i + 2]))) {
+    if (urlAllowed(c) || (c == '%' && i + 2 < s.size() && hexDigitValue(s[i + 1]) >= 0 && hexDigitValue(s[i + 2]) >= 0)) {
       norm += static_cast<char>(c);
     } else {
       norm += '%';

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "base/ascii.h"
+
 namespace htmlcheck {
 namespace {
 
-bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 enum Flow : unsigned { kInline = 1, kBlock = 2, kVoid = 4 };
@@ -91,14 +91,14 @@ bool readTag(std::string_view s, size_t i, Tag* tag) {
     tag->Closing = true;
     ++j;
   }
-  if (j >= s.size() || !isAlpha(s[j])) return false;
+  if (j >= s.size() || !isAsciiLetter(s[j])) return false;
   tag->Begin = i;
   tag->Name.clear();
   tag->Attrs.clear();
   tag->SelfClosing = false;
-  while (j < s.size() && (isAlpha(s[j]) || (s[j] >= '0' && s[j] <= '9') || s[j] == '-')) tag->Name += lower(s[j++]);
+  while (j < s.size() && (isAsciiAlnum(s[j]) || s[j] == '-')) tag->Name += lower(s[j++]);
   while (true) {
-    while (j < s.size() && isSpace(s[j])) ++j;
+    while (j < s.size() && isHtmlSpace(s[j])) ++j;
     if (j >= s.size()) return false;
     if (s[j] == '>') {
       tag->End = j;
@@ -111,14 +111,14 @@ bool readTag(std::string_view s, size_t i, Tag* tag) {
     }
     Attr a;
     size_t start = j;
-    while (j < s.size() && !isSpace(s[j]) && s[j] != '>' && s[j] != '=' && !(s[j] == '/' && j > start)) {
+    while (j < s.size() && !isHtmlSpace(s[j]) && s[j] != '>' && s[j] != '=' && !(s[j] == '/' && j > start)) {
       a.Name += lower(s[j++]);
     }
     if (a.Name.empty()) return false;  // stray "=" or "/"
-    while (j < s.size() && isSpace(s[j])) ++j;
+    while (j < s.size() && isHtmlSpace(s[j])) ++j;
     if (j < s.size() && s[j] == '=') {
       ++j;
-      while (j < s.size() && isSpace(s[j])) ++j;
+      while (j < s.size() && isHtmlSpace(s[j])) ++j;
       if (j >= s.size()) return false;
       a.HasValue = true;
       if (s[j] == '"' || s[j] == '\'') {
@@ -128,7 +128,7 @@ bool readTag(std::string_view s, size_t i, Tag* tag) {
         a.Value = std::string(s.substr(j + 1, close - j - 1));
         j = close + 1;
       } else {
-        while (j < s.size() && !isSpace(s[j]) && s[j] != '>') a.Value += s[j++];
+        while (j < s.size() && !isHtmlSpace(s[j]) && s[j] != '>') a.Value += s[j++];
       }
     }
     tag->Attrs.push_back(std::move(a));

@@ -2,13 +2,10 @@
 // processing instructions, declarations, CDATA) and autolinks.
 #include "markdown/inline_scan.h"
 
+#include "base/ascii.h"
+
 namespace markdown {
 namespace {
-
-bool isAsciiAlpha(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
-bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool isAsciiAlnum(unsigned char c) { return isAsciiAlpha(c) || isDigit(c); }
-bool isTagSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 unsigned char at(std::string_view s, size_t i) { return i < s.size() ? static_cast<unsigned char>(s[i]) : 0; }
 
@@ -22,14 +19,14 @@ size_t findFrom(ForwardFind& memo, std::string_view text, std::string_view term,
 }
 
 size_t skipTagSpace(std::string_view text, size_t i) {
-  while (i < text.size() && isTagSpace(static_cast<unsigned char>(text[i]))) i++;
+  while (i < text.size() && isSpaceOrLineEnd(static_cast<unsigned char>(text[i]))) i++;
   return i;
 }
 
 }  // namespace
 
 size_t scanOpenTag(std::string_view text, size_t pos) {
-  if (!isAsciiAlpha(at(text, pos + 1))) return kNoMatch;
+  if (!isAsciiLetter(at(text, pos + 1))) return kNoMatch;
   size_t i = pos + 2;
   while (isAsciiAlnum(at(text, i)) || at(text, i) == '-') i++;
   for (;;) {
@@ -38,7 +35,7 @@ size_t scanOpenTag(std::string_view text, size_t pos) {
     if (c == '>') return ws + 1;
     if (c == '/') return at(text, ws + 1) == '>' ? ws + 2 : kNoMatch;
     if (ws == i) return kNoMatch;  // an attribute needs white space before it
-    if (!(isAsciiAlpha(c) || c == '_' || c == ':')) return kNoMatch;
+    if (!(isAsciiLetter(c) || c == '_' || c == ':')) return kNoMatch;
     i = ws + 1;
     while (isAsciiAlnum(at(text, i)) || at(text, i) == '_' || at(text, i) == '.' || at(text, i) == ':' ||
            at(text, i) == '-')
@@ -55,7 +52,7 @@ size_t scanOpenTag(std::string_view text, size_t pos) {
       size_t s = v;
       while (v < text.size()) {
         unsigned char u = static_cast<unsigned char>(text[v]);
-        if (isTagSpace(u) || u == '"' || u == '\'' || u == '=' || u == '<' || u == '>' || u == '`') break;
+        if (isSpaceOrLineEnd(u) || u == '"' || u == '\'' || u == '=' || u == '<' || u == '>' || u == '`') break;
         v++;
       }
       if (v == s) return kNoMatch;
@@ -66,7 +63,7 @@ size_t scanOpenTag(std::string_view text, size_t pos) {
 
 size_t scanClosingTag(std::string_view text, size_t pos) {
   size_t i = pos + 2;
-  if (at(text, pos + 1) != '/' || !isAsciiAlpha(at(text, i))) return kNoMatch;
+  if (at(text, pos + 1) != '/' || !isAsciiLetter(at(text, i))) return kNoMatch;
   while (isAsciiAlnum(at(text, i)) || at(text, i) == '-') i++;
   i = skipTagSpace(text, i);
   return at(text, i) == '>' ? i + 1 : kNoMatch;
@@ -74,7 +71,7 @@ size_t scanClosingTag(std::string_view text, size_t pos) {
 
 size_t scanInlineHtml(std::string_view text, size_t pos, HtmlScanMemo& memo) {
   unsigned char c = at(text, pos + 1);
-  if (isAsciiAlpha(c) || c == '/') {
+  if (isAsciiLetter(c) || c == '/') {
     size_t end = c == '/' ? scanClosingTag(text, pos) : scanOpenTag(text, pos);
     return end == kNoMatch ? 0 : end - pos;
   }
@@ -93,7 +90,7 @@ size_t scanInlineHtml(std::string_view text, size_t pos, HtmlScanMemo& memo) {
     size_t end = findFrom(memo.CdataEnd, text, "]]>", pos + 9);
     return end == kNoMatch ? 0 : end + 3 - pos;
   }
-  if (isAsciiAlpha(at(text, pos + 2))) {
+  if (isAsciiLetter(at(text, pos + 2))) {
     size_t end = findFrom(memo.DeclEnd, text, ">", pos + 3);
     return end == kNoMatch ? 0 : end + 1 - pos;
   }
@@ -104,7 +101,7 @@ size_t scanAutolink(std::string_view text, size_t pos, bool& email) {
   size_t n = text.size();
   // Absolute URI: a scheme of 2 to 32 characters, ':', then no space, control, '<' or '>'.
   size_t i = pos + 1;
-  if (isAsciiAlpha(at(text, i))) {
+  if (isAsciiLetter(at(text, i))) {
     size_t s = i;
     while (i < n && i - s <= 32 &&
            (isAsciiAlnum(at(text, i)) || at(text, i) == '+' || at(text, i) == '.' || at(text, i) == '-'))

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
-namespace markdown {
+#include "base/ascii.h"
 
-inline bool isSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
+namespace markdown {
 
 // True when s holds only spaces and tabs.
 bool isBlankText(std::string_view s);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "base/ascii.h"
 #include "base/utf8.h"
 
 namespace markdown {
@@ -24,8 +25,6 @@ struct PunctRange {
 constexpr PunctRange punctRanges[] = {
 #include "markdown/casefold_punct.inc"
 };
-
-bool isLabelSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 }  // namespace
 
@@ -62,11 +61,11 @@ std::string normalizeLabel(std::string_view label) {
 
 void appendNormalizedLabel(std::string& out, std::string_view label) {
   size_t i = 0;
-  while (i < label.size() && isLabelSpace(static_cast<unsigned char>(label[i]))) i++;
+  while (i < label.size() && isSpaceOrLineEnd(static_cast<unsigned char>(label[i]))) i++;
   bool pendingSpace = false;
   while (i < label.size()) {
     unsigned char c = static_cast<unsigned char>(label[i]);
-    if (isLabelSpace(c)) {
+    if (isSpaceOrLineEnd(c)) {
       pendingSpace = true;
       i++;
       continue;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/ascii.h"
+#include "base/markdown_refs.h"
 #include "markdown/byte_scan.h"
 
 namespace markdown {
@@ -57,7 +58,7 @@ void appendResolved(std::string& out, std::string_view text) {
     } else if (c == '&') {
       size_t mark = out.size();
       out.append(text.data() + start, i - start);
-      size_t n = decodeEntity(text.substr(i), out);
+      size_t n = readMarkdownCharRef(text.substr(i), out);
       if (n == 0) {
         out.resize(mark);  // keep the pending run in one piece
         i++;

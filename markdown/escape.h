@@ -5,12 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace markdown {
+#include "base/ascii.h"
 
-inline bool isAsciiPunct(unsigned char c) {
-  return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') ||
-         (c >= '{' && c <= '~');
-}
+namespace markdown {
 
 // Appends text with "&", "<", ">" and '"' written as "&amp;", "&lt;", "&gt;" and the named
 // "&quot;", and NUL as U+FFFD; the apostrophe is kept. (The template engine's escapers write
@@ -20,11 +17,6 @@ void appendHtmlEscapedNamedQuote(std::string& out, std::string_view text);
 // Appends text with backslash escapes and character references resolved, then escaped as
 // by appendHtmlEscapedNamedQuote (used for info strings); resolved is working memory.
 void appendUnescapedHtml(std::string& out, std::string_view text, std::string& resolved);
-
-// Appends the characters of an entity or numeric reference at the start of text ("&amp;",
-// "&#35;", "&#x22;") and returns its length, or returns 0 when text holds none there.
-// Defined in entities.cpp, with the table of entity names.
-size_t decodeEntity(std::string_view text, std::string& out);
 
 // Appends text with backslash escapes of ASCII punctuation and character references
 // resolved, without any HTML escaping.

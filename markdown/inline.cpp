@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/ascii.h"
+#include "base/markdown_refs.h"
 #include "base/utf8.h"
 #include "markdown/byte_scan.h"
 #include "markdown/casefold.h"
@@ -55,27 +56,30 @@ using OpenersBottom = std::array<int64_t, kBottomKeys>;
 // once; the remembered runs answer the rest).
 struct BacktickMemo {
   static constexpr size_t kShortRuns = 32;
-  static constexpr size_t kNone = SIZE_MAX;
   size_t Frontier = 0;  // the text before here has been scanned
+  // The start of the last run of each length seen, plus one (0: none). A search may pass
+  // runs seen before, so each keeps the greatest.
   std::array<size_t, kShortRuns> LastShort{};
   std::unordered_map<size_t, size_t> LastLong;
 
   void reset() {
     Frontier = 0;
-    LastShort.fill(kNone);
+    LastShort.fill(0);
     LastLong.clear();
   }
-  size_t last(size_t len) const {
-    if (len < kShortRuns) return LastShort[len];
-    auto it = LastLong.find(len);
-    return it == LastLong.end() ? kNone : it->second;
+  // Whether a run of len characters starts at or after pos and before the frontier.
+  bool seenFrom(size_t len, size_t pos) const {
+    size_t last = 0;
+    if (len < kShortRuns) {
+      last = LastShort[len];
+    } else if (auto it = LastLong.find(len); it != LastLong.end()) {
+      last = it->second;
+    }
+    return last > pos;
   }
   void see(size_t len, size_t start) {
-    if (len < kShortRuns) {
-      LastShort[len] = start;
-    } else {
-      LastLong[len] = start;
-    }
+    size_t& last = len < kShortRuns ? LastShort[len] : LastLong[len];
+    last = std::max(last, start + 1);
   }
 };
 
@@ -353,9 +357,8 @@ struct Parser {
   // pos, which ends a backtick run or is a position no run covers.
   size_t findBacktickRun(size_t len, size_t pos) {
     BacktickMemo& memo = Backticks;
-    size_t seen = memo.last(len);
     size_t i;
-    if (seen != BacktickMemo::kNone && seen >= pos) {
+    if (memo.seenFrom(len, pos)) {
       i = pos;  // one lies between pos and the frontier: find the first
     } else if (memo.Frontier >= Text.size()) {
       return kNoMatch;
@@ -504,7 +507,7 @@ struct Parser {
   // reference whose label has no definition, or a footnote. "a[i][j]" and "f(x)[k][l]" are
   // indexes, not references; a bracket of prose ("[sic]") is neither.
   void noteUnresolved(size_t pos, const Bracket& b) {
-    auto isLabelSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
+    auto isLabelSpace = [](char c) { return isSpaceOrLineEnd(static_cast<unsigned char>(c)); };
     std::string_view content = Text.substr(b.ContentStart, pos - b.ContentStart);
     size_t open = b.ContentStart - (b.Image ? 2 : 1);
     size_t after = pos + 1;
@@ -536,7 +539,7 @@ struct Parser {
     addText(textStart, s);
     addItem(pos - s >= 2 ? InlineKind::HardBreak : InlineKind::SoftBreak);
     pos++;
-    while (pos < Text.size() && (Text[pos] == ' ' || Text[pos] == '\t')) pos++;
+    while (pos < Text.size() && isSpaceOrTab(static_cast<unsigned char>(Text[pos]))) pos++;
     textStart = pos;
     return pos;
   }
@@ -556,7 +559,7 @@ struct Parser {
           addText(textStart, pos);
           addItem(InlineKind::HardBreak);
           pos += 2;
-          while (pos < n && (Text[pos] == ' ' || Text[pos] == '\t')) pos++;
+          while (pos < n && isSpaceOrTab(static_cast<unsigned char>(Text[pos]))) pos++;
           textStart = pos;
           return pos;
         }
@@ -602,7 +605,7 @@ struct Parser {
       }
       case '&': {
         size_t off = Piece.Decoded.size();
-        size_t len = decodeEntity(Text.substr(pos), Piece.Decoded);
+        size_t len = readMarkdownCharRef(Text.substr(pos), Piece.Decoded);
         if (len == 0) return pos + 1;
         addText(textStart, pos);
         addItem(InlineKind::Decoded, off, Piece.Decoded.size());

@@ -15,8 +15,6 @@ namespace {
 constexpr int maxParenDepth = 32;
 constexpr size_t maxLabelChars = 999;
 
-bool isSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
-
 bool isEscapable(std::string_view text, size_t i) {
   return text[i] == '\\' && i + 1 < text.size() && isAsciiPunct(static_cast<unsigned char>(text[i + 1]));
 }

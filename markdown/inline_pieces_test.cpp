@@ -39,6 +39,10 @@ std::string notesText(const BodyNotes& n) {
          std::to_string(l.Seq) + (l.Image ? " image\n" : "\n");
   }
   for (const BodyHtml& h : n.RawHtml) s += std::string(htmlText(n, h)) + " " + std::to_string(h.Line) + "\n";
+  for (const BodyFinding& f : n.Findings) {
+    s += std::string(findingText(n, f)) + " " + std::to_string(f.Line) + " " + std::to_string(f.Seq) + " " +
+         std::to_string(static_cast<int>(f.Kind)) + "\n";
+  }
   return s;
 }
 
@@ -72,6 +76,7 @@ TEST(InlinePieces, CutsChangeNothing) {
       {"links left open", repeat("[a ", 100) + repeat("b] *c*", 100) + "\n"},
       {"code spans and lone backticks", repeat("`a` ``b ` c`` ` d ", 100) + "\n"},
       {"raw HTML and autolinks over lines", repeat("<span a=\"1\">x</span>\n<https://e.x/> <m@e.x> &amp; ", 100) + "\n"},
+      {"brackets that read as references or footnotes", repeat("[a][none] *b* [^1]\n[c][] `d` a[i][j] ", 100) + "\n"},
       {"breaks", repeat("a  \nb\\\nc *d*\ne\n", 100)},
       {"strikethrough waiting", "~~a " + repeat("b ~c~ ", 200) + "d~~\n"},
   };

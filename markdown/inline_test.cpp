@@ -55,6 +55,10 @@ TEST(RenderInlines, CodeSpans) {
       {"```a``", "```a``"},
       {"\\``code`", "`<code>code</code>"},
       {"`&amp;`", "<code>&amp;amp;</code>"},
+      // A search for a closer that fails passes runs that later openers close on.
+      {"``[`c`]`c`", "``[<code>c</code>]<code>c</code>"},
+      {"``` `a` `b` ``x`` `c`", "``` <code>a</code> <code>b</code> <code>x</code> <code>c</code>"},
+      {"`` ` `a` ``", "<code>` `a`</code>"},
   });
 }
 

@@ -8,6 +8,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "base/ascii.h"
+
 namespace tmpl {
 namespace {
 
@@ -30,19 +32,13 @@ constexpr std::array<uint8_t, 256> makeHtmlTable(bool unquoted) {
 constexpr auto kHtmlTable = makeHtmlTable(false);
 constexpr auto kUnqTable = makeHtmlTable(true);
 
-constexpr bool isAlnum(int c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-constexpr bool isHexDigit(unsigned char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
 
 // URL bytes: unreserved and reserved (less ' ( ) ) pass, '%' is checked, the rest encoded.
 // '&' and '+' pass the URL step and are then escaped for HTML.
 constexpr std::array<uint8_t, 256> makeUrlTable(bool srcset, bool unquoted) {
   std::array<uint8_t, 256> t{};
   for (int c = 0; c < 256; ++c) {
-    bool ok = isAlnum(c);
+    bool ok = isAsciiAlnum(static_cast<unsigned char>(c));
     for (char a : {'-', '.', '_', '~', ':', '/', '?', '#', '[', ']', '@', '!', '$', '&', '*', '+',
                    ',', ';', '='}) {
       if (c == static_cast<unsigned char>(a)) ok = true;
@@ -232,8 +228,8 @@ void writeUrlEscaped(Writer& w, std::string_view s, bool srcset, bool unquoted) 
     i = skipPass(p, i, n, table, UrlMaybe{});
     if (i == n) break;
     uint8_t k = table[static_cast<uint8_t>(p[i])];
-    if (k == kPercentSign && i + 2 < n && isHexDigit(static_cast<uint8_t>(p[i + 1])) &&
-        isHexDigit(static_cast<uint8_t>(p[i + 2]))) {
+    if (k == kPercentSign && i + 2 < n && hexDigitValue(static_cast<uint8_t>(p[i + 1])) >= 0 &&
+        hexDigitValue(static_cast<uint8_t>(p[i + 2])) >= 0) {
       ++i;  // an escape that is already there
       continue;
     }
@@ -266,7 +262,7 @@ bool hasUnsafeScheme(std::string_view s) {
       std::string_view sc(scheme, len);
       return !(sc == "http" || sc == "https" || sc == "mailto");
     }
-    bool schemeChar = isAlnum(c) || c == '+' || c == '-' || c == '.';
+    bool schemeChar = isAsciiAlnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
     if (!schemeChar) return false;  // "/", "?", "#" or anything else: no scheme
     if (len < sizeof scheme) {
       scheme[len++] = static_cast<char>((c >= 'A' && c <= 'Z') ? c + 32 : c);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "base/ascii.h"
+
 namespace tmpl {
 namespace {
 
@@ -9,8 +11,7 @@ bool isTrimSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n
 bool isIdentStart(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isIdentChar(char c) { return isIdentStart(c) || isDigit(c); }
+bool isIdentChar(char c) { return isIdentStart(c) || isAsciiDigit(c); }
 
 struct Lexer {
   std::string_view S;
@@ -99,7 +100,7 @@ struct Lexer {
     // Accumulate as a negative number so that the most negative value fits.
     int64_t v = 0;
     constexpr int64_t kMin = INT64_MIN;
-    for (; i < S.size() && isDigit(S[i]); ++i) {
+    for (; i < S.size() && isAsciiDigit(S[i]); ++i) {
       int d = S[i] - '0';
       if (v < (kMin + d) / 10) return fail(start, "number out of range");
       v = v * 10 - d;
@@ -177,7 +178,7 @@ struct Lexer {
         if (close == std::string_view::npos) return fail(start, "unterminated raw quoted string");
         t.Str.assign(S.substr(i + 1, close - i - 1));
         i = close + 1;
-      } else if (isDigit(c) || ((c == '-' || c == '+') && i + 1 < S.size() && isDigit(S[i + 1]))) {
+      } else if (isAsciiDigit(c) || ((c == '-' || c == '+') && i + 1 < S.size() && isAsciiDigit(S[i + 1]))) {
         i = lexNumber(start, t);
         if (i == 0) return 0;
       } else if (isIdentStart(c)) {

@@ -1,10 +1,11 @@
-// Named and numeric character references.
+#include "base/markdown_refs.h"
+
+#include <cstdint>
+
 #include "base/ascii.h"
 #include "base/entities.h"
 #include "base/utf8.h"
-#include "markdown/inline.h"
 
-namespace markdown {
 namespace {
 
 void appendCodePoint(std::string& out, uint32_t cp) {
@@ -41,7 +42,7 @@ size_t decodeNumeric(std::string_view text, std::string& out) {
 
 }  // namespace
 
-size_t decodeEntity(std::string_view text, std::string& out) {
+size_t readMarkdownCharRef(std::string_view text, std::string& out) {
   if (text.size() < 3 || text[0] != '&') return 0;
   if (text[1] == '#') return decodeNumeric(text, out);
   size_t i = 1;
@@ -52,5 +53,3 @@ size_t decodeEntity(std::string_view text, std::string& out) {
   out.append(e->Chars);
   return i + 1;
 }
-
-}  // namespace markdown
