@@ -38,21 +38,25 @@ bool findBlock(std::string_view raw, std::string_view& block, size_t& blockStart
   return true;
 }
 
-// Calls fn(key, value, line) for each line of block that sets a key; the block's first
-// line is firstLine.
+// Calls fn(text, line) for each line of block; the block's first line is firstLine.
 template <typename Fn>
-void forEachField(std::string_view block, uint32_t firstLine, Fn fn) {
+void forEachLine(std::string_view block, uint32_t firstLine, Fn fn) {
   uint32_t line = firstLine;
   for (size_t start = 0;; line++) {
     size_t nl = block.find('\n', start);
-    std::string_view key, value;
-    if (splitLine(block.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start), key,
-                  value)) {
-      fn(key, value, line);
-    }
+    fn(block.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start), line);
     if (nl == std::string_view::npos) break;
     start = nl + 1;
   }
+}
+
+// Calls fn(key, value, line) for each line of block that sets a key.
+template <typename Fn>
+void forEachField(std::string_view block, uint32_t firstLine, Fn fn) {
+  forEachLine(block, firstLine, [&fn](std::string_view text, uint32_t line) {
+    std::string_view key, value;
+    if (splitLine(text, key, value)) fn(key, value, line);
+  });
 }
 }  // namespace
 
@@ -90,13 +94,16 @@ std::vector<FrontmatterKey> frontmatterKeys(std::string_view raw) {
   std::string_view block;
   size_t blockStart = 0, bodyStart = 0;
   if (!findBlock(raw, block, blockStart, bodyStart)) return keys;
+  // The key of a line as splitLine finds it, without the value, which is not wanted here.
   // A block has a few keys: a search of those seen so far costs less than a set.
-  forEachField(block, 1 + countLineFeeds(raw.substr(0, blockStart)),
-               [&](std::string_view k, std::string_view, uint32_t line) {
-                 for (const FrontmatterKey& seen : keys) {
-                   if (seen.Key == k) return;
-                 }
-                 keys.push_back(FrontmatterKey{std::string(k), line});
-               });
+  forEachLine(block, 1 + countLineFeeds(raw.substr(0, blockStart)), [&](std::string_view text, uint32_t line) {
+    size_t colon = text.find(':');
+    if (colon == std::string_view::npos) return;
+    std::string_view k = trimWhiteSpace(text.substr(0, colon));
+    for (const FrontmatterKey& seen : keys) {
+      if (seen.Key == k) return;
+    }
+    keys.push_back(FrontmatterKey{std::string(k), line});
+  });
   return keys;
 }

@@ -17,21 +17,6 @@ std::string lowerAscii(std::string_view s) {
   return out;
 }
 
-// Of entries, the one value that all of them agree on through same, or -1.
-template <typename Same>
-long onlyOne(const NearIndex& idx, const std::vector<uint32_t>& entries, Same same) {
-  long found = -1;
-  for (uint32_t e : entries) {
-    uint32_t v = idx.Values[e];
-    if (found < 0) {
-      found = v;
-    } else if (!same(static_cast<uint32_t>(found), v)) {
-      return -1;
-    }
-  }
-  return found;
-}
-
 // Of the pages entries name, the only one in section, else the only one at all; -1 when
 // there is none or the choice is not clear.
 long pickPage(const PageSuggester& s, const std::vector<uint32_t>& entries, std::string_view section) {
@@ -77,19 +62,33 @@ std::vector<std::string_view> pageSegments(std::string_view path) {
 
 }  // namespace
 
-std::string looseKey(std::string_view s) {
-  std::string out;
+void appendLooseKey(std::string& out, std::string_view s) {
+  out.reserve(out.size() + s.size());
   for (char c : s) {
     unsigned char u = static_cast<unsigned char>(c);
-    if (isAsciiAlnum(u)) out.push_back(static_cast<char>(asciiLower(u)));
+    if (isAsciiAlnum(u)) out.push_back(asciiLower(u));
   }
+}
+
+std::string looseKey(std::string_view s) {
+  std::string out;
+  appendLooseKey(out, s);
   return out;
 }
 
 void buildIdSuggester(IdSuggester& s, std::vector<std::string_view> ids) {
   s.Ids = std::move(ids);
+  if (s.Ids.size() <= kIdsWithoutIndex) {
+    for (std::string_view id : s.Ids) {
+      appendLooseKey(s.LooseText, id);
+      s.LooseEnds.push_back(static_cast<uint32_t>(s.LooseText.size()));
+    }
+    return;
+  }
+  std::string key;
   for (size_t i = 0; i < s.Ids.size(); i++) {
-    std::string key = looseKey(s.Ids[i]);
+    key.clear();
+    appendLooseKey(key, s.Ids[i]);
     if (!key.empty()) addNearKey(s.Loose, key, static_cast<uint32_t>(i));
   }
   sortNearIndex(s.Loose);
@@ -98,13 +97,30 @@ void buildIdSuggester(IdSuggester& s, std::vector<std::string_view> ids) {
 std::string_view suggestId(const IdSuggester& s, std::string_view fragment) {
   std::string key = looseKey(fragment);
   if (key.empty()) return {};
-  auto sameId = [&s](uint32_t a, uint32_t b) { return s.Ids[a] == s.Ids[b]; };
-  std::vector<uint32_t> entries;
-  findEqualKeys(s.Loose, key, entries);
-  if (entries.empty() && key.size() >= kMinNearKey) findNearKeys(s.Loose, key, entries);
-  long id = onlyOne(s.Loose, entries, sameId);
-  if (id < 0 || s.Ids[static_cast<size_t>(id)] == fragment) return {};
-  return s.Ids[static_cast<size_t>(id)];
+  // The ids whose loose key equals key, else those one edit from it.
+  std::vector<uint32_t> ids;
+  if (s.LooseEnds.empty()) {
+    std::vector<uint32_t> entries;
+    findEqualKeys(s.Loose, key, entries);
+    if (entries.empty() && key.size() >= kMinNearKey) findNearKeys(s.Loose, key, entries);
+    for (uint32_t e : entries) ids.push_back(s.Loose.Values[e]);
+  } else {
+    for (int near = 0; near < 2 && ids.empty(); near++) {
+      if (near == 1 && key.size() < kMinNearKey) break;
+      uint32_t start = 0;
+      for (uint32_t i = 0; i < s.LooseEnds.size(); i++) {
+        std::string_view loose = std::string_view(s.LooseText).substr(start, s.LooseEnds[i] - start);
+        start = s.LooseEnds[i];
+        if (near == 0 ? loose == key : !loose.empty() && oneEditApart(loose, key)) ids.push_back(i);
+      }
+    }
+  }
+  // One id, perhaps given twice (a heading's and a raw one), or none.
+  for (uint32_t i : ids) {
+    if (s.Ids[i] != s.Ids[ids.front()]) return {};
+  }
+  if (ids.empty() || s.Ids[ids.front()] == fragment) return {};
+  return s.Ids[ids.front()];
 }
 
 void buildPageSuggester(PageSuggester& s, std::vector<SuggestedPage> pages, std::vector<SuggestedPage> sections) {

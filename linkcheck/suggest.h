@@ -15,9 +15,16 @@
 // "configuracin-rpida", "the_max_option" and "the-max-option").
 std::string looseKey(std::string_view s);
 
+// A page of few ids is searched id by id, which costs less than making an index for the
+// one or two fragments that miss on it; one of more ids gets the index. Either way a
+// search costs at most a bounded number of comparisons.
+inline constexpr size_t kIdsWithoutIndex = 64;
+
 struct IdSuggester {
   std::vector<std::string_view> Ids;
-  NearIndex Loose;  // looseKey of each id -> its index in Ids
+  std::string LooseText;            // with few ids: the loose key of each, one after another
+  std::vector<uint32_t> LooseEnds;  // where each ends in LooseText
+  NearIndex Loose;  // with many ids: the loose key of each -> its index in Ids
 };
 
 // ids must outlive s.

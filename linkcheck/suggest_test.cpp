@@ -11,9 +11,13 @@ TEST(SuggestId, TheOneIdThatFits) {
   const std::vector<std::string> ids = {"configuracin-rpida", "the-max-retries-option", "installation", "setup-1",
                                         "setup-2",            "caf\xC3\xA9",            "faq",          "f-a-q",
                                         "x"};
-  std::vector<std::string_view> views(ids.begin(), ids.end());
-  IdSuggester s;
-  buildIdSuggester(s, views);
+  // A page of many ids is searched through its index, a page of few id by id: both alike.
+  std::vector<std::string> many = ids;
+  for (size_t i = many.size(); i <= kIdsWithoutIndex; i++) many.push_back("filler-" + std::to_string(i * 1000));
+  IdSuggester few, indexed;
+  buildIdSuggester(few, std::vector<std::string_view>(ids.begin(), ids.end()));
+  buildIdSuggester(indexed, std::vector<std::string_view>(many.begin(), many.end()));
+  ASSERT_FALSE(indexed.Loose.Keys.empty());
   struct Case {
     const char* Fragment;
     const char* Want;
@@ -31,7 +35,10 @@ TEST(SuggestId, TheOneIdThatFits) {
       {"---", ""},
       {"unrelated", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(suggestId(s, c.Fragment), c.Want) << c.Fragment;
+  for (const Case& c : cases) {
+    EXPECT_EQ(suggestId(few, c.Fragment), c.Want) << c.Fragment;
+    EXPECT_EQ(suggestId(indexed, c.Fragment), c.Want) << c.Fragment;
+  }
 }
 
 TEST(SuggestPage, TheOnePageOrSectionThatFits) {
