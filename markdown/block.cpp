@@ -53,8 +53,8 @@ struct Parser {
   // (nested list markers would otherwise rescan the rest of the line at every level).
   size_t BreakScannedTo = 0;
   bool PrevBlank = false;  // the previous line held only spaces and tabs
-  static constexpr size_t noColumns = SIZE_MAX;
-  size_t BlankRunColumns = noColumns;  // containerColumns() during a run of blank lines
+  static constexpr size_t kNoColumns = SIZE_MAX;
+  size_t BlankRunColumns = kNoColumns;  // containerColumns() during a run of blank lines
 
   uint32_t Tip = 0;          // the deepest open block
   uint32_t LastMatched = 0;  // the deepest block the current line continues
@@ -162,7 +162,7 @@ struct Parser {
     b.StartLine = LineNumber;
     b.EndLine = LineNumber;
     b.FirstLine = T.Lines.size();
-    if (p.LastChild != noBlock) {
+    if (p.LastChild != kNoBlock) {
       at(p.LastChild).Next = id;
     } else {
       p.FirstChild = id;
@@ -178,21 +178,21 @@ struct Parser {
   void dropDefinitions(size_t first, size_t last) {
     for (size_t i = first; i < last; i++) {
       Block& b = T.Blocks[i];
-      if (b.FirstChild == noBlock) continue;
-      uint32_t last = noBlock;
-      for (uint32_t c = b.FirstChild; c != noBlock; c = at(c).Next) {
+      if (b.FirstChild == kNoBlock) continue;
+      uint32_t last = kNoBlock;
+      for (uint32_t c = b.FirstChild; c != kNoBlock; c = at(c).Next) {
         if (at(c).Kind == BlockKind::Definitions) continue;
-        if (last == noBlock) {
+        if (last == kNoBlock) {
           b.FirstChild = c;
         } else {
           at(last).Next = c;
         }
         last = c;
       }
-      if (last == noBlock) {
-        b.FirstChild = noBlock;
+      if (last == kNoBlock) {
+        b.FirstChild = kNoBlock;
       } else {
-        at(last).Next = noBlock;
+        at(last).Next = kNoBlock;
       }
       b.LastChild = last;
     }
@@ -227,15 +227,15 @@ struct Parser {
 
   void finalizeList(Block& list) {
     list.Tight = true;
-    for (uint32_t item = list.FirstChild; item != noBlock; item = at(item).Next) {
+    for (uint32_t item = list.FirstChild; item != kNoBlock; item = at(item).Next) {
       const Block& it = at(item);
-      if (it.Next != noBlock && at(it.Next).StartLine > it.EndLine + 1) {
+      if (it.Next != kNoBlock && at(it.Next).StartLine > it.EndLine + 1) {
         list.Tight = false;
         return;
       }
-      for (uint32_t c = it.FirstChild; c != noBlock; c = at(c).Next) {
+      for (uint32_t c = it.FirstChild; c != kNoBlock; c = at(c).Next) {
         const Block& child = at(c);
-        if (child.Next != noBlock && at(child.Next).StartLine > child.EndLine + 1) {
+        if (child.Next != kNoBlock && at(child.Next).StartLine > child.EndLine + 1) {
           list.Tight = false;
           return;
         }
@@ -267,7 +267,7 @@ struct Parser {
         b.EndLine = uint32_t(std::max<size_t>(b.StartLine, closeLine - 1));
         break;
       case BlockKind::Item:
-        b.EndLine = b.LastChild != noBlock ? at(b.LastChild).EndLine : b.StartLine;
+        b.EndLine = b.LastChild != kNoBlock ? at(b.LastChild).EndLine : b.StartLine;
         break;
       case BlockKind::List:
         b.EndLine = at(b.LastChild).EndLine;
@@ -288,21 +288,21 @@ struct Parser {
   }
 
   // A delimiter row under a paragraph whose last line is a header row of as many cells
-  // turns that line into a table. Returns the table, or noBlock.
+  // turns that line into a table. Returns the table, or kNoBlock.
   uint32_t tryTable(uint32_t para, std::string_view rest) {
     Block& p = at(para);
-    if (p.LineCount == 0) return noBlock;
+    if (p.LineCount == 0) return kNoBlock;
     size_t alignFirst = T.Aligns.size();
     if (!parseDelimiterRow(rest, T.Aligns)) {
       T.Aligns.resize(alignFirst);
-      return noBlock;
+      return kNoBlock;
     }
     size_t columns = T.Aligns.size() - alignFirst;
     size_t headerIndex = p.FirstLine + p.LineCount - 1;
     const BlockLine& header = T.Lines[headerIndex];
     if (countCells(In.substr(header.Start, header.End - header.Start)) != columns) {
       T.Aligns.resize(alignFirst);
-      return noBlock;
+      return kNoBlock;
     }
     uint32_t table;
     if (p.LineCount == 1) {
@@ -319,8 +319,8 @@ struct Parser {
       at(table).LineCount = 1;
       at(table).StartLine = LineNumber - 1;
     }
-    at(table).AlignFirst = alignFirst;
-    at(table).Columns = uint32_t(columns);
+    at(table).Table.AlignFirst = alignFirst;
+    at(table).Table.Columns = uint32_t(columns);
     return table;
   }
 
@@ -331,7 +331,7 @@ struct Parser {
     allMatched = true;
     for (;;) {
       uint32_t last = at(container).LastChild;
-      if (last == noBlock || !at(last).Open) break;
+      if (last == kNoBlock || !at(last).Open) break;
       container = last;
       Block& b = at(container);
       findFirstNonspace();
@@ -347,10 +347,10 @@ struct Parser {
         case BlockKind::Item:
           // An item may begin with one blank line, not two: a blank line ends an item
           // still without content however far it is indented.
-          if (Blank && b.FirstChild == noBlock) {
+          if (Blank && b.FirstChild == kNoBlock) {
             matched = false;
-          } else if (Indent >= b.MarkerOffset + b.Padding) {
-            advance(b.MarkerOffset + b.Padding, true);
+          } else if (Indent >= b.Item.MarkerOffset + b.Item.Padding) {
+            advance(b.Item.MarkerOffset + b.Item.Padding, true);
             matched = true;
           } else if (Blank) {
             advance(FirstNonspace - Offset, false);
@@ -359,13 +359,13 @@ struct Parser {
           break;
         case BlockKind::CodeBlock:
           if (b.Fenced) {
-            if (Indent <= 3 && isClosingFence(restFrom(FirstNonspace), b.FenceChar, b.FenceLength)) {
+            if (Indent <= 3 && isClosingFence(restFrom(FirstNonspace), b.FenceChar, b.Code.FenceLength)) {
               b.EndLine = LineNumber;
               LastMatched = container;
               finalize(container, LineNumber + 1);
               return false;
             }
-            for (uint32_t i = b.FenceOffset; i > 0 && isSpaceOrTab(peek(Offset)); i--) advance(1, true);
+            for (uint32_t i = b.Code.FenceOffset; i > 0 && isSpaceOrTab(peek(Offset)); i--) advance(1, true);
             matched = true;
           } else if (Indent >= 4) {
             advance(4, true);
@@ -376,7 +376,7 @@ struct Parser {
           }
           break;
         case BlockKind::HtmlBlock:
-          matched = !(Blank && b.Level >= 6);
+          matched = !(Blank && b.HtmlCondition >= 6);
           break;
         case BlockKind::Paragraph:
         case BlockKind::Table:
@@ -440,15 +440,15 @@ struct Parser {
         Block& b = at(container);
         b.Fenced = true;
         b.FenceChar = c;
-        b.FenceLength = length;
-        b.FenceOffset = fenceOffset;
+        b.Code.FenceLength = length;
+        b.Code.FenceOffset = fenceOffset;
         size_t i = FirstNonspace + length;
         while (i < LineEnd && isSpaceOrTab(In[i])) i++;
         size_t e = LineEnd;
         while (e > i && isSpaceOrTab(In[e - 1])) e--;
-        b.InfoIndex = noInfo;
+        b.Code.InfoIndex = kNoInfo;
         if (e > i) {
-          b.InfoIndex = uint32_t(T.Infos.size());
+          b.Code.InfoIndex = uint32_t(T.Infos.size());
           T.Infos.push_back(InfoRange{i, e});
         }
         toLineEnd();
@@ -457,7 +457,7 @@ struct Parser {
                  (n = htmlBlockStart(rest, !inPara && !(maybeLazy && !allMatched))) > 0) {
         closeUnmatched();
         container = addChild(container, BlockKind::HtmlBlock);
-        at(container).Level = uint8_t(n);
+        at(container).HtmlCondition = uint8_t(n);
         break;
       } else if (!indented && kind == BlockKind::Paragraph && (n = setextLevel(rest)) > 0 &&
                  resolveRefs(container)) {
@@ -500,16 +500,16 @@ struct Parser {
           Block& list = at(container);
           list.Ordered = marker.Ordered;
           list.Marker = marker.Marker;
-          list.Start = marker.Start;
+          list.List.Start = marker.Start;
         }
         container = addChild(container, BlockKind::Item);
         Block& item = at(container);
         item.Ordered = marker.Ordered;
         item.Marker = marker.Marker;
-        item.MarkerOffset = markerOffset;
-        item.Padding = padding;
+        item.Item.MarkerOffset = markerOffset;
+        item.Item.Padding = padding;
       } else if (!indented && kind == BlockKind::Paragraph && allMatched &&
-                 tryTable(container, rest) != noBlock) {
+                 tryTable(container, rest) != kNoBlock) {
         // After the list item check: "- | -" under a header starts a list.
         container = Tip;
         break;
@@ -543,7 +543,7 @@ struct Parser {
       case BlockKind::HtmlBlock:
         addLine(container);
         b.EndLine = LineNumber;
-        if (b.Level <= 5 && htmlBlockEnds(b.Level, restFrom(Offset))) finalize(container, LineNumber + 1);
+        if (b.HtmlCondition <= 5 && htmlBlockEnds(b.HtmlCondition, restFrom(Offset))) finalize(container, LineNumber + 1);
         break;
       case BlockKind::Heading:
       case BlockKind::ThematicBreak:
@@ -554,8 +554,8 @@ struct Parser {
           // body's size, so that the output stays linear in it: past the bound the
           // table ends.
           // A line of no cells (a lone pipe) is no row either, and ends the table too.
-          size_t cells = std::min<size_t>(countCells(restFrom(Offset)), b.Columns);
-          size_t filler = b.Columns - cells;
+          size_t cells = std::min<size_t>(countCells(restFrom(Offset)), b.Table.Columns);
+          size_t filler = b.Table.Columns - cells;
           if (cells == 0 || FillerCells + filler > FillerLimit) {
             uint32_t parent = b.Parent;
             finalize(container, LineNumber);
@@ -587,12 +587,12 @@ struct Parser {
   // The columns that the open blocks take from a blank line that continues them all.
   size_t containerColumns() {
     size_t sum = 0;
-    for (uint32_t b = at(0).LastChild; b != noBlock && at(b).Open; b = at(b).LastChild) {
+    for (uint32_t b = at(0).LastChild; b != kNoBlock && at(b).Open; b = at(b).LastChild) {
       const Block& x = at(b);
       if (x.Kind == BlockKind::Item) {
-        sum += x.MarkerOffset + x.Padding;
+        sum += x.Item.MarkerOffset + x.Item.Padding;
       } else if (x.Kind == BlockKind::CodeBlock) {
-        sum += x.Fenced ? x.FenceOffset : 4;
+        sum += x.Fenced ? x.Code.FenceOffset : 4;
       }
     }
     return sum;
@@ -603,18 +603,18 @@ struct Parser {
   // is still open (only the last can be), whose nodes and lines lie above theirs.
   void flushClosed() {
     uint32_t c = at(0).FirstChild;
-    if (c == noBlock || at(c).Open) return;
-    while (c != noBlock && !at(c).Open) {
+    if (c == kNoBlock || at(c).Open) return;
+    while (c != kNoBlock && !at(c).Open) {
       uint32_t next = at(c).Next;
       // A closed block's descendants were all made after it and before its next sibling.
-      if (Definitions > 0) dropDefinitions(c, next != noBlock ? next : T.Blocks.size());
+      if (Definitions > 0) dropDefinitions(c, next != kNoBlock ? next : T.Blocks.size());
       if (Stream->Write) Stream->Write(Stream->Context, T, c);
       c = next;
     }
     Block& doc = at(0);
-    if (c == noBlock) {
+    if (c == kNoBlock) {
       T.Blocks.resize(1);
-      doc.FirstChild = doc.LastChild = noBlock;
+      doc.FirstChild = doc.LastChild = kNoBlock;
       T.Lines.clear();
       T.Aligns.clear();
       T.Infos.clear();
@@ -641,11 +641,11 @@ struct Parser {
     bool rawBlank = isBlankText(restFrom(LineStart));
     bool afterBlank = PrevBlank;
     PrevBlank = rawBlank;
-    if (!rawBlank) BlankRunColumns = noColumns;
+    if (!rawBlank) BlankRunColumns = kNoColumns;
     if (rawBlank && afterBlank) {
       Block& tip = at(Tip);
       if (tip.Kind != BlockKind::CodeBlock && tip.Kind != BlockKind::HtmlBlock) return;
-      if (BlankRunColumns == noColumns) BlankRunColumns = containerColumns();
+      if (BlankRunColumns == kNoColumns) BlankRunColumns = containerColumns();
       advance(BlankRunColumns, true);
       addLine(Tip);
       if (tip.Kind == BlockKind::HtmlBlock || tip.Fenced) tip.EndLine = uint32_t(LineNumber);
@@ -687,7 +687,7 @@ void parseBlocks(std::string_view input, BlockTree& tree, BlockScratch& scratch,
   }
   Parser p{input, tree, scratch};
   p.Stream = stream;
-  p.FillerLimit = std::max<size_t>(tableFillerFloor, tableFillerPerByte * input.size());
+  p.FillerLimit = std::max<size_t>(kTableFillerFloor, kTableFillerPerByte * input.size());
   const char* data = input.data();
   // The next line feed and the next carriage return at or after pos, found by one scan
   // each over the input as pos passes them.

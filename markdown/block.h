@@ -29,8 +29,8 @@ enum class BlockKind : uint8_t {
   Definitions,
 };
 
-constexpr uint32_t noBlock = UINT32_MAX;
-constexpr uint32_t noInfo = UINT32_MAX;
+constexpr uint32_t kNoBlock = UINT32_MAX;
+constexpr uint32_t kNoInfo = UINT32_MAX;
 
 // One source line of a leaf: input bytes [Start, End) without the line ending, preceded by
 // Spaces columns of a tab that a container prefix consumed only in part.
@@ -48,23 +48,45 @@ struct InfoRange {
   size_t End = 0;
 };
 
+// The fields of one kind of block each. They share their room in Block (a node of one
+// kind never reads another's), and are set when the block is made.
+struct ListFields {
+  int32_t Start;  // an ordered list's first number (at most nine digits)
+};
+struct ItemFields {
+  uint32_t MarkerOffset;  // columns before the marker
+  uint32_t Padding;       // the marker and the spaces after it: the content's indent beyond it
+};
+struct CodeFields {
+  uint32_t FenceLength;  // fenced blocks, as the three below
+  uint32_t FenceOffset;  // the opening fence's indent, taken from each line
+  // The info string, BlockTree::Infos[InfoIndex], or kNoInfo: few blocks have one, and two
+  // byte offsets in every node would widen the arena.
+  uint32_t InfoIndex;
+};
+struct TableFields {
+  uint32_t AlignFirst;  // the Columns alignments start at BlockTree::Aligns[AlignFirst]
+  uint32_t Columns;
+};
+
 // Line numbers and line indices are 32-bit: a body has far fewer than 2^32 lines (the
 // Lines array alone would not fit in memory), and the node stays small.
 struct Block {
   BlockKind Kind = BlockKind::Document;
-  char Marker = 0;     // lists and items: bullet character or ordered delimiter
-  uint8_t Level = 0;   // headings; also the HTML block condition (1 to 7)
-  char FenceChar = 0;  // code blocks
+  char Marker = 0;           // lists and items: bullet character or ordered delimiter
+  uint8_t Level = 0;         // headings
+  uint8_t HtmlCondition = 0; // HTML blocks: which of the seven kinds of start began it
+  char FenceChar = 0;        // code blocks
   bool Open : 1 = true;
   bool Ordered : 1 = false;  // lists and items
   bool Tight : 1 = true;     // lists
   bool Setext : 1 = false;   // headings
   bool Fenced : 1 = false;   // code blocks
 
-  uint32_t Parent = noBlock;
-  uint32_t FirstChild = noBlock;
-  uint32_t LastChild = noBlock;
-  uint32_t Next = noBlock;
+  uint32_t Parent = kNoBlock;
+  uint32_t FirstChild = kNoBlock;
+  uint32_t LastChild = kNoBlock;
+  uint32_t Next = kNoBlock;
   uint32_t StartLine = 0;  // number of the source line that opened the block
   uint32_t EndLine = 0;    // number of its last line that is not a trailing blank line
 
@@ -72,24 +94,11 @@ struct Block {
   uint32_t FirstLine = 0;
   uint32_t LineCount = 0;
 
-  // Fields of one kind each, sharing three slots: Start is a list's, MarkerOffset and
-  // Padding an item's, the Fence fields and InfoIndex a code block's, AlignFirst and
-  // Columns a table's. Each is read only on a block of its kind, set when it is made.
   union {
-    int32_t Start = 1;  // an ordered list's first number (at most nine digits)
-    uint32_t FenceLength;
-    uint32_t AlignFirst;  // a table's Columns alignments start at BlockTree::Aligns[AlignFirst]
-  };
-  union {
-    uint32_t MarkerOffset = 0;
-    uint32_t FenceOffset;
-    uint32_t Columns;
-  };
-  union {
-    uint32_t Padding = 0;
-    // A fenced block's info string, BlockTree::Infos[InfoIndex], or noInfo: few blocks
-    // have one, and two byte offsets in every node would widen the arena.
-    uint32_t InfoIndex;
+    CodeFields Code{};
+    ListFields List;
+    ItemFields Item;
+    TableFields Table;
   };
 };
 
@@ -111,12 +120,12 @@ struct BlockScratch {
   LinkRef Ref;
 };
 
-// A document's short table rows are filled with at most tableFillerPerByte empty cells
-// per byte of the body, and at least tableFillerFloor in all: far more than a real table
+// A document's short table rows are filled with at most kTableFillerPerByte empty cells
+// per byte of the body, and at least kTableFillerFloor in all: far more than a real table
 // needs, but the output stays linear in the body. A row that would pass the bound ends
 // its table and starts a paragraph.
-constexpr size_t tableFillerFloor = 65536;
-constexpr size_t tableFillerPerByte = 16;
+constexpr size_t kTableFillerFloor = 65536;
+constexpr size_t kTableFillerPerByte = 16;
 
 // A large body is parsed as a stream: each block of the document's top level is handed to
 // Write once it is closed and then dropped, so that the tree holds about one top-level

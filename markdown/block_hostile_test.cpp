@@ -33,39 +33,39 @@ struct HostileCase {
   std::function<void(const std::string& html)> Check;
 };
 
-constexpr size_t n = 100000;
+constexpr size_t kCount = 100000;
 
 TEST(BlockHostile, ConvertsInLinearTime) {
   const HostileCase cases[] = {
-      {"nested block quotes", [] { return repeat(">", n) + " a\n"; },
+      {"nested block quotes", [] { return repeat(">", kCount) + " a\n"; },
        [](const std::string& h) {
-         EXPECT_EQ(occurrences(h, "<blockquote>\n"), n);
-         EXPECT_TRUE(h.ends_with("<p>a</p>\n" + repeat("</blockquote>\n", n)));
+         EXPECT_EQ(occurrences(h, "<blockquote>\n"), kCount);
+         EXPECT_TRUE(h.ends_with("<p>a</p>\n" + repeat("</blockquote>\n", kCount)));
        }},
-      {"nested block quotes with lazy lines", [] { return repeat("> ", n) + "a\n" + repeat("b\n", n); },
-       [](const std::string& h) { EXPECT_EQ(occurrences(h, "</blockquote>\n"), n); }},
-      {"nested bullet list items", [] { return repeat("- ", n) + "a\n"; },
+      {"nested block quotes with lazy lines", [] { return repeat("> ", kCount) + "a\n" + repeat("b\n", kCount); },
+       [](const std::string& h) { EXPECT_EQ(occurrences(h, "</blockquote>\n"), kCount); }},
+      {"nested bullet list items", [] { return repeat("- ", kCount) + "a\n"; },
        [](const std::string& h) {
-         EXPECT_EQ(occurrences(h, "<li>"), n);
-         EXPECT_TRUE(h.ends_with("<li>a</li>\n" + repeat("</ul>\n</li>\n", n - 1) + "</ul>\n"));
+         EXPECT_EQ(occurrences(h, "<li>"), kCount);
+         EXPECT_TRUE(h.ends_with("<li>a</li>\n" + repeat("</ul>\n</li>\n", kCount - 1) + "</ul>\n"));
        }},
-      {"nested ordered list items", [] { return repeat("1. ", n) + "a\n"; },
-       [](const std::string& h) { EXPECT_EQ(occurrences(h, "<ol>\n"), n); }},
-      {"nested quotes and items", [] { return repeat("> - ", n / 2) + "a\n"; },
-       [](const std::string& h) { EXPECT_EQ(occurrences(h, "<blockquote>"), n / 2); }},
-      {"many sibling items", [] { return repeat("- a\n", n); },
-       [](const std::string& h) { EXPECT_EQ(occurrences(h, "<li>a</li>"), n); }},
-      {"many loose items", [] { return repeat("- a\n\n", n); },
-       [](const std::string& h) { EXPECT_EQ(occurrences(h, "<p>a</p>"), n); }},
-      {"table with many rows", [] { return "| a | b |\n|:-|-:|\n" + repeat("| x | y |\n", n); },
-       [](const std::string& h) { EXPECT_EQ(occurrences(h, "<td style=\"text-align:right\">y</td>"), n); }},
+      {"nested ordered list items", [] { return repeat("1. ", kCount) + "a\n"; },
+       [](const std::string& h) { EXPECT_EQ(occurrences(h, "<ol>\n"), kCount); }},
+      {"nested quotes and items", [] { return repeat("> - ", kCount / 2) + "a\n"; },
+       [](const std::string& h) { EXPECT_EQ(occurrences(h, "<blockquote>"), kCount / 2); }},
+      {"many sibling items", [] { return repeat("- a\n", kCount); },
+       [](const std::string& h) { EXPECT_EQ(occurrences(h, "<li>a</li>"), kCount); }},
+      {"many loose items", [] { return repeat("- a\n\n", kCount); },
+       [](const std::string& h) { EXPECT_EQ(occurrences(h, "<p>a</p>"), kCount); }},
+      {"table with many rows", [] { return "| a | b |\n|:-|-:|\n" + repeat("| x | y |\n", kCount); },
+       [](const std::string& h) { EXPECT_EQ(occurrences(h, "<td style=\"text-align:right\">y</td>"), kCount); }},
       {"table with many columns",
-       [] { return "|" + repeat(" a |", n) + "\n|" + repeat("-|", n) + "\n|" + repeat(" b |", n) + "\n"; },
+       [] { return "|" + repeat(" a |", kCount) + "\n|" + repeat("-|", kCount) + "\n|" + repeat(" b |", kCount) + "\n"; },
        [](const std::string& h) {
-         EXPECT_EQ(occurrences(h, "<th>a</th>"), n);
-         EXPECT_EQ(occurrences(h, "<td>b</td>"), n);
+         EXPECT_EQ(occurrences(h, "<th>a</th>"), kCount);
+         EXPECT_EQ(occurrences(h, "<td>b</td>"), kCount);
        }},
-      {"lines of pipes that are no table", [] { return repeat("a | b\n", n); },
+      {"lines of pipes that are no table", [] { return repeat("a | b\n", kCount); },
        [](const std::string& h) { EXPECT_EQ(occurrences(h, "<table>"), 0u); }},
       {"very long lines", [] { return repeat(repeat("word ", 20000) + "\n\n", 40); },
        [](const std::string& h) { EXPECT_EQ(occurrences(h, "<p>"), 40u); }},
@@ -74,41 +74,41 @@ TEST(BlockHostile, ConvertsInLinearTime) {
       {"thousands of definitions",
        [] {
          std::string s;
-         for (size_t i = 0; i < n; i++) s += "[l" + std::to_string(i) + "]: /u" + std::to_string(i) + "\n";
-         for (size_t i = 0; i < n; i += 1000) s += "[l" + std::to_string(i) + "]\n";
+         for (size_t i = 0; i < kCount; i++) s += "[l" + std::to_string(i) + "]: /u" + std::to_string(i) + "\n";
+         for (size_t i = 0; i < kCount; i += 1000) s += "[l" + std::to_string(i) + "]\n";
          return s;
        },
-       [](const std::string& h) { EXPECT_EQ(occurrences(h, "<a href=\"/u"), n / 1000); }},
-      {"one definition repeated", [] { return repeat("[a]: /u\n", n) + "[a]\n"; },
+       [](const std::string& h) { EXPECT_EQ(occurrences(h, "<a href=\"/u"), kCount / 1000); }},
+      {"one definition repeated", [] { return repeat("[a]: /u\n", kCount) + "[a]\n"; },
        [](const std::string& h) { EXPECT_EQ(h, "<p><a href=\"/u\">a</a></p>\n"); }},
-      {"definition-like paragraph lines", [] { return "[a]: /u\n" + repeat("[b] x\n", n) + "===\n"; },
+      {"definition-like paragraph lines", [] { return "[a]: /u\n" + repeat("[b] x\n", kCount) + "===\n"; },
        [](const std::string& h) { EXPECT_TRUE(h.starts_with("<h1 id=\"b-x\">")); }},
-      {"many equal headings", [] { return repeat("# x\n", n); },
-       [](const std::string& h) { EXPECT_TRUE(h.ends_with("<h1 id=\"x-" + std::to_string(n - 1) + "\">x</h1>\n")); }},
-      {"unclosed fence", [] { return "```\n" + repeat("code\n", n); },
-       [](const std::string& h) { EXPECT_EQ(occurrences(h, "code\n"), n); }},
-      {"many HTML blocks", [] { return repeat("<div>\n\n", n); },
-       [](const std::string& h) { EXPECT_EQ(h, repeat("<div>\n", n)); }},
-      {"many unclosed comments", [] { return "<!--\n" + repeat("<!-- a\n", n); },
-       [](const std::string& h) { EXPECT_EQ(occurrences(h, "<!--"), n + 1); }},
+      {"many equal headings", [] { return repeat("# x\n", kCount); },
+       [](const std::string& h) { EXPECT_TRUE(h.ends_with("<h1 id=\"x-" + std::to_string(kCount - 1) + "\">x</h1>\n")); }},
+      {"unclosed fence", [] { return "```\n" + repeat("code\n", kCount); },
+       [](const std::string& h) { EXPECT_EQ(occurrences(h, "code\n"), kCount); }},
+      {"many HTML blocks", [] { return repeat("<div>\n\n", kCount); },
+       [](const std::string& h) { EXPECT_EQ(h, repeat("<div>\n", kCount)); }},
+      {"many unclosed comments", [] { return "<!--\n" + repeat("<!-- a\n", kCount); },
+       [](const std::string& h) { EXPECT_EQ(occurrences(h, "<!--"), kCount + 1); }},
       {"deep list then blank lines and indented code",
-       [] { return repeat("- ", n) + "a\n\n" + repeat(" ", 2 * n + 4) + "code\n" + repeat("\n", n) + "b\n"; },
+       [] { return repeat("- ", kCount) + "a\n\n" + repeat(" ", 2 * kCount + 4) + "code\n" + repeat("\n", kCount) + "b\n"; },
        [](const std::string& h) { EXPECT_NE(h.find("<pre><code>code\n</code></pre>\n"), std::string::npos); }},
       {"deep list then white space lines in code",
        [] {
-         std::string pad(2 * n + 4, ' ');
-         return repeat("- ", n) + "a\n\n" + pad + "x\n" + repeat("  \t\n", n) + pad + "y\n";
+         std::string pad(2 * kCount + 4, ' ');
+         return repeat("- ", kCount) + "a\n\n" + pad + "x\n" + repeat("  \t\n", kCount) + pad + "y\n";
        },
-       [](const std::string& h) { EXPECT_NE(h.find("<pre><code>x\n" + repeat("\n", n) + "y\n</code></pre>\n"), std::string::npos); }},
+       [](const std::string& h) { EXPECT_NE(h.find("<pre><code>x\n" + repeat("\n", kCount) + "y\n</code></pre>\n"), std::string::npos); }},
       {"deep list then blank lines in a fence",
        [] {
-         std::string pad(2 * n, ' ');
-         return repeat("- ", n) + "```\n" + pad + "x\n" + repeat("\n", n) + pad + "y\n" + pad + "```\n";
+         std::string pad(2 * kCount, ' ');
+         return repeat("- ", kCount) + "```\n" + pad + "x\n" + repeat("\n", kCount) + pad + "y\n" + pad + "```\n";
        },
-       [](const std::string& h) { EXPECT_NE(h.find("<pre><code>x\n" + repeat("\n", n) + "y\n</code></pre>\n"), std::string::npos); }},
-      {"many setext headings", [] { return repeat("a\n=\n", n); },
-       [](const std::string& h) { EXPECT_EQ(occurrences(h, "</h1>"), n); }},
-      {"deep list then blank lines", [] { return repeat("- ", n) + "a\n" + repeat("\n", n) + "b\n"; },
+       [](const std::string& h) { EXPECT_NE(h.find("<pre><code>x\n" + repeat("\n", kCount) + "y\n</code></pre>\n"), std::string::npos); }},
+      {"many setext headings", [] { return repeat("a\n=\n", kCount); },
+       [](const std::string& h) { EXPECT_EQ(occurrences(h, "</h1>"), kCount); }},
+      {"deep list then blank lines", [] { return repeat("- ", kCount) + "a\n" + repeat("\n", kCount) + "b\n"; },
        [](const std::string& h) { EXPECT_TRUE(h.ends_with("<p>b</p>\n")); }},
   };
   for (const HostileCase& c : cases) {

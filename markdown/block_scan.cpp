@@ -29,7 +29,7 @@ bool containsFolded(std::string_view s, std::string_view word) {
 }
 
 // The block tag names of the sixth condition, sorted.
-constexpr std::array<std::string_view, 63> blockTagNames = {
+constexpr std::array<std::string_view, 63> kBlockTagNames = {
     "address", "article", "aside", "base", "basefont", "blockquote", "body", "caption",
     "center", "col", "colgroup", "dd", "details", "dialog", "dir", "div", "dl", "dt",
     "fieldset", "figcaption", "figure", "footer", "form", "frame", "frameset", "h1", "h2",
@@ -42,7 +42,7 @@ bool isBlockTagName(std::string_view name) {
   if (name.size() > 10) return false;
   char buf[10];
   for (size_t i = 0; i < name.size(); i++) buf[i] = asciiLower(name[i]);
-  return std::binary_search(blockTagNames.begin(), blockTagNames.end(),
+  return std::binary_search(kBlockTagNames.begin(), kBlockTagNames.end(),
                             std::string_view(buf, name.size()));
 }
 

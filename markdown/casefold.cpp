@@ -14,7 +14,7 @@ struct FoldRow {
   uint32_t To[3];  // unused slots are 0
 };
 
-constexpr FoldRow foldRows[] = {
+constexpr FoldRow kFoldRows[] = {
 #include "markdown/casefold_table.inc"
 };
 
@@ -22,7 +22,7 @@ struct PunctRange {
   uint32_t First, Last;
 };
 
-constexpr PunctRange punctRanges[] = {
+constexpr PunctRange kPunctRanges[] = {
 #include "markdown/casefold_punct.inc"
 };
 
@@ -33,9 +33,9 @@ void appendCaseFolded(std::string& out, uint32_t cp) {
     out.push_back(static_cast<char>(cp >= 'A' && cp <= 'Z' ? cp + 32 : cp));
     return;
   }
-  const FoldRow* end = foldRows + std::size(foldRows);
+  const FoldRow* end = kFoldRows + std::size(kFoldRows);
   const FoldRow* row =
-      std::lower_bound(foldRows, end, cp, [](const FoldRow& r, uint32_t v) { return r.From < v; });
+      std::lower_bound(kFoldRows, end, cp, [](const FoldRow& r, uint32_t v) { return r.From < v; });
   if (row == end || row->From != cp) {
     appendUtf8(out, cp);
     return;
@@ -46,8 +46,8 @@ void appendCaseFolded(std::string& out, uint32_t cp) {
 }
 
 bool isUnicodePunctuation(uint32_t cp) {
-  const PunctRange* end = punctRanges + std::size(punctRanges);
-  const PunctRange* r = std::lower_bound(punctRanges, end, cp,
+  const PunctRange* end = kPunctRanges + std::size(kPunctRanges);
+  const PunctRange* r = std::lower_bound(kPunctRanges, end, cp,
                                          [](const PunctRange& p, uint32_t v) { return p.Last < v; });
   return r != end && r->First <= cp;
 }

@@ -16,7 +16,7 @@ namespace {
 // tree of a huge page (up to two or three bytes for each of its bytes) does not add to its
 // text and HTML. Smaller bodies are parsed whole and then written: one pass over the lines
 // where a stream with definitions after their uses takes two.
-constexpr size_t streamFrom = size_t{64} << 20;
+constexpr size_t kStreamFrom = size_t{64} << 20;
 
 }  // namespace
 
@@ -117,7 +117,7 @@ Error convertWay(Converter& md, std::string_view body, std::string& out, Convert
     // of it or more: room for a quarter, so that a huge page's notes do not hold their old
     // and new buffer at once while they grow. Room not written to costs no memory.
     if (notes) notes->Text.reserve(input.size() / 4);
-    if (way == ConvertWay::Stream || (way == ConvertWay::BySize && input.size() >= streamFrom)) {
+    if (way == ConvertWay::Stream || (way == ConvertWay::BySize && input.size() >= kStreamFrom)) {
       convertStreaming(st, input, out);
     } else {
       parseBlocks(input, st.Tree, st.Blocks);

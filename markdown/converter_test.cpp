@@ -271,7 +271,7 @@ TEST(Converter, TableFillerCellsAreBounded) {
   const size_t columns = 2000;
   std::string body = tableOfShortRows(columns, 2000);
   std::string html = toHtml(body);
-  size_t bound = std::max(tableFillerFloor, tableFillerPerByte * body.size());
+  size_t bound = std::max(kTableFillerFloor, kTableFillerPerByte * body.size());
   size_t filler = occurrences(html, "<td></td>\n");
   EXPECT_LE(filler, bound);
   EXPECT_GT(filler, bound - columns);

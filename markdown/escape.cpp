@@ -11,7 +11,7 @@ namespace markdown {
 namespace {
 
 // 1: the byte passes a destination unchanged.
-constexpr std::array<uint8_t, 256> urlSafe = [] {
+constexpr std::array<uint8_t, 256> kUrlSafe = [] {
   std::array<uint8_t, 256> t{};
   for (int c = '0'; c <= '9'; c++) t[c] = 1;
   for (int c = 'a'; c <= 'z'; c++) t[c] = 1;
@@ -80,10 +80,10 @@ void appendUnescapedHtml(std::string& out, std::string_view text, std::string& r
 }
 
 void appendEncodedUrl(std::string& out, std::string_view url) {
-  static const char hex[] = "0123456789ABCDEF";
+  static const char kHexDigits[] = "0123456789ABCDEF";
   for (size_t i = 0; i < url.size(); i++) {
     unsigned char c = static_cast<unsigned char>(url[i]);
-    if (urlSafe[c]) {
+    if (kUrlSafe[c]) {
       if (c == '&') {
         out.append("&amp;");
       } else {
@@ -99,8 +99,8 @@ void appendEncodedUrl(std::string& out, std::string_view url) {
       out.append("%EF%BF%BD");
     } else {
       out.push_back('%');
-      out.push_back(hex[c >> 4]);
-      out.push_back(hex[c & 15]);
+      out.push_back(kHexDigits[c >> 4]);
+      out.push_back(kHexDigits[c & 15]);
     }
   }
 }

@@ -57,7 +57,7 @@ struct Writer {
   std::string_view lineText(const BlockLine& l) const { return In.substr(l.Start, l.End - l.Start); }
 
   bool inTightList(const Block& b) const {
-    if (b.Parent == noBlock) return false;
+    if (b.Parent == kNoBlock) return false;
     const Block& p = at(b.Parent);
     return p.Kind == BlockKind::Item && at(p.Parent).Tight;
   }
@@ -84,7 +84,7 @@ struct Writer {
     renderInlines(text, T.Refs, S.Inline, Out, S.Notes, leafLine(b));
     if (!tight) {
       Out += "</p>\n"sv;
-    } else if (b.Next != noBlock) {
+    } else if (b.Next != kNoBlock) {
       Out.push_back('\n');
     }
   }
@@ -110,8 +110,8 @@ struct Writer {
 
   void writeCode(const Block& b) {
     Out += "<pre><code"sv;
-    if (b.Fenced && b.InfoIndex != noInfo) {
-      const InfoRange& info = T.Infos[b.InfoIndex];
+    if (b.Fenced && b.Code.InfoIndex != kNoInfo) {
+      const InfoRange& info = T.Infos[b.Code.InfoIndex];
       S.Info.clear();
       appendUnescapedHtml(S.Info, In.substr(info.Start, info.End - info.Start), S.Resolved);
       size_t word = 0;
@@ -182,12 +182,12 @@ struct Writer {
 
   void writeRow(const Block& b, const BlockLine& line, std::string_view tag) {
     // Room for the filler cells; each cell's inlines ask for their own.
-    reserveOutput(Out, roomFor(b.Columns * "<td></td>\n"sv.size()));
+    reserveOutput(Out, roomFor(b.Table.Columns * "<td></td>\n"sv.size()));
     Out += "<tr>\n"sv;
-    const Align* aligns = T.Aligns.data() + b.AlignFirst;
+    const Align* aligns = T.Aligns.data() + b.Table.AlignFirst;
     const uint32_t lineNo = S.Notes ? lineOf(line.Start) : 0;
     size_t n = 0;
-    forEachCell(lineText(line), b.Columns, S.Cell, [&](std::string_view cell) {
+    forEachCell(lineText(line), b.Table.Columns, S.Cell, [&](std::string_view cell) {
       cellOpen(tag, aligns[n]);
       renderInlines(cell, T.Refs, S.Inline, Out, S.Notes, lineNo);
       Out += "</"sv;
@@ -195,7 +195,7 @@ struct Writer {
       Out += ">\n"sv;
       n++;
     });
-    for (; n < b.Columns; n++) Out += "<td></td>\n"sv;
+    for (; n < b.Table.Columns; n++) Out += "<td></td>\n"sv;
     Out += "</tr>\n"sv;
   }
 
@@ -224,19 +224,19 @@ struct Writer {
       case BlockKind::List:
         if (!b.Ordered) {
           Out += "<ul>\n"sv;
-        } else if (b.Start == 1) {
+        } else if (b.List.Start == 1) {
           Out += "<ol>\n"sv;
         } else {
           Out += "<ol start=\""sv;
-          appendNumber(b.Start);
+          appendNumber(b.List.Start);
           Out += "\">\n"sv;
         }
         break;
       case BlockKind::Item: {
         Out += "<li>"sv;
-        bool tightFirst = b.FirstChild != noBlock && at(b.FirstChild).Kind == BlockKind::Paragraph &&
+        bool tightFirst = b.FirstChild != kNoBlock && at(b.FirstChild).Kind == BlockKind::Paragraph &&
                           at(b.Parent).Tight;
-        if (b.FirstChild != noBlock && !tightFirst) Out.push_back('\n');
+        if (b.FirstChild != kNoBlock && !tightFirst) Out.push_back('\n');
         break;
       }
       case BlockKind::Paragraph:
@@ -286,12 +286,12 @@ struct Writer {
     for (;;) {
       enter(n);
       const Block& b = at(n);
-      if (b.FirstChild != noBlock) {
+      if (b.FirstChild != kNoBlock) {
         n = b.FirstChild;
         continue;
       }
       leave(n);
-      while (n != top && at(n).Next == noBlock) {
+      while (n != top && at(n).Next == kNoBlock) {
         n = at(n).Parent;
         leave(n);
       }
@@ -301,7 +301,7 @@ struct Writer {
   }
 
   void run() {
-    for (uint32_t n = at(0).FirstChild; n != noBlock; n = at(n).Next) runSubtree(n);
+    for (uint32_t n = at(0).FirstChild; n != kNoBlock; n = at(n).Next) runSubtree(n);
   }
 };
 

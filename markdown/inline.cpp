@@ -26,10 +26,10 @@ namespace markdown {
 namespace {
 
 struct Delimiter {
-  size_t Run;  // index into runs
+  size_t Run;  // index into InlineItems::Runs
   int64_t Prev, Next;
   size_t OrigLen;
-  char C;
+  char Char;
   bool CanOpen, CanClose;
 };
 
@@ -102,25 +102,25 @@ bool isUnicodeSpace(uint32_t cp) {
 
 bool isPunct(uint32_t cp) { return cp < 0x80 ? isAsciiPunct(static_cast<unsigned char>(cp)) : isUnicodePunctuation(cp); }
 
-constexpr uint32_t lineStart = '\n';  // the edges of the text count as white space
-constexpr uint32_t plainChar = 'a';   // an invalid byte counts as neither space nor punctuation
+constexpr uint32_t kLineStart = '\n';  // the edges of the text count as white space
+constexpr uint32_t kPlainChar = 'a';   // an invalid byte counts as neither space nor punctuation
 
 uint32_t codePointBefore(std::string_view text, size_t pos) {
-  if (pos == 0) return lineStart;
+  if (pos == 0) return kLineStart;
   unsigned char last = static_cast<unsigned char>(text[pos - 1]);
   if (last < 0x80) return last;
   size_t j = pos - 1;
   while (j > 0 && pos - j < 4 && (static_cast<unsigned char>(text[j]) & 0xC0) == 0x80) j--;
   Utf8Char ch = decodeUtf8(text, j);
-  return ch.Valid && j + ch.Length == pos ? ch.CodePoint : plainChar;
+  return ch.Valid && j + ch.Length == pos ? ch.CodePoint : kPlainChar;
 }
 
 uint32_t codePointAt(std::string_view text, size_t pos) {
-  if (pos >= text.size()) return lineStart;
+  if (pos >= text.size()) return kLineStart;
   unsigned char c = static_cast<unsigned char>(text[pos]);
   if (c < 0x80) return c;
   Utf8Char ch = decodeUtf8(text, pos);
-  return ch.Valid ? ch.CodePoint : plainChar;
+  return ch.Valid ? ch.CodePoint : kPlainChar;
 }
 
 struct Parser {
@@ -220,13 +220,13 @@ struct Parser {
   }
 
   static size_t bottomKey(const Delimiter& d) {
-    if (d.C == '~') return 12 + d.OrigLen - 1;
-    return (d.C == '_' ? 6 : 0) + (d.CanOpen ? 3 : 0) + d.OrigLen % 3;
+    if (d.Char == '~') return 12 + d.OrigLen - 1;
+    return (d.Char == '_' ? 6 : 0) + (d.CanOpen ? 3 : 0) + d.OrigLen % 3;
   }
 
   static bool canPair(const Delimiter& opener, const Delimiter& closer) {
-    if (opener.C != closer.C || !opener.CanOpen) return false;
-    if (closer.C == '~') return opener.OrigLen == closer.OrigLen;
+    if (opener.Char != closer.Char || !opener.CanOpen) return false;
+    if (closer.Char == '~') return opener.OrigLen == closer.OrigLen;
     if ((opener.CanClose || closer.CanOpen) && (opener.OrigLen + closer.OrigLen) % 3 == 0 &&
         !(opener.OrigLen % 3 == 0 && closer.OrigLen % 3 == 0))
       return false;
@@ -253,7 +253,7 @@ struct Parser {
         DelimRun& ci = Piece.Runs[closer.Run];
         size_t use;
         EmphasisTag t;
-        if (closer.C == '~') {
+        if (closer.Char == '~') {
           use = ci.Count;
           t = EmphasisTag::Del;
         } else {

@@ -12,8 +12,8 @@
 namespace markdown {
 namespace {
 
-constexpr int maxParenDepth = 32;
-constexpr size_t maxLabelChars = 999;
+constexpr int kMaxParenDepth = 32;
+constexpr size_t kMaxLabelChars = 999;
 
 bool isEscapable(std::string_view text, size_t i) {
   return text[i] == '\\' && i + 1 < text.size() && isAsciiPunct(static_cast<unsigned char>(text[i + 1]));
@@ -59,7 +59,7 @@ size_t scanLinkDestination(std::string_view text, size_t pos, std::string_view& 
     if (isEscapable(text, i)) {
       i += 2;
     } else if (c == '(') {
-      if (++depth > maxParenDepth) return kNoMatch;
+      if (++depth > kMaxParenDepth) return kNoMatch;
       i++;
     } else if (c == ')') {
       if (depth == 0) break;
@@ -107,7 +107,7 @@ size_t scanLinkLabel(std::string_view text, size_t pos, std::string_view& raw) {
       return i + 1;
     }
     if (c == '[') return kNoMatch;
-    if ((c & 0xC0) != 0x80 && ++chars > maxLabelChars) return kNoMatch;
+    if ((c & 0xC0) != 0x80 && ++chars > kMaxLabelChars) return kNoMatch;
     if (isEscapable(text, i)) {
       chars++;
       i += 2;
@@ -175,13 +175,13 @@ size_t parseLinkRefDef(std::string_view text, std::string& label, LinkRef& ref) 
 namespace markdown {
 namespace {
 
-constexpr size_t missBits = size_t{1} << 20;  // 128 KiB
+constexpr size_t kMissBits = size_t{1} << 20;  // 128 KiB
 
 // Two bit positions from one hash.
 void missPositions(std::string_view label, size_t& a, size_t& b) {
   uint64_t h = std::hash<std::string_view>{}(label);
-  a = h & (missBits - 1);
-  b = (h >> 32) & (missBits - 1);
+  a = h & (kMissBits - 1);
+  b = (h >> 32) & (kMissBits - 1);
 }
 
 }  // namespace
@@ -192,7 +192,7 @@ void clearMisses(MissFilter& misses) {
 }
 
 void recordMiss(MissFilter& misses, std::string_view normalizedLabel) {
-  if (misses.Bits.empty()) misses.Bits.assign(missBits / 64, 0);
+  if (misses.Bits.empty()) misses.Bits.assign(kMissBits / 64, 0);
   size_t a, b;
   missPositions(normalizedLabel, a, b);
   misses.Bits[a / 64] |= uint64_t{1} << (a % 64);
