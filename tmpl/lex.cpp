@@ -7,7 +7,7 @@
 namespace tmpl {
 namespace {
 
-bool isTrimSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isTrimSpace(char c) { return isSpaceOrLineEnd(static_cast<unsigned char>(c)); }
 bool isIdentStart(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }

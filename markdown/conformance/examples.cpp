@@ -6,6 +6,8 @@
 #include <iterator>
 #include <regex>
 
+#include "base/ascii.h"
+
 namespace conformance {
 namespace {
 
@@ -205,7 +207,7 @@ std::string caseName(const Example& ex) {
   name.insert(0, name.size() < 4 ? 4 - name.size() : 0, '0');
   bool gap = true;
   for (char c : ex.Section) {
-    bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    bool word = isAsciiAlnum(static_cast<unsigned char>(c));
     if (word && gap) name += '_';
     if (word) name += c;
     gap = !word;
