@@ -117,7 +117,9 @@ MHD_Result onRequest(void* cls, MHD_Connection* c, const char* url, const char* 
     return queue(c, 405, r);
   }
   std::unique_lock<std::mutex> lock(shared.Mutex);
-  if (shared.Building && !shared.Stopping) {
+  // A build stopped with us may have left the tree half-written.
+  if (shared.Stopping) return queueText(c, 503, "docs-serve is stopping\n");
+  if (shared.Building) {
     // Answered when the build ends: the tree is never read half-written.
     shared.Waiting.push_back(c);
     MHD_suspend_connection(c);

@@ -432,14 +432,20 @@ TEST(DocsServe, SignalInTheMiddleOfABuildStopsAtOnceWithNoChildLeft) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "did not wait for the build";
     EXPECT_TRUE(processGone(build)) << sig;
   }
-  // And a later build, with the server up.
+  // And a later build, with the server up and a request waiting for the build: it is not
+  // answered from the half-written tree.
   SlowBuildProject p;
   Serve s(p.Program, p.Dir.path(), {"--port", "0"});
   ASSERT_TRUE(s.waitServing());
   p.Dir.write("content/slow", "");
   const pid_t build = p.waitBuildPid();
   ASSERT_GT(build, 0);
+  Response waited;
+  std::thread waiting([&] { waited = s.request("/page.txt"); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(s.stopWith(SIGINT), 0);
+  waiting.join();
+  EXPECT_TRUE(waited.Status == 503 || waited.Status == 0) << waited.Status << " " << waited.Body;
   EXPECT_TRUE(processGone(build));
 }
 
