@@ -132,10 +132,9 @@ struct InlineWriter {
     int imageDepth = 0;  // image descriptions open here; inside one: text only, no markup
     for (const InlineItem& it : piece.Items) {
       std::string_view src = Text.substr(std::min(it.Start, Text.size()), it.End - it.Start);
-      size_t bytes = src.size();
-      if (it.Kind == InlineKind::Decoded) bytes = it.End - it.Start;
-      if (it.Link != kNoIndex) bytes = dest(piece.Links[it.Link]).size() + title(piece.Links[it.Link]).size();
-      reserveOutput(Out, roomFor(bytes));
+      // Every item writes at most its range's bytes escaped, and tags, but for the
+      // destinations and titles of links and images, which ask for their own room.
+      reserveOutput(Out, roomFor(it.End - it.Start));
       switch (it.Kind) {
         case InlineKind::Bracket:
           if (Notes && it.Finding != kNoIndex) {
@@ -179,6 +178,7 @@ struct InlineWriter {
         case InlineKind::LinkOpen: {
           if (imageDepth) break;
           const LinkData& ld = piece.Links[it.Link];
+          reserveOutput(Out, roomFor(dest(ld).size() + title(ld).size()));
           Out.append("<a href=\""sv);
           const size_t href = Out.size();
           appendEncodedUrl(Out, dest(ld));
@@ -195,6 +195,7 @@ struct InlineWriter {
           break;
         case InlineKind::ImageOpen:
           if (imageDepth++ == 0) {
+            reserveOutput(Out, roomFor(dest(piece.Links[it.Link]).size()));
             Out.append("<img src=\""sv);
             const size_t at = Out.size();
             appendEncodedUrl(Out, dest(piece.Links[it.Link]));
@@ -205,6 +206,7 @@ struct InlineWriter {
         case InlineKind::ImageClose:
           if (--imageDepth == 0) {
             const LinkData& ld = piece.Links[it.Link];
+            reserveOutput(Out, roomFor(title(ld).size()));
             Out.push_back('"');
             if (hasTitle(ld)) {
               Out.append(" title=\""sv);

@@ -56,6 +56,7 @@ using OpenersBottom = std::array<int64_t, kBottomKeys>;
 // once; the remembered runs answer the rest).
 struct BacktickMemo {
   static constexpr size_t kShortRuns = 32;
+  bool Used = false;    // most leaves have no backtick: reset only what was used
   size_t Frontier = 0;  // the text before here has been scanned
   // The start of the last run of each length seen, plus one (0: none). A search may pass
   // runs seen before, so each keeps the greatest.
@@ -63,9 +64,11 @@ struct BacktickMemo {
   std::unordered_map<size_t, size_t> LastLong;
 
   void reset() {
+    if (!Used) return;
+    Used = false;
     Frontier = 0;
     LastShort.fill(0);
-    LastLong.clear();
+    if (!LastLong.empty()) LastLong.clear();
   }
   // Whether a run of len characters starts at or after pos and before the frontier.
   bool seenFrom(size_t len, size_t pos) const {
@@ -136,7 +139,11 @@ struct Parser {
   // The delimiters outside brackets before this index have had their emphasis resolved as
   // far as what follows them can change it; OpenersBottom is where that resolution stood.
   size_t SettledDelims = 0;
-  OpenersBottom Bottoms{};
+  OpenersBottom Bottoms = [] {
+    OpenersBottom none;
+    none.fill(-1);
+    return none;
+  }();
   BacktickMemo Backticks;
   HtmlScanMemo Html;
   size_t Pos = 0, TextStart = 0;
@@ -167,10 +174,13 @@ struct Parser {
     Piece.Links.clear();
     Piece.Findings.clear();
     Piece.Decoded.clear();
-    Delims.clear();
+    // Bottoms only move while delimiters are listed, and the list empties only here.
+    if (!Delims.empty()) {
+      Delims.clear();
+      Bottoms.fill(-1);
+    }
     DelimHead = DelimTop = -1;
     SettledDelims = 0;
-    Bottoms.fill(-1);
     PieceHandedOver = false;
   }
 
@@ -185,11 +195,7 @@ struct Parser {
   }
 
   void addItem(InlineKind k, size_t start = 0, size_t end = 0) {
-    InlineItem it;
-    it.Kind = k;
-    it.Start = start;
-    it.End = end;
-    Piece.Items.push_back(it);
+    Piece.Items.push_back(InlineItem{k, 0, kNoIndex, kNoIndex, kNoIndex, start, end});
   }
 
   // --- delimiter list ---
@@ -332,13 +338,8 @@ struct Parser {
       addText(pos, end);
       return end;
     }
-    InlineItem it;
-    it.Kind = InlineKind::Delim;
-    it.DelimChar = c;
-    it.Run = static_cast<uint32_t>(Piece.Runs.size());
-    it.Start = pos;
-    it.End = end;
-    Piece.Items.push_back(it);
+    Piece.Items.push_back(
+        InlineItem{InlineKind::Delim, c, static_cast<uint32_t>(Piece.Runs.size()), kNoIndex, kNoIndex, pos, end});
     DelimRun run;
     run.Count = len;
     Piece.Runs.push_back(run);
@@ -357,6 +358,7 @@ struct Parser {
   // pos, which ends a backtick run or is a position no run covers.
   size_t findBacktickRun(size_t len, size_t pos) {
     BacktickMemo& memo = Backticks;
+    memo.Used = true;
     size_t i;
     if (memo.seenFrom(len, pos)) {
       i = pos;  // one lies between pos and the frontier: find the first
@@ -618,8 +620,8 @@ struct Parser {
 
   // Parses on to the end of the next final piece; false once the text is done.
   bool parsePiece() {
+    if (Done) return false;  // the next leaf's reset clears the last piece
     if (PieceHandedOver) clearPiece();
-    if (Done) return false;
     const size_t n = Text.size();
     size_t tried = Piece.Items.size();
     while (Pos < n) {
