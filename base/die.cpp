@@ -4,12 +4,23 @@
 
 #include <string>
 
+#include "base/printable.h"
 #include "base/sink.h"
+
+namespace {
+// One line of standard error, with the message's control bytes escaped: names in messages
+// come from the project and must not reach the terminal raw.
+void appendLine(std::string& text, std::string_view prefix, std::string_view message) {
+  text.append(prefix);
+  appendPrintable(text, message);
+  text.push_back('\n');
+}
+}  // namespace
 
 void die(std::string_view message) {
   std::string line;
   line.reserve(message.size() + 8);
-  line.append("error: ").append(message).push_back('\n');
+  appendLine(line, "error: ", message);
   // Nothing is left to tell about a standard error that cannot be written.
   (void)writeAll(2, "standard error", line);
   ::_exit(1);
@@ -18,12 +29,13 @@ void die(std::string_view message) {
 void warn(std::string_view message) {
   std::string line;
   line.reserve(message.size() + 7);
-  line.append("warn: ").append(message).push_back('\n');
+  appendLine(line, "warn: ", message);
+  // A warning that cannot be written (a reader that went away) is lost; the build goes on.
   (void)writeAll(2, "standard error", line);
 }
 
 void warnAll(const std::vector<std::string>& messages) {
   std::string text;
-  for (const std::string& m : messages) text.append("warn: ").append(m).push_back('\n');
+  for (const std::string& m : messages) appendLine(text, "warn: ", m);
   if (!text.empty()) (void)writeAll(2, "standard error", text);
 }

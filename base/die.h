@@ -4,7 +4,9 @@
 #include <vector>
 
 // Writes "error: " + message + a line feed to standard error and ends the process with
-// status 1 at once. Open files are left to the operating system.
+// status 1 at once. Open files are left to the operating system. In this and the warnings
+// below, the message's control bytes are written escaped (appendPrintable, base/printable.h),
+// and a standard error that cannot be written is no failure of the run.
 [[noreturn]] void die(std::string_view message);
 
 // Writes "warn: " + message + a line feed to standard error.

@@ -7,9 +7,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
+#include "base/out_of_memory.h"
 #include "base/path.h"
+
+namespace {
+// Files from this size up are read only after a trial allocation of their size.
+constexpr uint64_t kProbeSize = uint64_t{1} << 26;
+}  // namespace
 
 std::string errnoText(int errnum) {
   char buf[256];
@@ -74,7 +81,16 @@ Error readFile(const std::string& path, std::string& out) {
     ::close(fd);
     return makeError("read " + path + ": not a regular file");
   }
-  if (known && S_ISREG(st.st_mode) && st.st_size > 0) out.reserve(out.size() + static_cast<size_t>(st.st_size));
+  if (known && S_ISREG(st.st_mode) && st.st_size > 0) {
+    // The whole file is held: one that cannot be (a sparse file of terabytes) is an error
+    // of its own, not the end of the run.
+    const auto size = static_cast<uint64_t>(st.st_size);
+    if (size > out.max_size() - out.size() || (size >= kProbeSize && !canAllocate(out.size() + size))) {
+      ::close(fd);
+      return makeError("read " + path + ": out of memory");
+    }
+    out.reserve(out.size() + static_cast<size_t>(size));
+  }
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
@@ -165,52 +181,6 @@ Error makeDirs(const std::string& path) {
     }
     if (slash == std::string::npos) break;
     pos = slash + 1;
-  }
-  return noError();
-}
-
-Error removeTree(const std::string& path) {
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT) return noError();
-    return fsError("lstat", path, errno);
-  }
-  if (!S_ISDIR(st.st_mode)) {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return fsError("unlink", path, errno);
-    return noError();
-  }
-  // Explicit stack: a directory is removed once everything below it is gone.
-  struct Frame {
-    std::string Path;
-    bool Expanded;
-  };
-  std::vector<Frame> stack{{path, false}};
-  std::vector<DirEntry> entries;
-  while (!stack.empty()) {
-    Frame& top = stack.back();
-    if (top.Expanded) {
-      if (::rmdir(top.Path.c_str()) != 0 && errno != ENOENT) return fsError("rmdir", top.Path, errno);
-      stack.pop_back();
-      continue;
-    }
-    top.Expanded = true;
-    std::string dir = top.Path;
-    if (Error err = readDirSorted(dir, entries)) {
-      // A directory that may not be listed can still be removed when it is empty.
-      if (::rmdir(dir.c_str()) == 0) {
-        stack.pop_back();
-        continue;
-      }
-      return err;
-    }
-    for (const DirEntry& e : entries) {
-      std::string child = dir + "/" + e.Name;
-      if (e.Kind == EntryKind::Directory) {
-        stack.push_back({child, false});
-      } else if (::unlink(child.c_str()) != 0 && errno != ENOENT) {
-        return fsError("unlink", child, errno);
-      }
-    }
   }
   return noError();
 }

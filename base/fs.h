@@ -41,9 +41,20 @@ Error readDirSorted(const std::string& path, std::vector<DirEntry>& out);
 // directory is no error. Errors: "mkdir PATH: ...".
 Error makeDirs(const std::string& path);
 
+// Whether to remove the directory at the top of a tree or only empty it.
+enum class TreeTop { Remove, Keep };
 // Removes path and everything below it without following any symbolic link; a link is
-// removed as a link. A missing path is no error.
-Error removeTree(const std::string& path);
+// removed as a link. A missing path is no error. With TreeTop::Keep a directory at path is
+// emptied and stays (a mount point, which cannot be removed).
+// Nothing goes before the whole tree is listed and what would stop the removal halfway is
+// checked: path's own directory must let it go (unless it stays), every directory holding
+// entries must be writable and searchable, and no directory below path may be a mount point.
+// Such a failure reads as the removal would have failed ("rmdir dist: permission denied",
+// "unlink dist/a/x.html: read-only file system", "rmdir dist/m: device or resource busy").
+Error removeTree(const std::string& path, TreeTop top = TreeTop::Remove);
+
+// Whether path (a final link not followed) is a directory that a file system is mounted on.
+bool isMountPoint(const std::string& path);
 
 // Depth-first pre-order walk that never follows a symbolic link, the root's included.
 // The callback gets the entry's path, its kind and the walk's error for it (if any); the

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "base/die.h"
 #include "base/fs.h"
+#include "base/link_target.h"
 #include "base/path.h"
 #include "intake/excerpt.h"
 #include "intake/frontmatter.h"
@@ -83,14 +85,31 @@ Result<PageList> collectPages(const ConvertFn& md, const std::string& root,
                               std::vector<PageSource>* sources) {
   PageList pages;
   Scratch scratch;
+  // Links are read only where they stay inside the project, the folder that holds root.
+  std::string project;
   Error err = walkTree(root, [&](const std::string& path, EntryKind kind, const Error& walkErr) {
     if (walkErr) return walkErr;
     if (kind == EntryKind::Directory) return noError();
-    if (path.size() < kExt.size() || path.compare(path.size() - kExt.size(), kExt.size(), kExt) != 0) {
-      return noError();
+    const bool markdownName = path.ends_with(kExt);
+    if (kind == EntryKind::Symlink) {
+      if (path == root) {
+        warn(path + ": symbolic link is not followed: no pages are read");
+        return noError();
+      }
+      if (!markdownName) {
+        if (Result<EntryKind> to = statKind(path); to && to.Value == EntryKind::Directory) {
+          warn(path + ": symbolic link to a directory is not followed: its pages are left out");
+        }
+        return noError();
+      }
+      if (project.empty()) project = resolvedDir(dirPart(root));
+      if (leadsOutside(path, project)) {
+        warn(path + ": symbolic link leads outside the project: not read");
+        return noError();
+      }
     }
     // The root itself is never a page, even when it is a file named like one.
-    if (path == root) return noError();
+    if (!markdownName || path == root) return noError();
     return visitFile(md, root, path, scratch, pages, sources);
   });
   if (err) return errResult<PageList>(std::move(err));

@@ -26,6 +26,8 @@ struct PageSource {
 // file ending in ".md" at least one directory below root, in walk order. Files directly in
 // root are read and converted but give no page. Errors: the walk's own errors unchanged,
 // "read PATH: cause", "convert PATH: cause". With sources, each page's PageSource is
-// added there, at the page's index.
+// added there, at the page's index. Links are not followed into what they cannot be pages
+// of, each with a warning: root itself as a link, a link to a directory, and a Markdown link
+// whose target lies outside the folder that holds root (which is not read).
 Result<PageList> collectPages(const ConvertFn& md, const std::string& root = "content",
                               std::vector<PageSource>* sources = nullptr);

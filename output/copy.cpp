@@ -4,14 +4,17 @@
 
 #include <cerrno>
 
+#include "base/die.h"
 #include "base/fs.h"
+#include "base/link_target.h"
 #include "base/path.h"
 #include "output/output.h"
 #include "output/stream.h"
 
 namespace {
-// Opening the source is non-blocking so that a named pipe cannot stall the build; only
-// regular files are copied. A directory fails as reading it would.
+// Only regular files are copied, and they are opened non-blocking: a named pipe, or a file
+// whose reads wait for data (/proc/kmsg), cannot stall the build. A directory fails as
+// reading it would.
 Error checkSource(int fd, const std::string& src) {
   struct stat st;
   if (::fstat(fd, &st) != 0) return fsError("stat", src, errno);
@@ -22,31 +25,38 @@ Error checkSource(int fd, const std::string& src) {
 }  // namespace
 
 Error copyFile(const std::string& src, const std::string& dst) {
-  if (Error err = makeDirs(dirPart(dst))) return err;
   Result<int> opened = openRetry(src, O_RDONLY | O_NONBLOCK);
   if (!opened) return opened.Err;
   const int in = opened.Value;
+  // The source is checked before anything of dst exists: a source that cannot be copied
+  // leaves no empty file behind.
+  Error err = checkSource(in, src);
+  if (!err) err = makeDirs(dirPart(dst));
+  if (err) {
+    ::close(in);
+    return err;
+  }
   Result<int> created = openRetry(dst, O_RDWR | O_CREAT | O_TRUNC, 0666);
   if (!created) {
     ::close(in);
     return created.Err;
   }
   const int out = created.Value;
-  Error err = checkSource(in, src);
-  if (!err) {
-    // Back to blocking reads for the copy itself.
-    ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK);
-    err = streamFile(in, out, src, dst);
-  }
+  err = streamFile(in, out, src, dst);
   // A failing close can be the first sign of a lost write (quota, network file systems).
   Error closeErr = closeChecked(out, dst);
   ::close(in);
   return err ? err : closeErr;
 }
 
-Error copyDir(const std::string& src, const std::string& dst) {
+Error copyDir(const std::string& src, const std::string& dst, const std::string& linksWithin) {
+  const std::string within = linksWithin.empty() ? std::string() : resolvedDir(linksWithin);
   return walkTree(src, [&](const std::string& path, EntryKind kind, const Error& walkErr) {
     if (walkErr) return walkErr;
+    if (kind == EntryKind::Symlink && leadsOutside(path, within)) {
+      warn(path + ": symbolic link leads outside the project: not read");
+      return noError();
+    }
     Result<std::string> rel = relPath(src, path);
     if (!rel) return rel.Err;
     std::string target = joinPath({dst, rel.Value});

@@ -74,6 +74,9 @@ TEST(CopyFile, ReportsFailuresWithOperationAndPath) {
   for (const Case& c : cases) {
     EXPECT_EQ(copyFile(c.Src, c.Dst).Text, c.Text);
   }
+  // A source that cannot be copied is refused before its destination exists.
+  EXPECT_EQ(kindOf(t / "out2"), EntryKind::Missing);
+  EXPECT_EQ(kindOf(t / "out3"), EntryKind::Missing);
   if (::access("/dev/full", W_OK) == 0) {
     t.write("big", patterned(200000));
     EXPECT_EQ(copyFile(t / "big", "/dev/full").Text, "write /dev/full: no space left on device");
@@ -157,13 +160,13 @@ TEST(CopyDir, FailureForms) {
          ::symlink((t / "elsewhere").c_str(), (t / "static/dirlink").c_str());
        },
        [](const TempDir& t) { return "read " + (t / "static/dirlink") + ": is a directory"; }},
-      {"root is a link to a directory: a file copy onto dst",
+      {"root is a link to a directory: a file copy, refused before dst is touched",
        [](const TempDir& t) {
          t.mkdir("elsewhere");
          t.mkdir("dist");
          ::symlink((t / "elsewhere").c_str(), (t / "static").c_str());
        },
-       [](const TempDir& t) { return "open " + (t / "dist") + ": is a directory"; }},
+       [](const TempDir& t) { return "read " + (t / "static") + ": is a directory"; }},
       {"source directory where dst has a file",
        [](const TempDir& t) {
          t.write("static/css/site.css", "x");

@@ -20,6 +20,7 @@ int mustCreate(const std::string& path);
 Error writeWholeFile(const std::string& path, std::string_view bytes);
 
 // Copies the bytes of src (links followed) to dst, streaming, never holding the file whole.
+// Only a regular file is copied, read without blocking; it is checked before dst is touched.
 // Creates dst's directory part (0755); dst is opened read-write, created 0666 or truncated.
 Error copyFile(const std::string& src, const std::string& dst);
 
@@ -27,5 +28,7 @@ Error copyFile(const std::string& src, const std::string& dst);
 // a link (the root's included). Directories become directories; every other entry goes
 // through copyFile, so a link to a file arrives as a regular file with its target's bytes and
 // a link to a directory or to nothing fails. The first failure ends the copy; what was
-// copied before it stays.
-Error copyDir(const std::string& src, const std::string& dst);
+// copied before it stays. With linksWithin, a link whose target lies outside that directory
+// is not read: it is skipped with "warn: PATH: symbolic link leads outside the project: not
+// read".
+Error copyDir(const std::string& src, const std::string& dst, const std::string& linksWithin = {});

@@ -13,10 +13,11 @@ namespace {
 constexpr size_t kKernelChunk = size_t{1} << 30;
 constexpr size_t kBufferSize = 128 * 1024;
 
-// Errors by which the kernel says "not for these files" rather than "the copy failed".
+// Errors by which the kernel says "not for these files" rather than "the copy failed"
+// (EAGAIN: a source whose reads would wait, which the read loop then reports).
 bool refused(int e) {
   return e == EXDEV || e == EINVAL || e == ENOSYS || e == EOPNOTSUPP || e == ENOTSUP ||
-         e == EPERM || e == EBADF || e == ETXTBSY;
+         e == EPERM || e == EBADF || e == ETXTBSY || e == EAGAIN;
 }
 
 // Copies with the kernel until it reaches the end or refuses these files; either way the

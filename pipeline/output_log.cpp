@@ -4,6 +4,7 @@
 
 #include "base/die.h"
 #include "base/fs.h"
+#include "base/link_target.h"
 #include "base/path.h"
 
 void noteOutput(OutputLog& log, std::string path, std::string_view who) {
@@ -21,6 +22,7 @@ void noteOutput(OutputLog& log, std::string path, std::string_view who) {
 void noteStaticCopy(const OutputLog& log, std::string_view outputRoot, std::string_view staticDir) {
   // Asked first of each path's top directory, which static/ seldom has for a section.
   std::unordered_map<std::string, bool> tops;
+  std::string project;
   for (const std::string& path : log.Paths) {
     if (path.size() <= outputRoot.size() + 1 || !path.starts_with(outputRoot) || path[outputRoot.size()] != '/') {
       continue;
@@ -38,6 +40,11 @@ void noteStaticCopy(const OutputLog& log, std::string_view outputRoot, std::stri
     const std::string file = joinPath({staticDir, rel});
     Result<EntryKind> k = lstatKind(file);
     if (!k || k.Value == EntryKind::Missing || k.Value == EntryKind::Directory) continue;
+    // A link that leads outside the project was not copied: the page stays.
+    if (k.Value == EntryKind::Symlink) {
+      if (project.empty()) project = resolvedDir(dirPart(staticDir));
+      if (leadsOutside(file, project)) continue;
+    }
     std::string msg;
     msg.append(path).append(" written twice: ").append(file).append(" replaces ").append(log.Writers.at(path));
     warn(msg);

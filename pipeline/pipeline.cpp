@@ -5,10 +5,13 @@
 
 #include "base/die.h"
 #include "base/fs.h"
+#include "base/out_of_memory.h"
 #include "base/path.h"
 #include "base/sink.h"
+#include "pipeline/clear_output.h"
 #include "pipeline/elapsed.h"
 #include "pipeline/output_log.h"
+#include "pipeline/project_lock.h"
 #include "indexes/search.h"
 #include "indexes/sitemap.h"
 #include "intake/collect.h"
@@ -76,6 +79,9 @@ void copyFonts() {
 }  // namespace
 
 void runBuild() {
+  // Before anything is read or deleted; the wait is not part of the build's time.
+  lockProject();
+
   // Start-up: the converter is built once and serves every page.
   markdown::Converter md;
   const ConvertFn convert = [&md](std::string_view body, std::string& out, markdown::BodyNotes* notes) {
@@ -89,30 +95,41 @@ void runBuild() {
   if (Result<EntryKind> content = lstatKind("content"); !content) fail("collect pages", content.Err);
 
   const std::string outputRoot(kOutputRoot);
-  if (Error err = removeTree(outputRoot)) fail("rm " + outputRoot, err);
+  setMemoryStep("rm dist");
+  if (Error err = clearOutput(outputRoot)) fail("rm " + outputRoot, err);
 
+  setMemoryStep("collect pages");
   std::vector<PageSource> sources;
   Result<PageList> collected = collectPages(convert, "content", &sources);
   if (!collected) fail("collect pages", collected.Err);
   PageList& pages = collected.Value;
   warnUnpublished(pages);
 
+  setMemoryStep("build sections");
   const SectionList sections = buildSections(pages);
 
+  setMemoryStep("parse template");
   Result<tmpl::TemplatePtr> loaded = tmpl::loadTemplateFile("templates/page.html");
   if (!loaded) fail("parse template", loaded.Err);
 
+  setMemoryStep("render");
   OutputLog written;
   renderAll(*loaded.Value, sections, written);
   releaseContent(pages);
 
-  if (Error err = copyDir("static", outputRoot)) fail("copy static", err);
+  setMemoryStep("copy static");
+  // A link in static/ is read only when its target lies inside the project.
+  if (Error err = copyDir("static", outputRoot, ".")) fail("copy static", err);
   noteStaticCopy(written, outputRoot, "static");
+  setMemoryStep("copy fonts");
   copyFonts();
 
+  setMemoryStep("generate search");
   if (Error err = generateSearch(pages, sections)) fail("generate search", err);
+  setMemoryStep("generate sitemap");
   if (Error err = generateSitemap(sections)) fail("generate sitemap", err);
 
+  setMemoryStep("check links");
   warnAll(checkSite(pages, sources, sections));
 
   int64_t total = 0;
@@ -121,5 +138,5 @@ void runBuild() {
   const int64_t ms = roundToMillis(std::chrono::steady_clock::now() - start);
   std::string line =
       "Built " + std::to_string(total) + " pages in " + formatMillis(ms) + " \xE2\x86\x92 " + outputRoot + "/\n";
-  writeAll(1, "standard output", line);
+  if (Error err = writeAll(1, "standard output", line)) fail("write summary", err);
 }

@@ -67,7 +67,8 @@ struct SmallDisk {
 
 uint64_t blocks(uint64_t bytes) { return (bytes + 4095) / 4096 * 4096; }
 
-// A project on the small disk whose large inputs live outside it, behind links.
+// A project on the small disk whose large inputs take none of its room: they lie in the
+// project's inputs/, a folder bound to one off the disk, behind links.
 struct DiskProject {
   testing_support::TempDir Root;
   SmallDisk Disk;
@@ -77,15 +78,22 @@ struct DiskProject {
     Root.write("disk/proj/templates/page.html", tool_testing::kFlatTemplate);
     Root.mkdir("disk/proj/content/getting-started");
     Root.mkdir("disk/proj/static");
+    Root.mkdir("disk/proj/inputs");
+    Root.mkdir("outside");
+    if (::mount((Root / "outside").c_str(), (Dir + "/inputs").c_str(), nullptr, MS_BIND, nullptr) != 0) {
+      Disk.Why = std::string("bind mount: ") + std::strerror(errno);
+      Disk.Mounted = false;
+    }
   }
-  // content/REL as a link to a file outside the disk.
+  ~DiskProject() { ::umount2((Dir + "/inputs").c_str(), MNT_DETACH); }
+  // content/REL as a link to a file of inputs/.
   void bigPage(const std::string& rel, const std::string& bytes) {
     Root.write("outside/" + rel, bytes);
-    ::symlink((Root / ("outside/" + rel)).c_str(), (Dir + "/content/" + rel).c_str());
+    ::symlink((Dir + "/inputs/" + rel).c_str(), (Dir + "/content/" + rel).c_str());
   }
   void filler(uint64_t size) {
     Root.write("outside/filler.bin", std::string(size, 'f'));
-    ::symlink((Root / "outside/filler.bin").c_str(), (Dir + "/static/filler.bin").c_str());
+    ::symlink((Dir + "/inputs/filler.bin").c_str(), (Dir + "/static/filler.bin").c_str());
   }
 };
 

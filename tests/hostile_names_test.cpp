@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/utf8.h"
@@ -283,8 +284,7 @@ TEST(HostileNames, PipesAndDevicesFailInsteadOfHanging) {
        "error: collect pages: read content/getting-started/pipe.md: read content/getting-started/pipe.md: "
        "not a regular file\n"},
       {"endless page", "content/getting-started/zero.md", false,
-       "error: collect pages: read content/getting-started/zero.md: read content/getting-started/zero.md: "
-       "not a regular file\n"},
+       "warn: content/getting-started/zero.md: symbolic link leads outside the project: not read\n"},
       {"pipe template", "templates/page.html", true,
        "error: parse template: read templates/page.html: not a regular file\n"},
       {"pipe in static", "static/pipe", true, "error: copy static: copy static/pipe: not a regular file\n"},
@@ -301,9 +301,12 @@ TEST(HostileNames, PipesAndDevicesFailInsteadOfHanging) {
     }
     tool_testing::ToolRun r = tool_testing::runTool(p.Dir, {.TimeoutSeconds = 60});
     EXPECT_EQ(r.Signal, 0) << "the run hung";
-    EXPECT_EQ(r.Status, 1);
+    const bool warned = std::string_view(c.Line).starts_with("warn: ");
+    EXPECT_EQ(r.Status, warned ? 0 : 1);
     EXPECT_EQ(r.Err, c.Line);
-    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(r.Out.empty(), !warned);
+    // Nothing is created in dist for a source that cannot be copied.
+    EXPECT_FALSE(p.has("dist/pipe"));
   }
 }
 

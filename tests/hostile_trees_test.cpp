@@ -26,8 +26,12 @@ TEST(HostileTrees, LinksInStatic) {
     const char* Err;
   };
   const Case cases[] = {
-      {"link to a file outside the tree", "../../outside/keep.txt", 0, ""},
-      {"link to a directory", "../../outside", 1, "error: copy static: read static/link: is a directory\n"},
+      {"link to a file of the project outside the tree", "../keep.txt", 0, ""},
+      {"link to a file outside the project", "../../outside/keep.txt", 0,
+       "warn: static/link: symbolic link leads outside the project: not read\n"},
+      {"link to a directory outside the project", "../../outside", 0,
+       "warn: static/link: symbolic link leads outside the project: not read\n"},
+      {"link to a directory", "../content", 1, "error: copy static: read static/link: is a directory\n"},
       {"dangling link", "missing", 1, "error: copy static: open static/link: no such file or directory\n"},
       {"link to itself", "link", 1, "error: copy static: open static/link: too many levels of symbolic links\n"},
   };
@@ -36,6 +40,7 @@ TEST(HostileTrees, LinksInStatic) {
     Project p(tool_testing::kFlatTemplate);
     p.titledPage("getting-started/a.md", "A");
     p.write("static/a.css", "a{}");
+    p.write("keep.txt", "inside the project\n");
     p.symlink(c.Target, "static/link");
     const tool_testing::Snapshot before = tool_testing::snapshot(p.Root.path(), {"proj/dist"});
     tool_testing::ToolRun r = tool_testing::runTool(p.Dir);
@@ -44,11 +49,13 @@ TEST(HostileTrees, LinksInStatic) {
     EXPECT_EQ(r.Out.empty(), c.Status != 0) << r.Out;
     EXPECT_EQ(tool_testing::diff(before, tool_testing::snapshot(p.Root.path(), {"proj/dist"})), "");
     EXPECT_EQ(testing_support::readAll(p.path("dist/a.css")), "a{}");
-    if (c.Status == 0) {
+    if (c.Status == 0 && c.Err[0] == 0) {
       // The link arrives as a regular file holding its target's bytes.
       auto kind = lstatKind(p.path("dist/link"));
       EXPECT_EQ(kind.Value, EntryKind::Regular);
-      EXPECT_EQ(testing_support::readAll(p.path("dist/link")), "outside the project\n");
+      EXPECT_EQ(testing_support::readAll(p.path("dist/link")), "inside the project\n");
+    } else if (c.Status == 0) {
+      EXPECT_FALSE(p.has("dist/link"));
     }
   }
 }
@@ -90,7 +97,8 @@ TEST(HostileTrees, DistThatIsALink) {
     const tool_testing::Snapshot before = tool_testing::snapshot(p.Root.path(), {"proj/dist"});
     tool_testing::ToolRun r = tool_testing::runTool(p.Dir);
     EXPECT_EQ(r.Status, 0) << r.Err;
-    EXPECT_EQ(r.Err, "");
+    EXPECT_EQ(r.Err, std::string("warn: dist is a symbolic link to ") + c.Target +
+                         ": the link is replaced by a directory, and nothing is written to " + c.Target + "\n");
     EXPECT_EQ(lstatKind(p.path("dist")).Value, EntryKind::Directory);
     EXPECT_EQ(tool_testing::diff(before, tool_testing::snapshot(p.Root.path(), {"proj/dist"})), "");
     EXPECT_EQ(tool_testing::filesBelow(p.path("dist")),
@@ -99,7 +107,8 @@ TEST(HostileTrees, DistThatIsALink) {
   }
 }
 
-// A content root that is a link is not followed: no pages, a complete empty site.
+// A content root that is a link is not followed: no pages, a complete empty site, and a
+// warning that says why.
 TEST(HostileTrees, ContentThatIsALink) {
   Project p(tool_testing::kFlatTemplate);
   p.Root.write("outside/content/getting-started/a.md", "---\ntitle: A\n---\nA\n");
@@ -107,7 +116,7 @@ TEST(HostileTrees, ContentThatIsALink) {
   p.symlink("../outside/content", "content");
   tool_testing::ToolRun r = tool_testing::runTool(p.Dir);
   EXPECT_EQ(r.Status, 0) << r.Err;
-  EXPECT_EQ(r.Err, "");
+  EXPECT_EQ(r.Err, "warn: content: symbolic link is not followed: no pages are read\n");
   EXPECT_EQ(r.Out.rfind("Built 0 pages in ", 0), 0u) << r.Out;
   EXPECT_EQ(testing_support::readAll(p.path("dist/search.json")), "[]");
 }

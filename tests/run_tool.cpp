@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 
 #include "testing/support.h"
@@ -47,15 +48,28 @@ std::vector<std::string> wrapperWords() {
 // In the child, before the exec: the output files, the directory and the limits of opt.
 [[noreturn]] void execTool(const std::string& dir, const RunOptions& opt, const std::string& outPath,
                            const std::string& errPath, std::vector<char*>& argv) {
-  int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const std::string& outFile = opt.StdoutPath.empty() ? outPath : opt.StdoutPath;
+  int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (opt.StderrReaderGone) {
+    int ends[2];
+    if (::pipe(ends) != 0) ::_exit(120);
+    ::close(ends[0]);
+    err = ends[1];
+  }
   if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(120);
+  // The test's own disposition of SIGPIPE must not decide the tool's.
+  ::signal(SIGPIPE, SIG_DFL);
   if (::chdir(dir.c_str()) != 0) ::_exit(121);
   if (opt.Umask >= 0) ::umask(static_cast<mode_t>(opt.Umask));
   if (opt.FileSizeLimit >= 0) {
     ::signal(SIGXFSZ, SIG_IGN);
     struct rlimit lim{static_cast<rlim_t>(opt.FileSizeLimit), static_cast<rlim_t>(opt.FileSizeLimit)};
     if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) ::_exit(122);
+  }
+  if (opt.AddressSpaceLimit >= 0) {
+    struct rlimit lim{static_cast<rlim_t>(opt.AddressSpaceLimit), static_cast<rlim_t>(opt.AddressSpaceLimit)};
+    if (::setrlimit(RLIMIT_AS, &lim) != 0) ::_exit(122);
   }
   if (opt.Unprivileged && testing_support::isRoot() && !testing_support::becomeNobody()) ::_exit(123);
   ::alarm(opt.TimeoutSeconds);
@@ -65,9 +79,10 @@ std::vector<std::string> wrapperWords() {
 
 }  // namespace
 
-ToolRun runTool(const std::string& dir, const RunOptions& opt) {
-  ToolRun r;
-  testing_support::TempDir logs;
+StartedRun startRun(const std::string& dir, const RunOptions& opt) {
+  StartedRun run;
+  run.Logs = std::make_unique<testing_support::TempDir>();
+  const testing_support::TempDir& logs = *run.Logs;
   const std::string outPath = logs / "stdout";
   const std::string errPath = logs / "stderr";
 
@@ -86,23 +101,38 @@ ToolRun runTool(const std::string& dir, const RunOptions& opt) {
   argv.push_back(nullptr);
 
   pid_t pid = ::fork();
-  if (pid < 0) return r;
+  if (pid < 0) return run;
   if (pid == 0) execTool(dir, opt, outPath, errPath, argv);
-  if (opt.KillAfterMicros >= 0) {
+  run.Pid = pid;
+  return run;
+}
+
+ToolRun finishRun(StartedRun& run) {
+  ToolRun r;
+  if (run.Pid <= 0) return r;
+  int status = 0;
+  pid_t got;
+  while ((got = ::waitpid(run.Pid, &status, 0)) < 0 && errno == EINTR) {
+  }
+  run.Pid = -1;
+  if (got < 0) return r;
+  if (WIFEXITED(status)) r.Status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) r.Signal = WTERMSIG(status);
+  r.Out = testing_support::readAll(*run.Logs / "stdout");
+  r.Err = testing_support::readAll(*run.Logs / "stderr");
+  run.Logs.reset();
+  return r;
+}
+
+ToolRun runTool(const std::string& dir, const RunOptions& opt) {
+  StartedRun run = startRun(dir, opt);
+  if (run.Pid > 0 && opt.KillAfterMicros >= 0) {
     struct timespec ts{opt.KillAfterMicros / 1000000, (opt.KillAfterMicros % 1000000) * 1000};
     while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
     }
-    ::kill(pid, SIGKILL);
+    ::kill(run.Pid, SIGKILL);
   }
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return r;
-  }
-  if (WIFEXITED(status)) r.Status = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) r.Signal = WTERMSIG(status);
-  r.Out = testing_support::readAll(outPath);
-  r.Err = testing_support::readAll(errPath);
-  return r;
+  return finishRun(run);
 }
 
 }  // namespace tool_testing
