@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/testing.h"
+#include "testing/support.h"
 
 namespace tool_testing {
 
