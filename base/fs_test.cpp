@@ -122,6 +122,21 @@ TEST(Fs, RemoveTreeRemovesLinksNotTargets) {
   EXPECT_FALSE(removeTree(t / "never-there"));
 }
 
+TEST(Fs, RemoveTreeKeepingTheTopEmptiesIt) {
+  TempDir t;
+  t.write("dist/a/b/c", "x");
+  t.write("dist/.hidden", "x");
+  t.mkdir("dist/empty");
+  EXPECT_FALSE(removeTree(t / "dist", TreeTop::Keep));
+  std::vector<DirEntry> left;
+  ASSERT_FALSE(readDirSorted(t / "dist", left));
+  EXPECT_TRUE(left.empty());
+  // A file at the top goes whatever is asked: only a directory can be kept.
+  t.write("file", "x");
+  EXPECT_FALSE(removeTree(t / "file", TreeTop::Keep));
+  EXPECT_EQ(lstatKind(t / "file").Err.Failed, true);
+}
+
 TEST(Fs, RemoveTreeTakesEmptyDirectoriesItMayNotList) {
   // An empty directory without read permission cannot be listed but can be removed.
   struct Case {

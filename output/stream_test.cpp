@@ -76,3 +76,22 @@ TEST(StreamFile, FailuresAreReportedByEveryMethod) {
 }
 
 }  // namespace
+
+namespace {
+// A source read without blocking whose reads would wait (here a pipe whose writer stays
+// silent): every method reports it instead of waiting for data that never comes.
+TEST(StreamFile, SourceWhoseReadsWouldWaitFailsAtOnce) {
+  for (CopyMethod m : kMethods) {
+    TempDir t;
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_NONBLOCK), 0);
+    int out = ::open((t / "out").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    EXPECT_EQ(streamFile(ends[0], out, "static/kmsg", "dist/kmsg", m).Text,
+              "read static/kmsg: resource temporarily unavailable")
+        << static_cast<int>(m);
+    ::close(out);
+    ::close(ends[0]);
+    ::close(ends[1]);
+  }
+}
+}  // namespace
