@@ -84,3 +84,17 @@ TEST(Links, DevicesFailBeforeAnythingIsWritten) {
 }
 
 }  // namespace
+
+namespace {
+// A link in static/ at a page's path that is not read leaves the page in place, and no
+// warning says it was replaced.
+TEST(Links, StaticLinkNotReadReplacesNoPage) {
+  Project p(tool_testing::kFlatTemplate);
+  p.titledPage("getting-started/a.md", "A");
+  p.symlink("/etc/hostname", "static/index.html");
+  ToolRun r = p.run();
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_EQ(r.Err, "warn: static/index.html: symbolic link leads outside the project: not read\n");
+  EXPECT_NE(p.read("dist/index.html").find("<title>"), std::string::npos);
+}
+}  // namespace
