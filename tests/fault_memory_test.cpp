@@ -38,9 +38,10 @@ TEST(FaultMemory, EveryAllocationFailureEndsWithOneLine) {
   ToolRun ample = p.run();
   ASSERT_EQ(ample.Status, 0) << ample.Err;
 
-  // From too little to start the build to enough for all of it, the limit meets every step.
+  // From too little to start the build to enough for all of it, the limit meets every step;
+  // a few builds that fit show the end of the range.
   int failed = 0, built = 0;
-  for (long mib = 8; mib <= 64; mib += 2) {
+  for (long mib = 8; mib <= 512 && built < 3; mib += 2) {
     SCOPED_TRACE("address space of " + std::to_string(mib) + " MiB");
     ToolRun r = p.run({.AddressSpaceLimit = mib << 20});
     ASSERT_EQ(r.Signal, 0);
