@@ -12,6 +12,7 @@
 
 #include "base/error.h"
 #include "tmpl/js_lex.h"
+#include "tmpl/known.h"
 #include "tmpl/tree.h"
 
 namespace tmpl {
@@ -64,64 +65,100 @@ struct InnerPage {
   bool operator==(const InnerPage&) const = default;
 };
 
-struct Context {
-  HtmlState State = HtmlState::Text;
-
-  // Tags: the element's name (lower case; in TagName the name so far), and in the
-  // attribute states the attribute's.
-  std::string TagName;
-  RawElement RawText = RawElement::None;      // Raw: the element whose text this is
-  bool EndTag = false;
+// The tag a point is in: its element, and where in the tag.
+struct TagState {
+  std::string Name;  // lower case; in TagName the name so far
+  RawElement Raw = RawElement::None;  // the raw text element a start tag opens
+  bool End = false;
   bool SelfClosing = false;  // a '/' right before this point of the tag
+  bool FontBreaks = false;   // <font> with color, face or size: it ends foreign content
   NameCut Cut = NameCut::None;
-  std::string AttrName;
-  AttrKind ValueKind = AttrKind::Plain;
-  Delim Quote = Delim::None;
   AnimTarget Animates = AnimTarget::None;
 
-  // Attribute values.
-  bool UrlStart = false;        // URL attributes: nothing but white space and scheme
-                                // characters so far
-  std::string UrlScheme;        // ... those scheme characters, lower case
-  bool ValueInScheme = false;   // ... and a value printed among them
-  bool UrlRunsContent = false;  // the URL's scheme is javascript:, data: or vbscript:
-  bool AfterGuard = false;      // an action filled the whole unquoted value
+  bool operator==(const TagState&) const = default;
+};
+
+// A URL attribute value, as far as its scheme goes.
+struct UrlState {
+  bool AtStart = false;        // nothing but white space and scheme characters so far
+  std::string Scheme;          // ... those scheme characters, lower case
+  Known SchemeKnown = Known::Yes;
+  bool ValueInScheme = false;  // ... and a value printed among them
+  bool RunsContent = false;    // the scheme is javascript:, data: or vbscript:
+
+  bool operator==(const UrlState&) const = default;
+};
+
+// The attribute a point is in: its name and kind, and in its value what the readers of the
+// decoded characters (URL, srcdoc page, animation target) have seen.
+struct AttrState {
+  std::string Name;
+  AttrKind Kind = AttrKind::Plain;
+  Delim Quote = Delim::None;
+  bool AfterGuard = false;  // an action filled the whole unquoted value
   // The bytes of a character reference the text before left unfinished ("&#10", "&am"):
   // the browser reads them with whatever comes next, so the next text is read joined to them.
   std::string RefHead;
-  std::string AnimatedName;         // attributeName of an animation: the value so far
-  InnerPage Inner;              // srcdoc
+  UrlState Url;
+  std::string AnimatedName;  // attributeName of an animation: the value so far
+  Known AnimatedNameKnown = Known::Yes;
+  InnerPage Inner;           // srcdoc
 
-  // Markup declarations and comments.
-  std::string Decl;
-  uint8_t EndRun = 0;        // "-" in a comment, "]" in CDATA: how many just seen (up to 2)
-  uint8_t CommentLength = 0; // characters since "<!--" (up to 2)
-  bool DashBang = false;     // "--!" just seen
+  bool operator==(const AttrState&) const = default;
+};
 
-  // Raw text.
-  std::string Tail;  // the last bytes that may begin an end tag or "<!--"
-  ScriptEsc ScriptEscaping = ScriptEsc::Normal;
+// Markup declarations and comments.
+struct MarkupState {
+  std::string Decl;           // after "<!": what follows so far
+  uint8_t EndRun = 0;         // "-" in a comment, "]" in CDATA: how many just seen (up to 2)
+  uint8_t CommentLength = 0;  // characters since "<!--" (up to 2)
+  bool DashBang = false;      // "--!" just seen
+
+  bool operator==(const MarkupState&) const = default;
+};
+
+// Raw text: the element whose text it is and what may end it.
+struct RawTextState {
+  RawElement Element = RawElement::None;
+  std::string Partial;  // the last bytes that may begin an end tag, "<!--" or "-->"
+  ScriptEsc Escaping = ScriptEsc::Normal;
   bool DashesUnknown = false;  // a value just ended that may end in '-': with the text's
                                // own dashes it could make "-->"
-  bool CrPending = false;  // the text ended in a CR a backslash in script took; an LF
-                           // right after it belongs to it
-  bool CrBeforeValue = false;  // ... and values came after that CR: an LF after them would
-                               // join it when they print nothing
 
-  // SVG and MathML: the elements open inside the outermost <svg> or <math>, separated
-  // by spaces, each "s:", "m:" or "h:" and its name (SVG, MathML, HTML inside an
+  bool operator==(const RawTextState&) const = default;
+};
+
+// SVG and MathML: the elements open inside the outermost <svg> or <math>, and the markup
+// past which this reading is not certain of the page's structure.
+struct ForeignState {
+  // Separated by spaces, each "s:", "m:" or "h:" and its name (SVG, MathML, HTML inside an
   // integration point); empty in HTML content.
-  std::string Foreign;
-  bool FontBreaks = false;  // a <font> tag with color, face or size: it ends foreign content
-  // <noscript>: read as HTML, as the browser does without scripts; with scripts it is raw
-  // text up to the first "</noscript", which must then be its end tag.
-  bool InNoscript = false;
-  std::string NoscriptTail;  // the last bytes that may begin "</noscript"
-  // Markup past which this reading is not certain of the page's structure (HTML inside
-  // SVG or MathML, an end tag that may close HTML elements around them): what it was.
-  // Every value after it is refused.
+  std::string Open;
+  // What made the page's structure unfollowed (HTML this reading does not follow, an end
+  // tag that may close HTML elements around the foreign ones); every value after it is
+  // refused.
   std::string Unfollowed;
 
+  bool operator==(const ForeignState&) const = default;
+};
+
+// <noscript>: read as HTML, as the browser does without scripts; with scripts it is raw
+// text up to the first "</noscript", which must then be its end tag.
+struct NoscriptState {
+  bool Inside = false;
+  std::string Partial;  // the last bytes that may begin "</noscript"
+
+  bool operator==(const NoscriptState&) const = default;
+};
+
+struct Context {
+  HtmlState State = HtmlState::Text;
+  TagState Tag;
+  AttrState Attr;
+  MarkupState Markup;
+  RawTextState Raw;
+  ForeignState Foreign;
+  NoscriptState Noscript;
   JsState Js;  // script text and event handler attributes
 
   bool operator==(const Context&) const = default;

@@ -13,27 +13,28 @@ bool isSchemeChar(uint32_t c) {
 
 // A URL's characters: while they may still form its scheme, collect it.
 Error urlChar(Context& c, uint32_t cp) {
-  if (c.ValueKind == AttrKind::Srcset && cp == ',') {
-    c.UrlStart = true;
-    c.UrlScheme.clear();
-    c.ValueInScheme = false;
+  if (c.Attr.Kind == AttrKind::Srcset && cp == ',') {
+    c.Attr.Url.AtStart = true;
+    c.Attr.Url.Scheme.clear();
+    c.Attr.Url.SchemeKnown = Known::Yes;
+    c.Attr.Url.ValueInScheme = false;
     return noError();
   }
-  if (!c.UrlStart || cp <= 0x20) return noError();  // the URL parser drops white space and controls
+  if (!c.Attr.Url.AtStart || cp <= 0x20) return noError();  // the URL parser drops white space and controls
   if (isSchemeChar(cp)) {
-    if (c.UrlScheme.size() < 32) c.UrlScheme += asciiLower(static_cast<unsigned char>(cp));
+    if (c.Attr.Url.Scheme.size() < 32) c.Attr.Url.Scheme += asciiLower(static_cast<unsigned char>(cp));
     return noError();
   }
-  c.UrlStart = false;
+  c.Attr.Url.AtStart = false;
   if (cp != ':') {
-    c.ValueInScheme = false;
+    c.Attr.Url.ValueInScheme = false;
     return noError();
   }
-  if (c.ValueInScheme) {
+  if (c.Attr.Url.ValueInScheme) {
     return makeError("':' right after a value at the start of a URL could complete a scheme with it");
   }
-  c.UrlRunsContent = c.UrlScheme.find('\x01') != std::string::npos ||
-                     isAny(c.UrlScheme, {"javascript", "data", "vbscript"});
+  c.Attr.Url.RunsContent = c.Attr.Url.SchemeKnown == Known::Unknown ||
+                     isAny(c.Attr.Url.Scheme, {"javascript", "data", "vbscript"});
   return noError();
 }
 
@@ -100,33 +101,33 @@ void innerChar(InnerPage& p, uint32_t cp) {
 
 // The kind of the attribute named in c on its element.
 AttrKind attrKindIn(const Context& c) {
-  const std::string& n = c.AttrName;
-  if (c.Animates != AnimTarget::None && c.Animates != AnimTarget::Other) {
+  const std::string& n = c.Attr.Name;
+  if (c.Tag.Animates != AnimTarget::None && c.Tag.Animates != AnimTarget::Other) {
     if (isAny(n, {"to", "from", "by"})) return AttrKind::Url;
     if (n == "values") return AttrKind::AnimValues;
   }
-  if (n == "srcdoc") return c.TagName == "iframe" ? AttrKind::Srcdoc : AttrKind::Plain;
+  if (n == "srcdoc") return c.Tag.Name == "iframe" ? AttrKind::Srcdoc : AttrKind::Plain;
   return classifyAttr(n);
 }
 
 // An animation's attributeName, once its value is read.
 void finishAttr(Context& c) {
-  if (c.Animates != AnimTarget::None && c.AttrName == "attributename") {
-    bool url = c.AnimatedName.find('\x01') != std::string::npos || classifyAttr(c.AnimatedName) == AttrKind::Url;
-    c.Animates = url ? AnimTarget::Url : AnimTarget::Other;
+  if (c.Tag.Animates != AnimTarget::None && c.Attr.Name == "attributename") {
+    bool url = c.Attr.AnimatedNameKnown == Known::Unknown || classifyAttr(c.Attr.AnimatedName) == AttrKind::Url;
+    c.Tag.Animates = url ? AnimTarget::Url : AnimTarget::Other;
   }
 }
 
 // One character of an attribute value, references decoded.
 Error attrChar(Context& c, uint32_t cp) {
-  switch (c.ValueKind) {
+  switch (c.Attr.Kind) {
     case AttrKind::Url:
     case AttrKind::Srcset: return urlChar(c, cp);
     case AttrKind::Js: jsStep(c.Js, cp); return noError();
-    case AttrKind::Srcdoc: innerChar(c.Inner, cp); return noError();
+    case AttrKind::Srcdoc: innerChar(c.Attr.Inner, cp); return noError();
     case AttrKind::Plain:
-      if (c.Animates != AnimTarget::None && c.AttrName == "attributename" && c.AnimatedName.size() < 64) {
-        c.AnimatedName += asciiLower(cp < 0x80 ? static_cast<unsigned char>(cp) : 'x');
+      if (c.Tag.Animates != AnimTarget::None && c.Attr.Name == "attributename" && c.Attr.AnimatedName.size() < 64) {
+        c.Attr.AnimatedName += asciiLower(cp < 0x80 ? static_cast<unsigned char>(cp) : 'x');
       }
       return noError();
     case AttrKind::Css:

@@ -33,8 +33,8 @@ std::string_view nameOf(std::string_view word) { return word.size() < 2 ? word :
 // Start tags that end foreign content and go back to HTML (font only with color, face or
 // size).
 bool isBreakout(const Context& c) {
-  if (c.TagName == "font") return c.FontBreaks;
-  return isAny(c.TagName, {"b", "big", "blockquote", "body", "br", "center", "code", "dd", "div", "dl", "dt",
+  if (c.Tag.Name == "font") return c.Tag.FontBreaks;
+  return isAny(c.Tag.Name, {"b", "big", "blockquote", "body", "br", "center", "code", "dd", "div", "dl", "dt",
                            "em", "embed", "h1", "h2", "h3", "h4", "h5", "h6", "head", "hr", "i", "img", "li",
                            "listing", "menu", "meta", "nobr", "ol", "p", "pre", "ruby", "s", "small", "span",
                            "strong", "strike", "sub", "sup", "table", "tt", "u", "ul", "var"});
@@ -74,14 +74,14 @@ bool closesP(std::string_view n) {
 
 // Marks the rest of the page as not followed (the first reason stays).
 void unfollowed(Context& c, std::string why) {
-  if (c.Unfollowed.empty()) c.Unfollowed = std::move(why);
+  if (c.Foreign.Unfollowed.empty()) c.Foreign.Unfollowed = std::move(why);
 }
 
 // An HTML start tag inside an integration point: the HTML elements open there, as the
 // browser keeps them for well-nested markup.
 void htmlStartTag(Context& c) {
-  std::string& f = c.Foreign;
-  const std::string& n = c.TagName;
+  std::string& f = c.Foreign.Open;
+  const std::string& n = c.Tag.Name;
   if (isHtmlTagNotFollowed(n)) {
     unfollowed(c, "after <" + n + "> inside <" + std::string(foreignRoot(c)) +
                       "> (what it closes or opens there is not followed)");
@@ -109,12 +109,12 @@ void htmlStartTag(Context& c) {
 // An end tag where the HTML rules apply: it closes the innermost HTML element when that is
 // its element; any other end tag there is not followed.
 void htmlEndTag(Context& c) {
-  std::string_view top = topWord(c.Foreign);
-  if (nsOf(top) == 'h' && nameOf(top) == c.TagName) {
-    popWord(c.Foreign);
+  std::string_view top = topWord(c.Foreign.Open);
+  if (nsOf(top) == 'h' && nameOf(top) == c.Tag.Name) {
+    popWord(c.Foreign.Open);
     return;
   }
-  unfollowed(c, "after </" + c.TagName + "> inside <" + std::string(foreignRoot(c)) +
+  unfollowed(c, "after </" + c.Tag.Name + "> inside <" + std::string(foreignRoot(c)) +
                     ">, which does not close the element opened last there,");
 }
 
@@ -125,20 +125,20 @@ bool isAnimation(std::string_view n) {
 }
 
 std::string_view foreignRoot(const Context& c) {
-  std::string_view f(c.Foreign);
+  std::string_view f(c.Foreign.Open);
   return nameOf(f.substr(0, f.find(' ')));
 }
 
-bool inForeignElement(const Context& c) { return !c.Foreign.empty() && nsOf(topWord(c.Foreign)) != 'h'; }
+bool inForeignElement(const Context& c) { return !c.Foreign.Open.empty() && nsOf(topWord(c.Foreign.Open)) != 'h'; }
 
 bool inForeignContent(const Context& c, std::string_view startTag) {
-  if (c.Foreign.empty()) return false;
-  std::string_view top = topWord(c.Foreign);
+  if (c.Foreign.Open.empty()) return false;
+  std::string_view top = topWord(c.Foreign.Open);
   return nsOf(top) != 'h' && !opensHtml(top, startTag);
 }
 
 bool inForeignScriptOrStyle(const Context& c, std::string* which) {
-  std::string_view s(c.Foreign);
+  std::string_view s(c.Foreign.Open);
   for (size_t i = 0; i < s.size();) {
     size_t sp = s.find(' ', i);
     if (sp == std::string_view::npos) sp = s.size();
@@ -156,7 +156,7 @@ bool inForeignScriptOrStyle(const Context& c, std::string* which) {
 // element of its name, and all inside it; a name not open there could close HTML elements
 // around them: read on as HTML, refusing every value after it.
 void foreignEndTag(Context& c) {
-  std::string& f = c.Foreign;
+  std::string& f = c.Foreign.Open;
   if (nsOf(topWord(f)) == 'h') {
     htmlEndTag(c);
     return;
@@ -166,14 +166,14 @@ void foreignEndTag(Context& c) {
     size_t begin = sp == std::string::npos ? 0 : sp + 1;
     std::string_view w = std::string_view(f).substr(begin, end - begin);
     if (nsOf(w) == 'h') break;
-    if (nameOf(w) == c.TagName) {
+    if (nameOf(w) == c.Tag.Name) {
       f.erase(begin == 0 ? 0 : begin - 1);
       return;
     }
     if (sp == std::string::npos) break;
     end = sp;
   }
-  unfollowed(c, "after </" + c.TagName + "> inside <" + std::string(foreignRoot(c)) +
+  unfollowed(c, "after </" + c.Tag.Name + "> inside <" + std::string(foreignRoot(c)) +
                     ">, which closes no element opened there and could end HTML elements around it,");
   f.clear();
 }
@@ -182,23 +182,23 @@ void foreignEndTag(Context& c) {
 // a foreign element; false when it is HTML's to read (after the elements a breakout tag
 // closes), and then it has been put on the stack where that is needed.
 bool foreignStartTag(Context& c) {
-  std::string& f = c.Foreign;
-  if (inForeignContent(c, c.TagName)) {
+  std::string& f = c.Foreign.Open;
+  if (inForeignContent(c, c.Tag.Name)) {
     if (!isBreakout(c)) {
       char ns = nsOf(topWord(f));
-      if (ns == 'm' && c.TagName == "annotation-xml") {
+      if (ns == 'm' && c.Tag.Name == "annotation-xml") {
         unfollowed(c, "after <annotation-xml> inside <math> (its content depends on its encoding and is not "
                       "followed)");
       }
-      if (!c.SelfClosing) pushWord(f, ns, c.TagName);
+      if (!c.Tag.SelfClosing) pushWord(f, ns, c.Tag.Name);
       return true;
     }
     // Back to HTML: the foreign elements up to an integration point close.
-    while (!f.empty() && inForeignContent(c, c.TagName)) popWord(f);
+    while (!f.empty() && inForeignContent(c, c.Tag.Name)) popWord(f);
     if (f.empty()) return false;
   }
-  if (c.TagName == "svg" || c.TagName == "math") {
-    if (!c.SelfClosing) pushWord(f, c.TagName[0], c.TagName);
+  if (c.Tag.Name == "svg" || c.Tag.Name == "math") {
+    if (!c.Tag.SelfClosing) pushWord(f, c.Tag.Name[0], c.Tag.Name);
     return true;
   }
   htmlStartTag(c);
@@ -207,7 +207,7 @@ bool foreignStartTag(Context& c) {
 
 // An <svg> or <math> start tag in HTML: foreign content begins.
 void startForeign(Context& c) {
-  if (!c.SelfClosing) pushWord(c.Foreign, c.TagName[0], c.TagName);
+  if (!c.Tag.SelfClosing) pushWord(c.Foreign.Open, c.Tag.Name[0], c.Tag.Name);
 }
 
 }  // namespace tmpl

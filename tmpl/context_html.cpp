@@ -43,59 +43,55 @@ const char* elemName(RawElement e) {
 Context textContext(const Context& from) {
   Context c;
   c.Foreign = from.Foreign;
-  c.Unfollowed = from.Unfollowed;
-  c.InNoscript = from.InNoscript;
-  c.NoscriptTail = from.NoscriptTail;
+  c.Noscript = from.Noscript;
   return c;
 }
 
 Context tagContext(const Context& from) {
   Context c = textContext(from);
   c.State = HtmlState::Tag;
-  c.TagName = from.TagName;
-  c.RawText = from.RawText;
-  c.EndTag = from.EndTag;
-  c.Animates = from.Animates;
-  c.FontBreaks = from.FontBreaks;
+  c.Tag = from.Tag;
+  c.Tag.SelfClosing = false;
+  c.Tag.Cut = NameCut::None;
   return c;
 }
 
 Context attrContext(const Context& from, Delim d) {
   Context c = tagContext(from);
   c.State = HtmlState::Attr;
-  c.AttrName = from.AttrName;
-  c.ValueKind = from.ValueKind;
-  c.Quote = d;
-  c.UrlStart = c.ValueKind == AttrKind::Url || c.ValueKind == AttrKind::Srcset;
+  c.Attr.Name = from.Attr.Name;
+  c.Attr.Kind = from.Attr.Kind;
+  c.Attr.Quote = d;
+  c.Attr.Url.AtStart = c.Attr.Kind == AttrKind::Url || c.Attr.Kind == AttrKind::Srcset;
   return c;
 }
 
 // The content state after the ">" of a tag.
 void afterTag(Context& c) {
   Context t = c;
-  if (c.EndTag) {
-    if (!c.Foreign.empty()) foreignEndTag(t);
-    else if (c.TagName == "noscript") t.InNoscript = false;
+  if (c.Tag.End) {
+    if (!c.Foreign.Open.empty()) foreignEndTag(t);
+    else if (c.Tag.Name == "noscript") t.Noscript.Inside = false;
     c = textContext(t);
     return;
   }
   bool html = true;
-  if (!t.Foreign.empty()) {
+  if (!t.Foreign.Open.empty()) {
     html = !foreignStartTag(t);
-  } else if (t.TagName == "svg" || t.TagName == "math") {
+  } else if (t.Tag.Name == "svg" || t.Tag.Name == "math") {
     startForeign(t);
     html = false;
   }
   c = textContext(t);
   if (!html) return;
-  if (t.RawText == RawElement::Noscript && t.Foreign.empty()) {
-    c.InNoscript = true;  // its content is read as HTML; see noscriptByte
+  if (t.Tag.Raw == RawElement::Noscript && t.Foreign.Open.empty()) {
+    c.Noscript.Inside = true;  // its content is read as HTML; see noscriptByte
     return;
   }
-  if (t.RawText != RawElement::None) {
+  if (t.Tag.Raw != RawElement::None) {
     c.State = HtmlState::Raw;
-    c.RawText = t.RawText;
-    if (t.RawText == RawElement::Script) c.Js = scriptStart();
+    c.Raw.Element = t.Tag.Raw;
+    if (t.Tag.Raw == RawElement::Script) c.Js = scriptStart();
   }
 }
 
@@ -104,15 +100,15 @@ namespace {
 void startTag(Context& c, unsigned char ch, bool end) {
   Context t = textContext(c);
   t.State = HtmlState::TagName;
-  t.EndTag = end;
-  t.TagName = asciiLower(ch);
+  t.Tag.End = end;
+  t.Tag.Name = asciiLower(ch);
   c = t;
 }
 
 void endTagName(Context& c) {
   c.State = HtmlState::Tag;
-  c.RawText = c.EndTag ? RawElement::None : elemOf(c.TagName);
-  if (!c.EndTag && inForeignContent(c, c.TagName) && isAnimation(c.TagName)) c.Animates = AnimTarget::Unknown;
+  c.Tag.Raw = c.Tag.End ? RawElement::None : elemOf(c.Tag.Name);
+  if (!c.Tag.End && inForeignContent(c, c.Tag.Name) && isAnimation(c.Tag.Name)) c.Tag.Animates = AnimTarget::Unknown;
 }
 
 // ---- One function per state: each reads s[i] (ch, a CR already read as LF) and moves i
@@ -149,7 +145,7 @@ Error stTagOpen(Scan& k, unsigned char ch) {
     c.State = HtmlState::EndTagOpen;
   } else if (ch == '!') {
     c.State = HtmlState::MarkupDecl;
-    c.Decl.clear();
+    c.Markup.Decl.clear();
   } else if (ch == '?') {
     c.State = HtmlState::Bogus;
   } else {
@@ -174,15 +170,15 @@ Error stEndTagOpen(Scan& k, unsigned char ch) {
 
 Error stMarkupDecl(Scan& k, unsigned char ch) {
   Context& c = k.C;
-  c.Decl += static_cast<char>(ch);
-  if (c.Decl == "--") {
+  c.Markup.Decl += static_cast<char>(ch);
+  if (c.Markup.Decl == "--") {
     c = textContext(c);
     c.State = HtmlState::Comment;
-  } else if (inForeignElement(c) && c.Decl == "[CDATA[") {
+  } else if (inForeignElement(c) && c.Markup.Decl == "[CDATA[") {
     c = textContext(c);
     c.State = HtmlState::Cdata;
-  } else if (!std::string_view("--").starts_with(c.Decl) &&
-             (!inForeignElement(c) || !std::string_view("[CDATA[").starts_with(c.Decl))) {
+  } else if (!std::string_view("--").starts_with(c.Markup.Decl) &&
+             (!inForeignElement(c) || !std::string_view("[CDATA[").starts_with(c.Markup.Decl))) {
     c = textContext(c);
     c.State = HtmlState::Bogus;  // this byte belongs to the bogus comment: look at it again
     return noError();
@@ -193,12 +189,12 @@ Error stMarkupDecl(Scan& k, unsigned char ch) {
 
 Error stComment(Scan& k, unsigned char ch) {
   Context& c = k.C;
-  if (ch == '>' && (c.EndRun >= 2 || c.DashBang || c.CommentLength == 0 || (c.CommentLength == 1 && c.EndRun == 1))) {
+  if (ch == '>' && (c.Markup.EndRun >= 2 || c.Markup.DashBang || c.Markup.CommentLength == 0 || (c.Markup.CommentLength == 1 && c.Markup.EndRun == 1))) {
     c = textContext(c);
   } else {
-    c.DashBang = ch == '!' && c.EndRun >= 2;
-    c.EndRun = ch == '-' ? static_cast<uint8_t>(c.EndRun < 2 ? c.EndRun + 1 : 2) : 0;
-    if (c.CommentLength < 2) ++c.CommentLength;
+    c.Markup.DashBang = ch == '!' && c.Markup.EndRun >= 2;
+    c.Markup.EndRun = ch == '-' ? static_cast<uint8_t>(c.Markup.EndRun < 2 ? c.Markup.EndRun + 1 : 2) : 0;
+    if (c.Markup.CommentLength < 2) ++c.Markup.CommentLength;
   }
   ++k.I;
   return noError();
@@ -212,8 +208,8 @@ Error stBogus(Scan& k, unsigned char ch) {
 
 Error stCdata(Scan& k, unsigned char ch) {
   Context& c = k.C;
-  if (ch == '>' && c.EndRun >= 2) c = textContext(c);
-  else c.EndRun = ch == ']' ? static_cast<uint8_t>(c.EndRun < 2 ? c.EndRun + 1 : 2) : 0;
+  if (ch == '>' && c.Markup.EndRun >= 2) c = textContext(c);
+  else c.Markup.EndRun = ch == ']' ? static_cast<uint8_t>(c.Markup.EndRun < 2 ? c.Markup.EndRun + 1 : 2) : 0;
   ++k.I;
   return noError();
 }
@@ -222,11 +218,11 @@ Error stTagName(Scan& k, unsigned char ch) {
   Context& c = k.C;
   ++k.I;
   if (!(isHtmlSpace(ch) || ch == '/' || ch == '>')) {
-    c.TagName += asciiLower(ch);
+    c.Tag.Name += asciiLower(ch);
     return noError();
   }
   endTagName(c);
-  c.SelfClosing = ch == '/';
+  c.Tag.SelfClosing = ch == '/';
   if (ch == '>') afterTag(c);
   return noError();
 }
@@ -234,20 +230,20 @@ Error stTagName(Scan& k, unsigned char ch) {
 Error stTag(Scan& k, unsigned char ch) {
   Context& c = k.C;
   if (isHtmlSpace(ch) || ch == '/' || ch == '>') {
-    if (ch != '>') c.SelfClosing = ch == '/';  // "/>" closes the element in SVG and MathML
-    if (isHtmlSpace(ch) && c.Cut == NameCut::MustEnd) c.Cut = NameCut::SpaceAfter;
-    if (!isHtmlSpace(ch)) c.Cut = NameCut::None;
+    if (ch != '>') c.Tag.SelfClosing = ch == '/';  // "/>" closes the element in SVG and MathML
+    if (isHtmlSpace(ch) && c.Tag.Cut == NameCut::MustEnd) c.Tag.Cut = NameCut::SpaceAfter;
+    if (!isHtmlSpace(ch)) c.Tag.Cut = NameCut::None;
     ++k.I;
     if (ch == '>') afterTag(c);
     return noError();
   }
-  if (c.Cut != NameCut::None && ch == '=') {
+  if (c.Tag.Cut != NameCut::None && ch == '=') {
     return makeError("'=' after branches that end in different places of a tag");
   }
-  if (c.Cut == NameCut::MustEnd) return makeError("a tag or attribute name continues after an action or branch");
+  if (c.Tag.Cut == NameCut::MustEnd) return makeError("a tag or attribute name continues after an action or branch");
   Context a = tagContext(c);
   a.State = HtmlState::AttrName;
-  a.AttrName = asciiLower(ch);
+  a.Attr.Name = asciiLower(ch);
   c = a;
   ++k.I;
   return noError();
@@ -257,22 +253,22 @@ Error stAttrName(Scan& k, unsigned char ch) {
   Context& c = k.C;
   ++k.I;
   if (!(isHtmlSpace(ch) || ch == '=' || ch == '/' || ch == '>')) {
-    c.AttrName += asciiLower(ch);
+    c.Attr.Name += asciiLower(ch);
     return noError();
   }
-  if (c.TagName == "font" && isAny(c.AttrName, {"color", "face", "size"})) c.FontBreaks = true;
+  if (c.Tag.Name == "font" && isAny(c.Attr.Name, {"color", "face", "size"})) c.Tag.FontBreaks = true;
   if (ch == '/' || ch == '>') {
     c = tagContext(c);
-    c.SelfClosing = ch == '/';
+    c.Tag.SelfClosing = ch == '/';
     if (ch == '>') afterTag(c);
     return noError();
   }
   AttrKind kind = attrKindIn(c);
-  std::string name = c.AttrName;
+  std::string name = c.Attr.Name;
   c = tagContext(c);
   c.State = ch == '=' ? HtmlState::BeforeValue : HtmlState::AfterName;
-  c.AttrName = name;
-  c.ValueKind = kind;
+  c.Attr.Name = name;
+  c.Attr.Kind = kind;
   return noError();
 }
 
@@ -310,8 +306,8 @@ Error stBeforeValue(Scan& k, unsigned char ch) {
 
 Error stAttr(Scan& k, unsigned char ch) {
   Context& c = k.C;
-  bool ends = (c.Quote == Delim::Dq && ch == '"') || (c.Quote == Delim::Sq && ch == '\'') ||
-              (c.Quote == Delim::Unquoted && (isHtmlSpace(ch) || ch == '>'));
+  bool ends = (c.Attr.Quote == Delim::Dq && ch == '"') || (c.Attr.Quote == Delim::Sq && ch == '\'') ||
+              (c.Attr.Quote == Delim::Unquoted && (isHtmlSpace(ch) || ch == '>'));
   if (ends) {
     finishAttr(c);
     c = tagContext(c);
@@ -319,14 +315,14 @@ Error stAttr(Scan& k, unsigned char ch) {
     if (ch == '>') afterTag(c);
     return noError();
   }
-  if (c.AfterGuard) {
+  if (c.Attr.AfterGuard) {
     return makeError("text right after an action that fills an unquoted attribute value; quote the attribute");
   }
   // Attribute text reaches the URL, script and inner page readers with references decoded.
   if (ch == '&') {
     if (k.I + 1 == k.S.size() || refRunsToEnd(k.S, k.I + 1)) {
       // The reference may go on in the text after the next action: read it then.
-      c.RefHead.assign(k.S.substr(k.I));
+      c.Attr.RefHead.assign(k.S.substr(k.I));
       k.I = k.S.size();
       return noError();
     }
@@ -353,39 +349,39 @@ Error stAttr(Scan& k, unsigned char ch) {
 // escape states), and the JavaScript reading of every character.
 Error stRaw(Scan& k, unsigned char ch) {
   Context& c = k.C;
-  if (c.RawText == RawElement::Plaintext) {
+  if (c.Raw.Element == RawElement::Plaintext) {
     k.I = k.S.size();
     return noError();
   }
-  std::string end = std::string("</") + elemName(c.RawText);
-  bool script = c.RawText == RawElement::Script;
+  std::string end = std::string("</") + elemName(c.Raw.Element);
+  bool script = c.Raw.Element == RawElement::Script;
   bool nameEnd = isHtmlSpace(ch) || ch == '/' || ch == '>';
-  if (nameEnd && std::string_view(c.Tail).ends_with(end)) {
-    if (!(script && c.ScriptEscaping == ScriptEsc::Double)) {
+  if (nameEnd && std::string_view(c.Raw.Partial).ends_with(end)) {
+    if (!(script && c.Raw.Escaping == ScriptEsc::Double)) {
       Context t = tagContext(textContext(c));
-      t.TagName = elemName(c.RawText);
-      t.EndTag = true;
+      t.Tag.Name = elemName(c.Raw.Element);
+      t.Tag.End = true;
       c = t;
       ++k.I;
       if (ch == '>') afterTag(c);
       return noError();
     }
-    c.ScriptEscaping = ScriptEsc::Escaped;
-  } else if (script && nameEnd && c.ScriptEscaping == ScriptEsc::Escaped && std::string_view(c.Tail).ends_with("<script")) {
-    c.ScriptEscaping = ScriptEsc::Double;
-  } else if (script && ch == '-' && c.ScriptEscaping == ScriptEsc::Normal && std::string_view(c.Tail).ends_with("<!-")) {
-    c.ScriptEscaping = ScriptEsc::Escaped;
-  } else if (script && ch == '>' && c.ScriptEscaping != ScriptEsc::Normal && std::string_view(c.Tail).ends_with("--")) {
-    c.ScriptEscaping = ScriptEsc::Normal;
-  } else if (script && ch == '>' && c.ScriptEscaping != ScriptEsc::Normal && c.DashesUnknown) {
+    c.Raw.Escaping = ScriptEsc::Escaped;
+  } else if (script && nameEnd && c.Raw.Escaping == ScriptEsc::Escaped && std::string_view(c.Raw.Partial).ends_with("<script")) {
+    c.Raw.Escaping = ScriptEsc::Double;
+  } else if (script && ch == '-' && c.Raw.Escaping == ScriptEsc::Normal && std::string_view(c.Raw.Partial).ends_with("<!-")) {
+    c.Raw.Escaping = ScriptEsc::Escaped;
+  } else if (script && ch == '>' && c.Raw.Escaping != ScriptEsc::Normal && std::string_view(c.Raw.Partial).ends_with("--")) {
+    c.Raw.Escaping = ScriptEsc::Normal;
+  } else if (script && ch == '>' && c.Raw.Escaping != ScriptEsc::Normal && c.Raw.DashesUnknown) {
     return makeError("'>' right after a value in a script after \"<!--\": with the dashes a value may end "
                      "in, it could end the \"<!--\" and let the next \"</script\" end the script; write "
                      "'>' as \"\\x3e\" or drop the \"<!--\"");
   }
-  if (ch != '-') c.DashesUnknown = false;
+  if (ch != '-') c.Raw.DashesUnknown = false;
   if (!script) {
-    c.Tail += asciiLower(ch);
-    if (c.Tail.size() > 12) c.Tail.erase(0, c.Tail.size() - 12);  // "</noframes" and the like fit
+    c.Raw.Partial += asciiLower(ch);
+    if (c.Raw.Partial.size() > 12) c.Raw.Partial.erase(0, c.Raw.Partial.size() - 12);  // "</noframes" and the like fit
     ++k.I;
     return noError();
   }
@@ -396,8 +392,8 @@ Error stRaw(Scan& k, unsigned char ch) {
     cp = u.CodePoint;
     len = u.Length;
   }
-  for (size_t n = 0; n < len; ++n) c.Tail += n == 0 ? asciiLower(ch) : k.S[k.I + n];
-  if (c.Tail.size() > 12) c.Tail.erase(0, c.Tail.size() - 12);
+  for (size_t n = 0; n < len; ++n) c.Raw.Partial += n == 0 ? asciiLower(ch) : k.S[k.I + n];
+  if (c.Raw.Partial.size() > 12) c.Raw.Partial.erase(0, c.Raw.Partial.size() - 12);
   k.I += len;
   jsStep(c.Js, cp);
   return noError();
@@ -427,15 +423,15 @@ Error step(Scan& k, unsigned char ch) {
 // to the first "</noscript". That must be where the HTML reading meets the end tag too.
 Error noscriptByte(Context& c, unsigned char ch) {
   constexpr std::string_view kEnd = "</noscript";
-  if (c.NoscriptTail == kEnd && (isHtmlSpace(ch) || ch == '/' || ch == '>')) {
-    bool endTag = c.State == HtmlState::TagName && c.EndTag && c.TagName == "noscript" && c.Foreign.empty();
+  if (c.Noscript.Partial == kEnd && (isHtmlSpace(ch) || ch == '/' || ch == '>')) {
+    bool endTag = c.State == HtmlState::TagName && c.Tag.End && c.Tag.Name == "noscript" && c.Foreign.Open.empty();
     if (!endTag) {
       return makeError("\"</noscript\" where it is no end tag of the <noscript>: with scripts on, the browser "
                        "ends the <noscript> here; write it as \"&lt;/noscript\" or move it out of the <noscript>");
     }
   }
-  c.NoscriptTail += asciiLower(ch);
-  while (!kEnd.starts_with(c.NoscriptTail)) c.NoscriptTail.erase(0, 1);
+  c.Noscript.Partial += asciiLower(ch);
+  while (!kEnd.starts_with(c.Noscript.Partial)) c.Noscript.Partial.erase(0, 1);
   return noError();
 }
 
@@ -454,7 +450,7 @@ std::string keepPartial(const std::string& tail, std::initializer_list<std::stri
 
 Error endRefHead(Context& c) {
   std::string head;
-  head.swap(c.RefHead);
+  head.swap(c.Attr.RefHead);
   AttrCharRef r = readAttrCharRef(head, 0);
   for (uint8_t n = 0; n < r.Count; ++n) {
     if (Error e = attrChar(c, r.Chars[n])) return e;
@@ -468,25 +464,25 @@ Error endRefHead(Context& c) {
 
 // Whether c is in script text or an event handler attribute.
 bool inScript(const Context& c) {
-  return (c.State == HtmlState::Raw && c.RawText == RawElement::Script) ||
-         (c.State == HtmlState::Attr && c.ValueKind == AttrKind::Js);
+  return (c.State == HtmlState::Raw && c.Raw.Element == RawElement::Script) ||
+         (c.State == HtmlState::Attr && c.Attr.Kind == AttrKind::Js);
 }
 
 namespace {
 
 // What the end of a text leaves open for the text or value after it.
 void endOfText(Context& c, std::string_view s) {
-  c.CrPending = !s.empty() && s.back() == '\r' && inScript(c) && c.Js.LineContinued;
+  c.Js.CrPending = !s.empty() && s.back() == '\r' && inScript(c) && c.Js.LineContinued;
   if (c.State == HtmlState::TagName) {
     // The name ends here: what follows must not continue it.
     endTagName(c);
-    c.Cut = NameCut::MustEnd;
+    c.Tag.Cut = NameCut::MustEnd;
   }
   if (c.State == HtmlState::Raw) {
-    if (c.RawText == RawElement::Script) {
-      c.Tail = keepPartial(c.Tail, {"</script", "<!--", "<script", "-->"});
+    if (c.Raw.Element == RawElement::Script) {
+      c.Raw.Partial = keepPartial(c.Raw.Partial, {"</script", "<!--", "<script", "-->"});
     } else {
-      c.Tail = keepPartial(c.Tail, {std::string_view(std::string("</") + elemName(c.RawText))});
+      c.Raw.Partial = keepPartial(c.Raw.Partial, {std::string_view(std::string("</") + elemName(c.Raw.Element))});
     }
   }
 }
@@ -496,7 +492,7 @@ void endOfText(Context& c, std::string_view s) {
 std::string describeContext(const Context& c) {
   switch (c.State) {
     case HtmlState::Text:
-      if (!c.Foreign.empty()) return "<" + std::string(foreignRoot(c)) + "> content";
+      if (!c.Foreign.Open.empty()) return "<" + std::string(foreignRoot(c)) + "> content";
       return "HTML text";
     case HtmlState::TagOpen:
     case HtmlState::EndTagOpen:
@@ -510,10 +506,10 @@ std::string describeContext(const Context& c) {
     case HtmlState::AfterName: return "a tag, where an attribute name is expected";
     case HtmlState::BeforeValue: return "a tag, before an attribute value";
     case HtmlState::Attr: {
-      std::string d = c.Quote == Delim::Unquoted ? "an unquoted"
-                      : c.Quote == Delim::Sq     ? "a single-quoted"
+      std::string d = c.Attr.Quote == Delim::Unquoted ? "an unquoted"
+                      : c.Attr.Quote == Delim::Sq     ? "a single-quoted"
                                                  : "a double-quoted";
-      switch (c.ValueKind) {
+      switch (c.Attr.Kind) {
         case AttrKind::Plain: return d + " attribute value";
         case AttrKind::Url: return d + " URL attribute value";
         case AttrKind::Srcset: return d + " srcset attribute value";
@@ -525,7 +521,7 @@ std::string describeContext(const Context& c) {
       return d + " event handler attribute (JavaScript)";
     }
     case HtmlState::Raw:
-      return std::string("<") + elemName(c.RawText) + "> text";
+      return std::string("<") + elemName(c.Raw.Element) + "> text";
   }
   return "HTML";
 }
@@ -551,12 +547,12 @@ Result<size_t> scanJoined(Context& c, std::string_view s, size_t sourceOffset, s
 }  // namespace
 
 Result<size_t> scanText(Context& c, std::string_view s, size_t sourceOffset) {
-  if (c.RefHead.empty() || s.empty()) return scanJoined(c, s, sourceOffset, 0);
+  if (c.Attr.RefHead.empty() || s.empty()) return scanJoined(c, s, sourceOffset, 0);
   // The browser reads an unfinished reference with the bytes after it.
-  std::string joined = c.RefHead;
+  std::string joined = c.Attr.RefHead;
   joined += s;
-  size_t head = c.RefHead.size();
-  c.RefHead.clear();
+  size_t head = c.Attr.RefHead.size();
+  c.Attr.RefHead.clear();
   Result<size_t> r = scanJoined(c, joined, sourceOffset, head);
   if (r) return okResult(s.size());
   r.Value = r.Value > head ? r.Value - head : 0;
@@ -568,13 +564,13 @@ namespace {
 // Scans s, whose first headLength bytes are a reference left from the text before.
 Result<size_t> scanJoined(Context& c, std::string_view s, size_t sourceOffset, size_t headLength) {
   Scan k{c, s, 0};
-  if (c.CrPending && !s.empty() && s[0] == '\n') k.I = 1;  // the LF of a CR LF
-  if (c.CrBeforeValue && !s.empty() && s[0] == '\n') {
+  if (c.Js.CrPending && !s.empty() && s[0] == '\n') k.I = 1;  // the LF of a CR LF
+  if (c.Js.CrBeforeValue && !s.empty() && s[0] == '\n') {
     return Result<size_t>{0, makeError("a line break right after a value that follows a CR in a script: the "
                                        "browser reads CR LF as one line break when the value is empty")};
   }
-  c.CrPending = false;
-  if (!s.empty()) c.CrBeforeValue = false;
+  c.Js.CrPending = false;
+  if (!s.empty()) c.Js.CrBeforeValue = false;
   while (k.I < s.size()) {
     unsigned char ch = static_cast<unsigned char>(s[k.I]);
     if (ch == '\r') {
@@ -587,7 +583,7 @@ Result<size_t> scanJoined(Context& c, std::string_view s, size_t sourceOffset, s
     }
     size_t at = k.I;
     bool lost = c.Js.Lost;
-    if (c.InNoscript) {
+    if (c.Noscript.Inside) {
       if (Error e = noscriptByte(c, ch)) return Result<size_t>{at, std::move(e)};
     }
     if (Error e = step(k, ch)) return Result<size_t>{at, std::move(e)};

@@ -5,7 +5,7 @@ namespace tmpl {
 namespace {
 
 bool closingMatters(const Context& c) {
-  return !c.EndTag && (!c.Foreign.empty() || c.TagName == "svg" || c.TagName == "math");
+  return !c.Tag.End && (!c.Foreign.Open.empty() || c.Tag.Name == "svg" || c.Tag.Name == "math");
 }
 
 bool tagLevel(const Context& c) {
@@ -46,33 +46,33 @@ std::string describeDifference(const Context& a, const Context& b) {
   std::string da = describeContext(a), db = describeContext(b);
   if (da != db) return da + " and " + db;
   std::string what;
-  if (a.TagName != b.TagName) {
-    what = "the elements <" + a.TagName + "> and <" + b.TagName + ">";
-  } else if (a.EndTag != b.EndTag) {
+  if (a.Tag.Name != b.Tag.Name) {
+    what = "the elements <" + a.Tag.Name + "> and <" + b.Tag.Name + ">";
+  } else if (a.Tag.End != b.Tag.End) {
     what = "a start tag and an end tag";
-  } else if (a.AttrName != b.AttrName) {
-    what = "the attributes " + a.AttrName + " and " + b.AttrName;
-  } else if (a.SelfClosing != b.SelfClosing && tagLevel(a) && closingMatters(a)) {
-    what = "a '/' before the '>' of <" + a.TagName + "> in one branch only, which closes the element in SVG "
+  } else if (a.Attr.Name != b.Attr.Name) {
+    what = "the attributes " + a.Attr.Name + " and " + b.Attr.Name;
+  } else if (a.Tag.SelfClosing != b.Tag.SelfClosing && tagLevel(a) && closingMatters(a)) {
+    what = "a '/' before the '>' of <" + a.Tag.Name + "> in one branch only, which closes the element in SVG "
            "and MathML; write it in both branches or in neither";
-  } else if (a.Foreign != b.Foreign) {
-    what = "different SVG or MathML elements open (" + quoted(a.Foreign) + " and " + quoted(b.Foreign) + ")";
-  } else if (a.InNoscript != b.InNoscript || a.NoscriptTail != b.NoscriptTail) {
+  } else if (a.Foreign.Open != b.Foreign.Open) {
+    what = "different SVG or MathML elements open (" + quoted(a.Foreign.Open) + " and " + quoted(b.Foreign.Open) + ")";
+  } else if (a.Noscript.Inside != b.Noscript.Inside || a.Noscript.Partial != b.Noscript.Partial) {
     what = "a <noscript> open, or \"</noscript\" begun, in one branch only";
-  } else if (a.RefHead != b.RefHead) {
-    what = "a character reference that the branches continue differently (" + quoted(a.RefHead) + " and " +
-           quoted(b.RefHead) + "); finish the reference before the branch";
-  } else if (a.AfterGuard != b.AfterGuard) {
+  } else if (a.Attr.RefHead != b.Attr.RefHead) {
+    what = "a character reference that the branches continue differently (" + quoted(a.Attr.RefHead) + " and " +
+           quoted(b.Attr.RefHead) + "); finish the reference before the branch";
+  } else if (a.Attr.AfterGuard != b.Attr.AfterGuard) {
     what = "an action that fills the unquoted value in one branch only; quote the attribute";
-  } else if (a.ScriptEscaping != b.ScriptEscaping) {
+  } else if (a.Raw.Escaping != b.Raw.Escaping) {
     what = "a \"<!--\" or \"-->\" in the script in one branch only";
-  } else if (a.Tail != b.Tail) {
-    what = "different unfinished end tags or markers (" + quoted(a.Tail) + " and " + quoted(b.Tail) + ")";
+  } else if (a.Raw.Partial != b.Raw.Partial) {
+    what = "different unfinished end tags or markers (" + quoted(a.Raw.Partial) + " and " + quoted(b.Raw.Partial) + ")";
   } else if (!(a.Js == b.Js)) {
     what = scriptDifference(a.Js, b.Js);
-  } else if (a.Decl != b.Decl || a.EndRun != b.EndRun || a.CommentLength != b.CommentLength || a.DashBang != b.DashBang) {
+  } else if (a.Markup.Decl != b.Markup.Decl || a.Markup.EndRun != b.Markup.EndRun || a.Markup.CommentLength != b.Markup.CommentLength || a.Markup.DashBang != b.Markup.DashBang) {
     what = "different points of the comment's end";
-  } else if (a.Cut != b.Cut) {
+  } else if (a.Tag.Cut != b.Tag.Cut) {
     what = "a name that one branch cuts";
   } else {
     what = "different states";
@@ -80,34 +80,57 @@ std::string describeDifference(const Context& a, const Context& b) {
   return da + ", with " + what;
 }
 
+namespace {
+
+// Each part of two contexts at the same place, made one where the branches differ only in
+// what the reading after them can take as unknown.
+
+void joinAttr(AttrState& x, AttrState& y) {
+  // Either branch may leave the URL at its start: screen the next value as a start.
+  if (x.Url.AtStart != y.Url.AtStart) x.Url.AtStart = y.Url.AtStart = true;
+  if (x.Url.ValueInScheme != y.Url.ValueInScheme) x.Url.ValueInScheme = y.Url.ValueInScheme = true;
+  if (x.Url.Scheme != y.Url.Scheme || x.Url.SchemeKnown != y.Url.SchemeKnown) {
+    x.Url.Scheme.clear();
+    y.Url.Scheme.clear();
+    x.Url.SchemeKnown = y.Url.SchemeKnown = Known::Unknown;
+  }
+  if (x.Url.RunsContent != y.Url.RunsContent) x.Url.RunsContent = y.Url.RunsContent = true;
+  if (x.AnimatedName != y.AnimatedName || x.AnimatedNameKnown != y.AnimatedNameKnown) {
+    x.AnimatedName.clear();
+    y.AnimatedName.clear();
+    x.AnimatedNameKnown = y.AnimatedNameKnown = Known::Unknown;
+  }
+  if (!(x.Inner == y.Inner)) x.Inner = y.Inner = InnerPage{kInnerText, true, ""};
+}
+
+void joinTag(TagState& x, TagState& y) {
+  if (x.Animates != y.Animates && x.Animates != AnimTarget::None && y.Animates != AnimTarget::None) {
+    x.Animates = y.Animates = AnimTarget::Unknown;
+  }
+}
+
+void joinRaw(RawTextState& x, RawTextState& y) {
+  if (x.DashesUnknown != y.DashesUnknown) x.DashesUnknown = y.DashesUnknown = true;
+}
+
+void joinForeign(ForeignState& x, ForeignState& y) {
+  if (x.Unfollowed.empty() != y.Unfollowed.empty()) {
+    x.Unfollowed = y.Unfollowed = x.Unfollowed.empty() ? y.Unfollowed : x.Unfollowed;
+  }
+}
+
+}  // namespace
+
 bool joinContexts(const Context& a, const Context& b, Context& out) {
   if (a == b) {
     out = a;
     return true;
   }
   Context x = a, y = b;
-  if (x.Unfollowed.empty() != y.Unfollowed.empty()) {
-    x.Unfollowed = y.Unfollowed = x.Unfollowed.empty() ? y.Unfollowed : x.Unfollowed;
-  }
-  if (x.CrPending != y.CrPending || x.CrBeforeValue != y.CrBeforeValue) {
-    // One branch may print between a CR and the text after it: refuse an LF there.
-    x.CrPending = y.CrPending = false;
-    x.CrBeforeValue = y.CrBeforeValue = true;
-    x.Js.LineContinued = y.Js.LineContinued = false;  // read again at the end of the next text
-  }
-  if (x.State == HtmlState::Attr && y.State == HtmlState::Attr && x.ValueKind == y.ValueKind) {
-    // Either branch may leave the URL at its start: screen the next value as a start.
-    if (x.UrlStart != y.UrlStart) x.UrlStart = y.UrlStart = true;
-    if (x.ValueInScheme != y.ValueInScheme) x.ValueInScheme = y.ValueInScheme = true;
-    if (x.UrlScheme != y.UrlScheme) x.UrlScheme = y.UrlScheme = "\x01";
-    if (x.UrlRunsContent != y.UrlRunsContent) x.UrlRunsContent = y.UrlRunsContent = true;
-    if (x.AnimatedName != y.AnimatedName) x.AnimatedName = y.AnimatedName = "\x01";
-    if (!(x.Inner == y.Inner)) x.Inner = y.Inner = InnerPage{kInnerText, true, ""};
-  }
-  if (x.DashesUnknown != y.DashesUnknown) x.DashesUnknown = y.DashesUnknown = true;
-  if (x.Animates != y.Animates && x.Animates != AnimTarget::None && y.Animates != AnimTarget::None) {
-    x.Animates = y.Animates = AnimTarget::Unknown;
-  }
+  joinForeign(x.Foreign, y.Foreign);
+  if (x.State == HtmlState::Attr && y.State == HtmlState::Attr && x.Attr.Kind == y.Attr.Kind) joinAttr(x.Attr, y.Attr);
+  joinRaw(x.Raw, y.Raw);
+  joinTag(x.Tag, y.Tag);
   JsState js;
   if (!(x.Js == y.Js) && jsJoin(x.Js, y.Js, js)) x.Js = y.Js = js;
   if (x == y) {
@@ -116,11 +139,11 @@ bool joinContexts(const Context& a, const Context& b, Context& out) {
   }
   // Inside SVG and MathML, and for <svg> and <math> themselves, "/>" decides whether the
   // element stays open.
-  bool sameClosing = x.SelfClosing == y.SelfClosing || !closingMatters(x);
-  if (tagLevel(x) && tagLevel(y) && x.TagName == y.TagName && x.EndTag == y.EndTag && x.Foreign == y.Foreign &&
-      x.Animates == y.Animates && sameClosing) {
+  bool sameClosing = x.Tag.SelfClosing == y.Tag.SelfClosing || !closingMatters(x);
+  if (tagLevel(x) && tagLevel(y) && x.Tag.Name == y.Tag.Name && x.Tag.End == y.Tag.End &&
+      x.Foreign.Open == y.Foreign.Open && x.Tag.Animates == y.Tag.Animates && sameClosing) {
     out = tagContext(x);
-    out.Cut = NameCut::MustEnd;
+    out.Tag.Cut = NameCut::MustEnd;
     return true;
   }
   return false;

@@ -57,7 +57,7 @@ AttrKind attrKindIn(const Context& c);
 Error attrChar(Context& c, uint32_t cp);
 // An animation's attributeName, once its value is read.
 void finishAttr(Context& c);
-// Reads the unfinished reference of c.RefHead as it stands (context_html.cpp).
+// Reads the unfinished reference of c.Attr.RefHead as it stands (context_html.cpp).
 Error endRefHead(Context& c);
 
 }  // namespace tmpl

@@ -28,11 +28,11 @@ Result<EscMode> jsEscape(Context& c) {
     j.Pending = JsPending::None;  // a division: the value is its right operand
   }
   if (j.EscapedCr) return refuse("right after a backslash and a line break in a script is not supported");
-  if (c.CrPending) {
+  if (c.Js.CrPending) {
     // The CR continues the string the value goes into; an LF after the value is the
     // text's next question.
-    c.CrPending = false;
-    c.CrBeforeValue = true;
+    c.Js.CrPending = false;
+    c.Js.CrBeforeValue = true;
   }
   switch (j.In) {
     case JsIn::Code:
@@ -54,31 +54,31 @@ Result<EscMode> jsEscape(Context& c) {
 }
 
 Result<EscMode> rawEscape(Context& c) {
-  switch (c.RawText) {
+  switch (c.Raw.Element) {
     case RawElement::Style: return refuse("inside <style> is not supported");
     case RawElement::Script: {
       // A value in a string could finish "</script" or "<!--" begun by the text before
       // it. A JavaScript value cannot: it starts with a quote, a digit, a space or a letter
       // of true/false/null.
       bool inString = c.Js.In == JsIn::DqString || c.Js.In == JsIn::SqString;
-      if (inString && !c.Tail.empty() && c.Tail[0] == '<') {
-        return refuse("right after \"" + c.Tail + "\" in a script is not supported");
+      if (inString && !c.Raw.Partial.empty() && c.Raw.Partial[0] == '<') {
+        return refuse("right after \"" + c.Raw.Partial + "\" in a script is not supported");
       }
-      c.Tail.clear();  // a value holds no '<': nothing it writes begins a marker
+      c.Raw.Partial.clear();  // a value holds no '<': nothing it writes begins a marker
       // ... but a string may end in dashes, which with a '>' after it end "<!--".
-      if (inString && c.ScriptEscaping != ScriptEsc::Normal) c.DashesUnknown = true;
+      if (inString && c.Raw.Escaping != ScriptEsc::Normal) c.Raw.DashesUnknown = true;
       return jsEscape(c);
     }
     case RawElement::Title:
     case RawElement::Textarea:
-      if (!c.Tail.empty()) {
-        return refuse(std::string("right after \"") + c.Tail + "\" in <" + elemName(c.RawText) +
+      if (!c.Raw.Partial.empty()) {
+        return refuse(std::string("right after \"") + c.Raw.Partial + "\" in <" + elemName(c.Raw.Element) +
                           "> is not supported");
       }
       return escapeAs(EscBase::Html);
     default:
       // Raw text: the browser shows references as they stand.
-      return refuse(std::string("inside <") + elemName(c.RawText) +
+      return refuse(std::string("inside <") + elemName(c.Raw.Element) +
                         "> is not supported: its text shows character references as written");
   }
 }
@@ -92,28 +92,28 @@ Result<EscMode> textEscape(const Context& c) {
 }
 
 Result<EscMode> urlEscape(Context& c) {
-  if (c.UrlRunsContent) {
+  if (c.Attr.Url.RunsContent) {
     return refuse("inside a javascript:, data: or vbscript: URL is not supported: the browser decodes "
                   "and runs or shows what follows the scheme");
   }
   EscMode m;
-  m.Base = c.ValueKind == AttrKind::Url ? EscBase::Url : EscBase::Srcset;
-  m.UrlStart = c.UrlStart;
-  if (c.UrlStart) c.ValueInScheme = true;
+  m.Base = c.Attr.Kind == AttrKind::Url ? EscBase::Url : EscBase::Srcset;
+  m.UrlStart = c.Attr.Url.AtStart;
+  if (c.Attr.Url.AtStart) c.Attr.Url.ValueInScheme = true;
   return okResult(m);
 }
 
 Result<EscMode> attrEscape(Context& c) {
-  if (!c.RefHead.empty()) {
-    if (c.ValueKind != AttrKind::Plain) {
-      return refuse("right after an unfinished character reference (\"" + c.RefHead + "\") is not supported");
+  if (!c.Attr.RefHead.empty()) {
+    if (c.Attr.Kind != AttrKind::Plain) {
+      return refuse("right after an unfinished character reference (\"" + c.Attr.RefHead + "\") is not supported");
     }
     // Plain text: what the reference and the value make of each other is text.
     if (Error e = endRefHead(c)) return errResult<EscMode>(std::move(e));
   }
-  switch (c.ValueKind) {
+  switch (c.Attr.Kind) {
     case AttrKind::Plain:
-      if (c.Animates != AnimTarget::None && c.AttrName == "attributename") c.AnimatedName += '\x01';
+      if (c.Tag.Animates != AnimTarget::None && c.Attr.Name == "attributename") c.Attr.AnimatedNameKnown = Known::Unknown;
       return escapeAs(EscBase::Html);
     case AttrKind::Url:
     case AttrKind::Srcset: return urlEscape(c);
@@ -121,7 +121,7 @@ Result<EscMode> attrEscape(Context& c) {
     case AttrKind::AnimValues:
       return refuse("inside the values of an SVG animation that can set a URL is not supported");
     case AttrKind::Srcdoc:
-      if (c.Inner.Unsure || c.Inner.At != kInnerText) {
+      if (c.Attr.Inner.Unsure || c.Attr.Inner.At != kInnerText) {
         return refuse("inside srcdoc is supported only in the text of its page, after plain tags");
       }
       return escapeAs(EscBase::Srcdoc);
@@ -133,10 +133,10 @@ Result<EscMode> attrEscape(Context& c) {
 }  // namespace
 
 Result<EscMode> escapeFor(Context& c, int nextByte) {
-  if (!c.Unfollowed.empty()) return refuse(c.Unfollowed + " is not supported");
-  if (!c.NoscriptTail.empty()) {
+  if (!c.Foreign.Unfollowed.empty()) return refuse(c.Foreign.Unfollowed + " is not supported");
+  if (!c.Noscript.Partial.empty()) {
     // With scripts on, "</noscript" and the value could end the <noscript>.
-    return refuse("right after \"" + c.NoscriptTail + "\" inside <noscript> is not supported");
+    return refuse("right after \"" + c.Noscript.Partial + "\" inside <noscript> is not supported");
   }
   switch (c.State) {
     case HtmlState::Text: return textEscape(c);
@@ -150,7 +150,7 @@ Result<EscMode> escapeFor(Context& c, int nextByte) {
     case HtmlState::Tag:
     case HtmlState::AttrName:
     case HtmlState::AfterName:
-      return refuse(c.Cut == NameCut::MustEnd ? "right after a tag or attribute name is not supported"
+      return refuse(c.Tag.Cut == NameCut::MustEnd ? "right after a tag or attribute name is not supported"
                                               : "where an attribute name is expected is not supported");
     case HtmlState::Raw: return rawEscape(c);
     case HtmlState::BeforeValue:
@@ -158,11 +158,11 @@ Result<EscMode> escapeFor(Context& c, int nextByte) {
   }
   bool unquotedStart = c.State == HtmlState::BeforeValue;
   if (unquotedStart) c = attrContext(c, Delim::Unquoted);
-  if (c.AfterGuard) return refuse("follows an action that fills an unquoted attribute value; quote the attribute");
+  if (c.Attr.AfterGuard) return refuse("follows an action that fills an unquoted attribute value; quote the attribute");
   Result<EscMode> r = attrEscape(c);
   if (!r) return r;
   EscMode& m = r.Value;
-  m.Wrap = c.Quote == Delim::Unquoted ? EscWrap::Unquoted : EscWrap::Quoted;
+  m.Wrap = c.Attr.Quote == Delim::Unquoted ? EscWrap::Unquoted : EscWrap::Quoted;
   if (unquotedStart && m.Base != EscBase::JsValue && (nextByte == '"' || nextByte == '\'')) {
     // An empty value would leave the quote right after '=': the browser reads a quoted
     // value there, and what follows it as attributes.
@@ -172,7 +172,7 @@ Result<EscMode> escapeFor(Context& c, int nextByte) {
   bool nextIsValueText = nextByte >= 0 && !isHtmlSpace(static_cast<unsigned char>(nextByte)) && nextByte != '>';
   if (unquotedStart && !nextIsValueText && m.Base != EscBase::JsValue) {
     m.EmptyGuard = true;
-    c.AfterGuard = true;
+    c.Attr.AfterGuard = true;
   }
   return r;
 }

@@ -28,7 +28,7 @@ void classifyWord(JsState& s) {
   s.HeadKeyword = false;
   s.AfterFor = false;
   s.HeadUnknown = false;
-  if (w.find(kUnknownWord) != std::string::npos) {
+  if (s.WordKnown == Known::Unknown) {
     s.HeadUnknown = true;
     setMeaning(s, SlashMeans::Unknown, BraceMeans::Unknown);
     return;
@@ -72,6 +72,7 @@ void classifyWord(JsState& s) {
 
 void endWord(JsState& s) {
   s.Word.clear();
+  s.WordKnown = Known::Yes;
   s.WordIsName = false;
   s.WordAfterFor = false;
   s.WordIsLabel = false;
@@ -160,8 +161,11 @@ void plusOrMinus(JsState& s, uint32_t cp, JsPending p) {
 void codeStep(JsState& s, uint32_t cp, JsPending p);
 
 void lose(JsState& s) {
-  s = JsState{};
-  s.Lost = true;
+  JsState lost;
+  lost.Lost = true;
+  lost.CrPending = s.CrPending;  // the HTML input's line breaks still count
+  lost.CrBeforeValue = s.CrBeforeValue;
+  s = lost;
 }
 
 void slashStep(JsState& s, uint32_t cp) {
@@ -269,7 +273,7 @@ void codeStep(JsState& s, uint32_t cp, JsPending p) {
     return;
   }
   if (isWordChar(cp)) {
-    if (s.Word.empty()) {
+    if (s.Word.empty() && s.WordKnown == Known::Yes) {
       s.WordIsName = s.AfterDot;
       s.WordAfterFor = s.AfterFor;
       s.WordIsLabel = s.LabelNext;
@@ -420,11 +424,17 @@ void forgetSettled(JsState& s) {
 }  // namespace
 
 bool jsJoin(const JsState& a, const JsState& b, JsState& out) {
-  if (a.Lost || b.Lost) {
-    out = a.Lost ? a : b;
+  JsState x = a, y = b;
+  if (x.CrPending != y.CrPending || x.CrBeforeValue != y.CrBeforeValue) {
+    // One branch may print between a CR and the text after it: refuse an LF there.
+    x.CrPending = y.CrPending = false;
+    x.CrBeforeValue = y.CrBeforeValue = true;
+    x.LineContinued = y.LineContinued = false;  // read again at the end of the next text
+  }
+  if (x.Lost || y.Lost) {
+    out = x.Lost ? x : y;
     return true;
   }
-  JsState x = a, y = b;
   forgetSettled(x);
   forgetSettled(y);
   if (x.In == JsIn::Code && y.In == JsIn::Code) {
@@ -439,10 +449,12 @@ bool jsJoin(const JsState& a, const JsState& b, JsState& out) {
       x.LabelNext = y.LabelNext = x.AfterLabel = y.AfterLabel = false;
       x.Slash = y.Slash = SlashMeans::Unknown;
     }
-    if (x.Word != y.Word || x.WordIsName != y.WordIsName || x.WordAfterFor != y.WordAfterFor ||
-        x.WordIsLabel != y.WordIsLabel) {
+    if (x.Word != y.Word || x.WordKnown != y.WordKnown || x.WordIsName != y.WordIsName ||
+        x.WordAfterFor != y.WordAfterFor || x.WordIsLabel != y.WordIsLabel) {
       // Different words: whatever continues them is unknown.
-      x.Word = y.Word = std::string(1, kUnknownWord);
+      x.Word.clear();
+      y.Word.clear();
+      x.WordKnown = y.WordKnown = Known::Unknown;
       x.WordIsName = y.WordIsName = x.WordAfterFor = y.WordAfterFor = x.WordIsLabel = y.WordIsLabel = false;
       x.HeadKeyword = y.HeadKeyword = x.AfterFor = y.AfterFor = false;
       x.HeadUnknown = y.HeadUnknown = true;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "tmpl/known.h"
+
 namespace tmpl {
 
 enum class JsIn : uint8_t {
@@ -34,6 +36,11 @@ struct JsState {
   bool Escape = false;         // a backslash waits for the character it escapes
   bool EscapedCr = false;      // that character was a CR: an LF right after it belongs to it
   bool LineContinued = false;  // the last character was a line break taken by a backslash
+  // Line breaks the browser rewrites: the text ended in a CR a backslash took (an LF right
+  // after it belongs to it), and values came after that CR (an LF after them would join
+  // it when they print nothing).
+  bool CrPending = false;
+  bool CrBeforeValue = false;
   bool LineStart = true;       // only white space and comments since the line began
   bool ScriptStart = false;    // nothing read yet: "#!" opens a comment
   bool NewlineBefore = false;  // a line break since the last token (postfix ++ cannot cross it)
@@ -50,9 +57,10 @@ struct JsState {
   bool WordIsLabel = false;    // the word being read is that label
   bool AfterLabel = false;     // the last token was that label: the statement ends there, and
                                // after a line break a '/' starts a regular expression
-  // The identifier or number being read; it runs on over the end of a text. kUnknownWord
-  // when branches ended in different words.
+  // The identifier or number being read; it runs on over the end of a text. After branches
+  // that ended in different words, what follows them.
   std::string Word;
+  Known WordKnown = Known::Yes;
   // The brackets open around this point: '(' a parenthesis, 'h' the head of if, while,
   // for, with, switch or catch, '[' , '{' a block, 'o' an object literal, '?' a brace of
   // either kind, '$' a template literal's substitution.
@@ -60,8 +68,6 @@ struct JsState {
 
   bool operator==(const JsState&) const = default;
 };
-
-inline constexpr char kUnknownWord = '\x01';
 
 // A new script: at its start "#!" and "-->" open comments.
 JsState scriptStart();
