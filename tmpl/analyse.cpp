@@ -70,7 +70,7 @@ struct Analyser {
             }
             return fail(n.P, std::string(n.Action) + " " + m.Err.Text + " (" + where + ")");
           }
-          T.Variants[static_cast<size_t>(variant)].Modes[n.Local] = m.Value;
+          T.Variants[static_cast<size_t>(variant)].Modes[n.ModeIndex] = m.Value;
           break;
         }
         case NodeKind::Set:
@@ -96,7 +96,7 @@ struct Analyser {
           Result<int32_t> callee = call(n.Def, c);
           if (!callee) return callee.Err;
           --Depth;
-          T.Variants[static_cast<size_t>(variant)].Callees[n.Local] = callee.Value;
+          T.Variants[static_cast<size_t>(variant)].Callees[n.CalleeIndex] = callee.Value;
           break;
         }
         case NodeKind::Break:

@@ -67,7 +67,7 @@ bool pushCall(Execution& ex, const Node& n, const Frame& f) {
   if (ex.CallDepth >= kMaxCallDepth) return failCallDepth(ex, n, f);
   Value dot;
   if (n.Pipe >= 0 && !evalValue(ex, n.Pipe, f, dot)) return false;
-  int32_t callee = ex.T.Variants[static_cast<size_t>(f.Variant)].Callees[n.Local];
+  int32_t callee = ex.T.Variants[static_cast<size_t>(f.Variant)].Callees[n.CalleeIndex];
   const Def& d = ex.T.Defs[static_cast<size_t>(n.Def)];
   Frame c;
   c.Next = d.Body.Begin;
@@ -101,8 +101,8 @@ bool runFrame(Execution& ex, Frame& f) {
         case NodeKind::Print: {
           const Value* v = refPipe(ex, n, f);
           if (v == nullptr || !printValue(ex, n, f, *v)) return false;
-          if (n.HasTail) {
-            put(ex.W, n.Tail);
+          if (n.HasTextAfter) {
+            put(ex.W, n.TextAfter);
             ++pos;
           }
           break;
@@ -122,8 +122,8 @@ bool runFrame(Execution& ex, Frame& f) {
           const NodeList& l = t ? n.Body : n.Else;
           if (l.Count == 0 || (l.Count == 1 && nodes[l.Begin].K == NodeKind::Text)) {
             if (l.Count != 0) put(ex.W, nodes[l.Begin].Text);
-            if (n.HasTail) {
-              put(ex.W, n.Tail);
+            if (n.HasTextAfter) {
+              put(ex.W, n.TextAfter);
               ++pos;
             }
             break;

@@ -456,11 +456,12 @@ TEST(Exec, AFileSinkGetsTheBytesInOrder) {
   }
 }
 
-TEST(Exec, WritesThroughAFileSinkAndPolls) {
-  // A large page reaches the file in chunks; the caller's flush writes the rest.
+TEST(Exec, WritesAWholeLargePageThroughAFileSink) {
+  // A page larger than the store reaches the file in pieces, all of it by the time execute
+  // returns: nothing is left in the sink for the caller to flush.
   Values v;
   std::vector<tmpl::Value> many;
-  for (int i = 0; i < 20000; ++i) many.push_back(v.text("entry & more"));
+  for (int i = 0; i < 60000; ++i) many.push_back(v.text("entry & more"));
   const tmpl::Shape& top = v.shape("Top", {"Items"});
   tmpl::Value data = v.record(top, {v.list(std::move(many))});
   auto t = tmpl::loadTemplate("page.html", "{{range .Items}}<li>{{.}}</li>\n{{end}}");
@@ -470,14 +471,13 @@ TEST(Exec, WritesThroughAFileSinkAndPolls) {
   ASSERT_GE(fd, 0);
   Sink s = fileSink(fd, path);
   ASSERT_FALSE(tmpl::execute(*t.Value, data, s));
-  EXPECT_LT(s.Buffer.size(), 2 * kSinkChunk);
-  ASSERT_FALSE(sinkFlush(s));
-  ::close(fd);
+  EXPECT_TRUE(s.Buffer.empty());
   std::string got;
-  ASSERT_FALSE(readFile(path, got));
+  ASSERT_FALSE(readFile(path, got));  // before any flush of the sink
+  ::close(fd);
   ::unlink(path);
   std::string line = "<li>entry &amp; more</li>\n";
-  ASSERT_EQ(got.size(), line.size() * 20000);
+  ASSERT_EQ(got.size(), line.size() * 60000);
   EXPECT_EQ(got.substr(0, line.size()), line);
   EXPECT_EQ(got.substr(got.size() - line.size()), line);
 }

@@ -31,8 +31,8 @@ std::vector<PrintChoice> printChoices(const Template& t) {
     todo.pop_back();
     for (uint32_t i = l.Begin; i < l.Begin + l.Count; ++i) {
       const Node& n = t.Nodes[i];
-      if (n.K == NodeKind::Print && n.Local < v.Modes.size()) {
-        out.push_back({n.Action, escapingName(v.Modes[n.Local].Base)});
+      if (n.K == NodeKind::Print && n.ModeIndex < v.Modes.size()) {
+        out.push_back({n.Action, escapingName(v.Modes[n.ModeIndex].Base)});
       }
       if (n.K == NodeKind::If || n.K == NodeKind::With || n.K == NodeKind::Range) {
         todo.push_back(n.Body);

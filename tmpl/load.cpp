@@ -4,6 +4,7 @@
 #include "base/path.h"
 #include "tmpl/analyse.h"
 #include "tmpl/parse.h"
+#include "tmpl/shortcuts.h"
 #include "tmpl/tree.h"
 
 namespace tmpl {
@@ -17,6 +18,7 @@ Result<TemplatePtr> loadTemplate(std::string_view name, std::string_view text) {
   t->Source = std::string(text);
   if (Error e = parseTemplate(*t)) return errResult<TemplatePtr>(std::move(e));
   if (Error e = analyseTemplate(*t)) return errResult<TemplatePtr>(std::move(e));
+  markShortcuts(*t);
   return okResult(std::move(t));
 }
 

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "tmpl/element_only.h"
 #include "tmpl/lex.h"
 
 namespace tmpl {
@@ -100,7 +99,6 @@ struct Parser {
   // lays the lists out into Template::Nodes at the end.
   std::vector<Node> Nodes;
   std::vector<uint32_t> Lists;
-  std::vector<uint32_t> ListEnds;  // Begin + Count of every list stored
   Error Err;
   int ExprDepth = 0;
 
@@ -168,7 +166,6 @@ struct Parser {
     l.Begin = static_cast<uint32_t>(Lists.size());
     l.Count = static_cast<uint32_t>(items.size());
     Lists.insert(Lists.end(), items.begin(), items.end());
-    ListEnds.push_back(l.Begin + l.Count);
     return l;
   }
 
@@ -553,7 +550,7 @@ struct Parser {
       if (n.Pipe < 0) return false;
     }
     if (!expectRight()) return false;
-    n.Local = curDef().CallCount++;
+    n.CalleeIndex = curDef().CallCount++;
     int32_t id = addNode(std::move(n));
     Calls.push_back(PendingCall{id, name, posAt(t.Offset)});
     appendItem(id);
@@ -585,7 +582,7 @@ struct Parser {
     n.Action = std::string_view(T.Source).substr(left.Offset, Toks[I - 1].Offset + Toks[I - 1].Src.size() - left.Offset);
     if (decl.Vars.empty()) {
       n.K = NodeKind::Print;
-      n.Local = curDef().PrintCount++;
+      n.ModeIndex = curDef().PrintCount++;
     } else {
       if (decl.Vars.size() != 1) return failAt(*decl.Vars[1], "too many declarations");
       n.K = NodeKind::Set;
@@ -643,32 +640,7 @@ struct Parser {
     // node once, and a list's range in Lists is its range in Template::Nodes.
     T.Nodes.reserve(Lists.size());
     for (uint32_t idx : Lists) T.Nodes.push_back(std::move(Nodes[idx]));
-    for (Node& n : T.Nodes) {
-      if ((n.K == NodeKind::Print || n.K == NodeKind::If || n.K == NodeKind::With) && n.Pipe >= 0) {
-        const Expr& e = T.Exprs[static_cast<size_t>(n.Pipe)];
-        if (e.K == ExprKind::Chain && e.Base < 0 && e.FieldCount == 1) n.DotField = static_cast<int32_t>(e.FieldBegin);
-      }
-    }
-    joinTails();
-    markElementOnlyRanges(T);
     return true;
-  }
-
-  // Gives a print or an if the text that follows it in its list, so that the runner writes
-  // the two in one step (a sidebar entry is mostly actions with a short text between them).
-  // The text node stays in its list for the analysis and for an if whose branch runs in a
-  // frame of its own: the text then comes after the branch.
-  void joinTails() {
-    std::vector<bool> listEndsAt(T.Nodes.size() + 1, false);
-    for (uint32_t end : ListEnds) listEndsAt[end] = true;
-    for (size_t i = 0; i + 1 < T.Nodes.size(); ++i) {
-      Node& n = T.Nodes[i];
-      const Node& next = T.Nodes[i + 1];
-      if ((n.K == NodeKind::Print || n.K == NodeKind::If) && !listEndsAt[i + 1] && next.K == NodeKind::Text) {
-        n.Tail = next.Text;
-        n.HasTail = true;
-      }
-    }
   }
 };
 

@@ -133,7 +133,7 @@ void printStable(Execution& ex, const EscMode& m, const Value& v) {
 }  // namespace
 
 bool printValue(Execution& ex, const Node& n, const Frame& f, const Value& v) {
-  const EscMode& m = f.Modes[n.Local];
+  const EscMode& m = f.Modes[n.ModeIndex];
   if (v.K != Kind::Text) return printOther(ex, n, f, v, m);
   if (v.StableId != 0 && ex.KeptRanges == 0) printStable(ex, m, v);
   else escapeValue(ex, m, v, v.Text);

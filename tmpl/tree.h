@@ -68,16 +68,18 @@ struct Node {
   int32_t Slot = -1;       // Set: the variable; Range: the element variable
   int32_t IndexSlot = -1;  // Range: the index variable
   NodeList Body, Else;     // If, With, Range
-  uint32_t Local = 0;      // Print: index into a variant's modes; Call: into its callees
+  uint32_t ModeIndex = 0;    // Print: its escaping in a variant's Modes
+  uint32_t CalleeIndex = 0;  // Call: its variant in a variant's Callees
   int32_t Def = -1;        // Call: the sub-template
   uint32_t SourceOffset = 0;  // Text: where it starts in the source, for positions in errors
   std::string_view Action;    // Print: the action as written, for messages
-  int32_t DotField = -1;      // Print, If, With: the pipe is one field of dot, this index in Fields
+  // Marked at load for the executor's shortcuts (tmpl/shortcuts.h):
+  int32_t DotField = -1;  // Print, If, With: the pipe is one field of dot, this index in Fields
   // Print, If: the text node that follows in the same list. The runner writes it with a
   // print, and with an if whose branch it writes in place, and then skips that node.
-  bool HasTail = false;
+  bool HasTextAfter = false;
+  std::string_view TextAfter;
   bool ElementOnly = false;  // Range: the body's output follows from its element alone
-  std::string_view Tail;
 };
 
 // How a printed value is escaped; chosen at load for the value's place in the page.
