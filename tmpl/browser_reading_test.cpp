@@ -159,6 +159,8 @@ TEST(BrowserReading, SvgAndMathMlContent) {
       {"<svg><foreignObject><div><span></div></span></foreignObject></svg><p>{{.X}}</p>", "",
        "ERROR: page.html:1:72: {{.X}} after </div> inside <svg>, which does not close the element opened last there,"},
       {"<svg><desc><table><tr><td>{{.X}}", "", "ERROR: page.html:1:29: {{.X}} after <table> inside <svg>"},
+      {"<svg><foreignObject><noscript><svg/></noscript></foreignObject></svg><p>{{.X}}</p>", "",
+       "ERROR: page.html:1:75: {{.X}} after <noscript> inside <svg>"},
       {"<math><annotation-xml encoding=\"text/html\"><div>{{.X}}", "", "ERROR: page.html:1:51: {{.X}} after <annotation-xml> inside <math>"},
       {"<svg><script>var s = {{.X}};</script></svg>", "a", "ERROR: page.html:1:24: {{.X}} inside <script> of <svg>"},
       {"<svg><style>a{ {{.X}} }</style></svg>", "a", "ERROR: page.html:1:18: {{.X}} inside <style> of <svg>"},

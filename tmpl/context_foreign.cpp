@@ -57,9 +57,10 @@ bool isVoid(std::string_view n) {
 }
 
 // HTML start tags whose effect on the open elements depends on more than the element
-// itself (tables, forms, lists of options, links and headings that close others, ...).
+// itself (tables, forms, lists of options, links and headings that close others, ...),
+// and <noscript>, which is raw text or HTML as scripts are on or off.
 bool isHtmlTagNotFollowed(std::string_view n) {
-  return isAny(n, {"a", "applet", "body", "button", "caption", "col", "colgroup", "dd", "dt", "form", "frame",
+  return isAny(n, {"a", "applet", "noscript", "body", "button", "caption", "col", "colgroup", "dd", "dt", "form", "frame",
                    "frameset", "h1", "h2", "h3", "h4", "h5", "h6", "head", "html", "image", "li", "marquee",
                    "nobr", "object", "optgroup", "option", "rb", "rp", "rt", "rtc", "select", "table", "tbody",
                    "td", "template", "tfoot", "th", "thead", "tr", "annotation-xml"});
