@@ -159,6 +159,12 @@ TEST(BrowserReading, SvgAndMathMlContent) {
       {"<svg><foreignObject><div><span></div></span></foreignObject></svg><p>{{.X}}</p>", "",
        "ERROR: page.html:1:72: {{.X}} after </div> inside <svg>, which does not close the element opened last there,"},
       {"<svg><desc><table><tr><td>{{.X}}", "", "ERROR: page.html:1:29: {{.X}} after <table> inside <svg>"},
+      // Inside <select> some browsers drop <svg> and <math>, and read CDATA as a comment.
+      {"<select><svg><![CDATA[ > </select><img src=x title=\"]]>\" {{.X}}>", "",
+       "ERROR: page.html:1:60: {{.X}} after <svg> inside <select>, which some browsers drop there and others keep,"},
+      {"<select><option>a</option></select><svg><title>{{.X}}</title></svg>", "<",
+       "<select><option>a</option></select><svg><title>&lt;</title></svg>"},
+      {"<select><textarea></textarea><svg>{{.X}}</svg>", "<", "<select><textarea></textarea><svg>&lt;</svg>"},
       {"<svg><foreignObject><noscript><svg/></noscript></foreignObject></svg><p>{{.X}}</p>", "",
        "ERROR: page.html:1:75: {{.X}} after <noscript> inside <svg>"},
       {"<math><annotation-xml encoding=\"text/html\"><div>{{.X}}", "", "ERROR: page.html:1:51: {{.X}} after <annotation-xml> inside <math>"},

@@ -151,6 +151,14 @@ struct NoscriptState {
   bool operator==(const NoscriptState&) const = default;
 };
 
+// <select>: some browsers drop an <svg> or <math> start tag inside it (and read what
+// follows as HTML), others keep it (and read SVG or MathML).
+struct SelectState {
+  bool Inside = false;
+
+  bool operator==(const SelectState&) const = default;
+};
+
 struct Context {
   HtmlState State = HtmlState::Text;
   TagState Tag;
@@ -159,6 +167,7 @@ struct Context {
   RawTextState Raw;
   ForeignState Foreign;
   NoscriptState Noscript;
+  SelectState Select;
   JsState Js;  // script text and event handler attributes
 
   bool operator==(const Context&) const = default;

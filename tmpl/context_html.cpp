@@ -44,6 +44,7 @@ Context textContext(const Context& from) {
   Context c;
   c.Foreign = from.Foreign;
   c.Noscript = from.Noscript;
+  c.Select = from.Select;
   return c;
 }
 
@@ -72,6 +73,7 @@ void afterTag(Context& c) {
   if (c.Tag.End) {
     if (!c.Foreign.Open.empty()) foreignEndTag(t);
     else if (c.Tag.Name == "noscript") t.Noscript.Inside = false;
+    else if (c.Tag.Name == "select") t.Select.Inside = false;
     c = textContext(t);
     return;
   }
@@ -79,8 +81,16 @@ void afterTag(Context& c) {
   if (!t.Foreign.Open.empty()) {
     html = !foreignStartTag(t);
   } else if (t.Tag.Name == "svg" || t.Tag.Name == "math") {
+    if (t.Select.Inside && t.Foreign.Unfollowed.empty()) {
+      t.Foreign.Unfollowed = "after <" + t.Tag.Name + "> inside <select>, which some browsers drop there and others "
+                             "keep,";
+    }
     startForeign(t);
     html = false;
+  } else if (t.Tag.Name == "select") {
+    t.Select.Inside = true;
+  } else if (isAny(t.Tag.Name, {"input", "keygen", "textarea"})) {
+    t.Select.Inside = false;  // these close an open <select>
   }
   c = textContext(t);
   if (!html) return;

@@ -130,6 +130,7 @@ bool joinContexts(const Context& a, const Context& b, Context& out) {
   joinForeign(x.Foreign, y.Foreign);
   if (x.State == HtmlState::Attr && y.State == HtmlState::Attr && x.Attr.Kind == y.Attr.Kind) joinAttr(x.Attr, y.Attr);
   joinRaw(x.Raw, y.Raw);
+  if (x.Select.Inside != y.Select.Inside) x.Select.Inside = y.Select.Inside = true;  // either may be open
   joinTag(x.Tag, y.Tag);
   JsState js;
   if (!(x.Js == y.Js) && jsJoin(x.Js, y.Js, js)) x.Js = y.Js = js;

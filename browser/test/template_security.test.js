@@ -274,6 +274,8 @@ const REFUSED = [
   { name: '&colon; cut by an action', snippet: '<a href="javascript&col{{$x := 1}}on;{{.Description}}">x</a>' },
   { name: 'a / closing svg in one branch', snippet: '<svg{{if .Title}}/{{end}}><![CDATA[ > <img src=x title="]]>" {{.Description}}>' },
   { name: 'an empty unquoted value before a quote', snippet: '<img src=x title={{""}}">"{{.Description}}>' },
+  { name: 'svg inside select', snippet: '<select><svg><![CDATA[ > </select><img src=x title="]]>" {{.Description}}>' },
+  { name: 'noscript inside foreignObject', snippet: '<svg><foreignObject><noscript><svg/></noscript></foreignObject></svg><p>{{.Description}}</p>' },
   { name: 'iframe text', snippet: '<iframe>{{.Description}}</iframe>' },
 ];
 
