@@ -1,14 +1,19 @@
 // Front matter: never fails, the body is a suffix of the input, keys carry no outer white
 // space, no colon and no line break, values carry no line break and no outer quote
-// characters; and the whole result equals a plain reference reading of the format.
+// characters; and the whole result equals a plain reference reading of the format. The key
+// list names each field's key once, in line order, and the findings are one line each, in
+// line order.
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz/check.h"
 #include "fuzz/ref_text.h"
 #include "intake/frontmatter.h"
+#include "intake/frontmatter_notes.h"
 
 namespace {
 
@@ -80,6 +85,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzcheck::fail("fields differ from the reference",
                     "input: \"" + fuzzcheck::shown(raw) + "\"\n  got:  " + showFields(fm.Fields) +
                         "\n  want: " + showFields(want.Fields));
+  }
+
+  std::set<std::string> listed;
+  uint32_t last = 0;
+  for (const FrontmatterKey& k : frontmatterKeys(raw)) {
+    if (!listed.insert(k.Key).second) fuzzcheck::fail("key listed twice", fuzzcheck::shown(k.Key));
+    if (k.Line <= last) fuzzcheck::fail("keys out of line order", fuzzcheck::shown(raw));
+    if (fm.Fields.count(k.Key) == 0) fuzzcheck::fail("listed key is no field", fuzzcheck::shown(k.Key));
+    last = k.Line;
+  }
+  if (listed.size() != fm.Fields.size()) fuzzcheck::fail("a field's key is not listed", fuzzcheck::shown(raw));
+  std::vector<SourceNote> notes;
+  noteFrontmatter(raw, fm, notes);
+  for (size_t i = 0; i < notes.size(); i++) {
+    if (notes[i].Line == 0 || (i > 0 && notes[i].Line < notes[i - 1].Line)) {
+      fuzzcheck::fail("findings out of line order", fuzzcheck::shown(raw));
+    }
+    if (notes[i].Message.find('\n') != std::string::npos) {
+      fuzzcheck::fail("finding of more than one line", fuzzcheck::shown(notes[i].Message));
+    }
   }
   return 0;
 }
