@@ -2,7 +2,9 @@
 // piece by piece and writes each piece out (and, with notes, what it links to and the raw
 // HTML it copies) before the next is parsed.
 #include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/lines.h"
 #include "markdown/escape.h"
@@ -51,21 +53,61 @@ void appendCodeSpan(std::string& out, std::string_view s) {
   appendHtmlEscapedNamedQuote(out, s.substr(from));
 }
 
+// Where a kept delimiter run's text goes: Out[At] as the leaf's last piece was written.
+struct Hole {
+  size_t At;
+  uint32_t Run;  // InlineItems::KeptRuns
+  char Char;
+};
+
 struct InlineWriter {
   std::string_view Text;
   std::string& Out;
   BodyNotes* Notes;
+  std::vector<Hole> Holes;
   // Counts lines forward through the text as the notes are taken, in item order.
   size_t LinePos = 0;
   uint32_t Line = 0;
   const InlineItems* P = nullptr;  // the piece being written
 
-  void writeTags(int64_t t, bool closing) {
+  static void appendTags(std::string& out, const std::vector<TagEvent>& tags, int64_t t, bool closing) {
     static constexpr std::string_view kOpenNames[] = {"<em>"sv, "<strong>"sv, "<del>"sv};
     static constexpr std::string_view kCloseNames[] = {"</em>"sv, "</strong>"sv, "</del>"sv};
-    for (; t >= 0; t = P->Tags[static_cast<size_t>(t)].Next) {
-      size_t k = static_cast<size_t>(P->Tags[static_cast<size_t>(t)].Tag);
-      Out.append(closing ? kCloseNames[k] : kOpenNames[k]);
+    for (; t >= 0; t = tags[static_cast<size_t>(t)].Next) {
+      size_t k = static_cast<size_t>(tags[static_cast<size_t>(t)].Tag);
+      out.append(closing ? kCloseNames[k] : kOpenNames[k]);
+    }
+  }
+
+  // A delimiter run as resolved: closing tags, the characters left over, opening tags.
+  static void appendRun(std::string& out, const std::vector<TagEvent>& tags, const DelimRun& run, char c) {
+    appendTags(out, tags, run.CloseTags, true);
+    out.append(run.Count, c);
+    appendTags(out, tags, run.OpenTags, false);
+  }
+
+  // Once the leaf is done: writes each kept run into its hole, moving what follows each
+  // hole up in one pass from the end.
+  void fillHoles(const InlineItems& leaf) {
+    std::string text;  // the holes' texts, in order
+    std::vector<size_t> ends;
+    for (const Hole& h : Holes) {
+      const DelimRun& run = leaf.KeptRuns[h.Run];
+      appendRun(text, leaf.KeptTags, run, h.Char);
+      ends.push_back(text.size());
+    }
+    const size_t oldSize = Out.size();
+    reserveOutput(Out, text.size());
+    Out.resize(oldSize + text.size());
+    size_t from = oldSize, to = Out.size();
+    for (size_t i = Holes.size(); i-- > 0;) {
+      const size_t at = Holes[i].At;
+      to -= from - at;
+      std::memmove(Out.data() + to, Out.data() + at, from - at);
+      const size_t start = i > 0 ? ends[i - 1] : 0;
+      to -= ends[i] - start;
+      std::memcpy(Out.data() + to, text.data() + start, ends[i] - start);
+      from = at;
     }
   }
 
@@ -170,9 +212,13 @@ struct InlineWriter {
           break;
         case InlineKind::Delim: {
           const DelimRun& run = piece.Runs[it.Run];
-          if (!imageDepth) writeTags(run.CloseTags, true);
-          Out.append(run.Count, it.DelimChar);
-          if (!imageDepth) writeTags(run.OpenTags, false);
+          if (run.Kept != kNoIndex) {
+            Holes.push_back(Hole{Out.size(), run.Kept, it.DelimChar});
+          } else if (imageDepth) {
+            Out.append(run.Count, it.DelimChar);
+          } else {
+            appendRun(Out, piece.Tags, run, it.DelimChar);
+          }
           break;
         }
         case InlineKind::LinkOpen: {
@@ -249,9 +295,11 @@ void noteFinding(BodyNotes& notes, BodyFindingKind kind, std::string_view text, 
 void renderInlines(std::string_view text, const RefMap& refs, InlineScratch& scratch, std::string& out,
                    BodyNotes* notes, uint32_t firstLine) {
   beginInlines(scratch, text, refs, notes != nullptr);
-  InlineWriter writer{text, out, notes};
+  InlineWriter writer{text, out, notes, {}};
   writer.Line = firstLine;
-  while (const InlineItems* piece = nextInlinePiece(scratch)) writer.write(*piece);
+  const InlineItems* last = nullptr;
+  while (const InlineItems* piece = nextInlinePiece(scratch)) writer.write(*(last = piece));
+  if (!writer.Holes.empty()) writer.fillHoles(*last);
   endInlines(scratch);
 }
 

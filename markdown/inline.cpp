@@ -26,11 +26,12 @@ namespace markdown {
 namespace {
 
 struct Delimiter {
-  size_t Run;  // index into InlineItems::Runs
+  size_t Run;  // index into InlineItems::Runs, or KeptRuns once Kept
   int64_t Prev, Next;
   size_t OrigLen;
   char Char;
   bool CanOpen, CanClose;
+  bool Kept = false;
 };
 
 // Whether a bracket right after c indexes what c ends, as in code: "a[i]", "f(x)[k]", "m[i][j]".
@@ -139,6 +140,8 @@ struct Parser {
   // The delimiters outside brackets before this index have had their emphasis resolved as
   // far as what follows them can change it; OpenersBottom is where that resolution stood.
   size_t SettledDelims = 0;
+  size_t KeptDelims = 0;       // the live delimiters before this index are kept
+  size_t CompactedSize = 0;    // Delims.size() after it was last compacted
   OpenersBottom Bottoms = [] {
     OpenersBottom none;
     none.fill(-1);
@@ -158,7 +161,10 @@ struct Parser {
     PieceItems = pieceItems;
     Refs = &refs;
     Misses = misses;
+    DelimHead = -1;  // the last leaf's delimiters all go
     clearPiece();
+    Piece.KeptRuns.clear();
+    Piece.KeptTags.clear();
     Brackets.clear();
     LinkBarrier = 0;
     Backticks.reset();
@@ -175,13 +181,78 @@ struct Parser {
     Piece.Findings.clear();
     Piece.Decoded.clear();
     // Bottoms only move while delimiters are listed, and the list empties only here.
-    if (!Delims.empty()) {
+    if (DelimHead < 0 && !Delims.empty()) {
       Delims.clear();
       Bottoms.fill(-1);
+      DelimTop = -1;
+      SettledDelims = KeptDelims = CompactedSize = 0;
+    } else if (Delims.size() >= 2 * CompactedSize + 64) {
+      compactDelims();
     }
-    DelimHead = DelimTop = -1;
-    SettledDelims = 0;
     PieceHandedOver = false;
+  }
+
+  DelimRun& runOf(const Delimiter& d) { return d.Kept ? Piece.KeptRuns[d.Run] : Piece.Runs[d.Run]; }
+
+  // Copies the tag list from t of tags into KeptTags; returns its new head and, in last,
+  // its new tail.
+  int64_t keepTags(int64_t t, int64_t& last) {
+    int64_t head = kNoTag;
+    last = kNoTag;
+    for (; t >= 0; t = Piece.Tags[static_cast<size_t>(t)].Next) {
+      const int64_t at = static_cast<int64_t>(Piece.KeptTags.size());
+      Piece.KeptTags.push_back(TagEvent{Piece.Tags[static_cast<size_t>(t)].Tag, kNoTag});
+      if (last >= 0) {
+        Piece.KeptTags[static_cast<size_t>(last)].Next = at;
+      } else {
+        head = at;
+      }
+      last = at;
+    }
+    return head;
+  }
+
+  // Before a piece is handed over: the runs of the delimiters that may still open, pushed
+  // since the last piece, move to KeptRuns with their tags. Each moves once.
+  void keepOpenDelims() {
+    for (int64_t d = DelimTop; d >= 0 && static_cast<size_t>(d) >= KeptDelims; d = Delims[static_cast<size_t>(d)].Prev) {
+      Delimiter& x = Delims[static_cast<size_t>(d)];
+      DelimRun& run = Piece.Runs[x.Run];
+      run.Kept = static_cast<uint32_t>(Piece.KeptRuns.size());
+      DelimRun kept;
+      kept.Count = run.Count;
+      int64_t last;
+      kept.OpenTags = keepTags(run.OpenTags, last);
+      kept.CloseTags = keepTags(run.CloseTags, kept.LastCloseTag);
+      Piece.KeptRuns.push_back(kept);
+      x.Kept = true;
+      x.Run = run.Kept;
+    }
+    KeptDelims = Delims.size();
+  }
+
+  // Drops the dead entries of Delims, which grow while openers wait, renumbering the live
+  // ones and the bottoms that point among them. Done when the array has doubled, so its
+  // cost stays linear.
+  void compactDelims() {
+    std::vector<int64_t> old;  // the old index of each live delimiter, in order
+    std::vector<Delimiter> live;
+    for (int64_t d = DelimHead; d >= 0; d = Delims[static_cast<size_t>(d)].Next) {
+      old.push_back(d);
+      live.push_back(Delims[static_cast<size_t>(d)]);
+    }
+    for (size_t i = 0; i < live.size(); i++) {
+      live[i].Prev = static_cast<int64_t>(i) - 1;
+      live[i].Next = i + 1 < live.size() ? static_cast<int64_t>(i + 1) : -1;
+    }
+    // A bottom b keeps the openers after it: after the last live one at or below b.
+    for (int64_t& b : Bottoms) {
+      b = static_cast<int64_t>(std::upper_bound(old.begin(), old.end(), b) - old.begin()) - 1;
+    }
+    Delims = std::move(live);
+    DelimHead = Delims.empty() ? -1 : 0;
+    DelimTop = static_cast<int64_t>(Delims.size()) - 1;
+    SettledDelims = KeptDelims = CompactedSize = Delims.size();
   }
 
   void addText(size_t start, size_t end) {
@@ -208,13 +279,16 @@ struct Parser {
     if (DelimTop == d) DelimTop = x.Prev;
   }
 
-  void pushOpenTag(DelimRun& it, EmphasisTag t) {
-    Piece.Tags.push_back(TagEvent{t, it.OpenTags});
-    it.OpenTags = static_cast<int64_t>(Piece.Tags.size() - 1);
+  void pushOpenTag(const Delimiter& d, EmphasisTag t) {
+    std::vector<TagEvent>& tags = d.Kept ? Piece.KeptTags : Piece.Tags;
+    DelimRun& it = runOf(d);
+    tags.push_back(TagEvent{t, it.OpenTags});
+    it.OpenTags = static_cast<int64_t>(tags.size() - 1);
   }
 
-  void pushCloseTag(DelimRun& it, EmphasisTag t) {
-    std::vector<TagEvent>& tags = Piece.Tags;
+  void pushCloseTag(const Delimiter& d, EmphasisTag t) {
+    std::vector<TagEvent>& tags = d.Kept ? Piece.KeptTags : Piece.Tags;
+    DelimRun& it = runOf(d);
     tags.push_back(TagEvent{t, kNoTag});
     int64_t idx = static_cast<int64_t>(tags.size() - 1);
     if (it.LastCloseTag < 0) {
@@ -255,8 +329,8 @@ struct Parser {
         op = Delims[static_cast<size_t>(op)].Prev;
       if (op > openersBottom[key]) {
         Delimiter& opener = Delims[static_cast<size_t>(op)];
-        DelimRun& oi = Piece.Runs[opener.Run];
-        DelimRun& ci = Piece.Runs[closer.Run];
+        DelimRun& oi = runOf(opener);
+        DelimRun& ci = runOf(closer);
         size_t use;
         EmphasisTag t;
         if (closer.Char == '~') {
@@ -268,8 +342,8 @@ struct Parser {
         }
         oi.Count -= use;
         ci.Count -= use;
-        pushOpenTag(oi, t);
-        pushCloseTag(ci, t);
+        pushOpenTag(opener, t);
+        pushCloseTag(closer, t);
         opener.Next = cur;  // delimiters between the pair are used up as text
         closer.Prev = op;
         if (oi.Count == 0) removeDelim(op);
@@ -630,8 +704,8 @@ struct Parser {
       Pos = step(Pos, TextStart);
       if (Piece.Items.size() - tried >= PieceItems && Brackets.empty()) {
         settleEmphasis();
-        if (DelimHead < 0) return PieceHandedOver = true;
-        tried = Piece.Items.size();  // an opener still waits: try again later
+        if (DelimHead >= 0) keepOpenDelims();
+        return PieceHandedOver = true;
       }
     }
     addText(TextStart, n);

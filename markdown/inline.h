@@ -37,8 +37,9 @@ struct InlineScratch {
 void beginInlines(InlineScratch& scratch, std::string_view text, const RefMap& refs, bool findings = false);
 
 // Parses on until a piece of items is final, which it returns; nullptr once the text is
-// done. A piece stays valid until the next call. A long text comes in many pieces, so
-// that its items never all exist at once.
+// done. A piece stays valid until the next call, and the last until the next leaf begins:
+// its KeptRuns are then resolved. A long text comes in many pieces, so that its items
+// never all exist at once.
 const InlineItems* nextInlinePiece(InlineScratch& scratch);
 
 // Lets go of a huge leaf's memory, which should not stay pinned for the rest of the run.

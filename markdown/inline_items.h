@@ -2,7 +2,8 @@
 // What the inline pass makes of a leaf's text and the HTML writer writes: a flat list of
 // items (text ranges, code spans, raw HTML, delimiter runs, link and image edges) with
 // the resolved emphasis and links they point to. A long leaf is handed over in pieces;
-// each piece is final, and its indices count from the piece's start.
+// each piece is final but for the delimiters that may still open emphasis, which are
+// kept and written at the end of the leaf.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -51,6 +52,9 @@ struct DelimRun {
   int64_t OpenTags = kNoTag;     // first of the tags written after the leftover characters
   int64_t CloseTags = kNoTag;    // first of the tags written before them
   int64_t LastCloseTag = kNoTag; // where the next closing tag is linked on
+  // Set when the piece is handed over while the run's delimiter may still open emphasis:
+  // the run goes on in InlineItems::KeptRuns[Kept], and the writer leaves a hole for it.
+  uint32_t Kept = kNoIndex;
 };
 
 // One tag of a run, linked to the next of the same side (an index of InlineItems::Tags).
@@ -80,6 +84,10 @@ struct InlineItems {
   std::vector<LinkData> Links;
   std::vector<UnresolvedRef> Findings;
   std::string Decoded;  // resolved references and inline destinations and titles
+  // The runs of delimiters still open when a piece was handed over, and their tags: they
+  // last to the end of the leaf, when the writer fills the holes it left for them.
+  std::vector<DelimRun> KeptRuns;
+  std::vector<TagEvent> KeptTags;
 };
 
 }  // namespace markdown

@@ -78,6 +78,9 @@ TEST(InlinePieces, CutsChangeNothing) {
       {"raw HTML and autolinks over lines", repeat("<span a=\"1\">x</span>\n<https://e.x/> <m@e.x> &amp; ", 100) + "\n"},
       {"brackets that read as references or footnotes", repeat("[a][none] *b* [^1]\n[c][] `d` a[i][j] ", 100) + "\n"},
       {"breaks", repeat("a  \nb\\\nc *d*\ne\n", 100)},
+      {"an opener used by closers pieces apart", "***a " + repeat("b `c` ", 100) + "d* " + repeat("e [f](/g) ", 100) + "h**\n"},
+      {"openers waiting while dead ones pile up", "_p " + repeat("x* ", 100) + repeat("*y ", 100) + repeat("z* ", 150) + "\n"},
+      {"a closer that also opens, kept with its closing tags", repeat("*a*b ", 3) + "*c " + repeat("d ", 100) + "e*\n"},
       {"strikethrough waiting", "~~a " + repeat("b ~c~ ", 200) + "d~~\n"},
   };
   for (const Case& c : cases) expectSameInPieces(c.Markdown, c.Name);
