@@ -28,9 +28,15 @@ serve: release
 	cd example && $(CURDIR)/$(RELEASE_DIR)/docs-serve
 
 # Debug build with AddressSanitizer and UndefinedBehaviorSanitizer; any report fails the run.
-debug:
+# Configuring it also writes the compile commands that editors and `make lint` read, linked
+# at the top of the tree as compile_commands.json.
+.PHONY: configure-test
+configure-test:
 	sh serve/need-libmicrohttpd.sh required
 	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DDOCS_SANITIZE=ON -DDOCS_NEED_SERVE=ON $(WERROR)
+	ln -sf build/test/compile_commands.json compile_commands.json
+
+debug: configure-test
 	cmake --build build/test -j $(JOBS)
 
 test: SERVE_LIBRARY = required
@@ -97,3 +103,21 @@ memcheck:
 	cmake --build $(MEMCHECK_DIR) -j $(JOBS) --target docs-build fault_test
 	cd tests && DOCS_SOURCE_DIR=$(CURDIR) \
 	  DOCS_TOOL_WRAPPER="$(MEMCHECK)" $(CURDIR)/$(MEMCHECK_DIR)/tests/fault_test
+
+# Formatting and lint, by .clang-format and .clang-tidy at the top of the tree. `make format`
+# rewrites the sources in place; `make lint` changes nothing and fails on any finding: the
+# format check over every C++ file, then clang-tidy over the product's own sources (tests,
+# fuzz targets and benchmarks are not linted) with the compile commands of the test build,
+# which it only configures.
+CXX_SOURCES = $(shell find base bench cmd fuzz indexes intake linkcheck markdown output pagerefs \
+  pipeline render serve site testing tests tmpl -name '*.cpp' -o -name '*.h' 2>/dev/null)
+LINT_SOURCES = $(filter-out %_test.cpp tests/% fuzz/% bench/% testing/%,$(filter %.cpp,$(CXX_SOURCES)))
+
+.PHONY: format lint
+format:
+	clang-format -i $(CXX_SOURCES)
+
+lint: configure-test
+	clang-format --dry-run --Werror $(CXX_SOURCES)
+	run-clang-tidy -quiet -p build/test -j $(JOBS) $(addprefix $(CURDIR)/,$(LINT_SOURCES)) >build/lint.log 2>&1 || \
+	  { grep -E 'error:|warning:' build/lint.log; exit 1; }

@@ -11,7 +11,7 @@
 
 #include "testing/support.h"
 
-using testing_support::TempDir;
+using common_testing::TempDir;
 
 TEST(Fs, ErrorTextIsLowerCase) {
   EXPECT_EQ(fsError("lstat", "content", ENOENT).Text, "lstat content: no such file or directory");
@@ -35,7 +35,7 @@ TEST(Fs, ReadFileWithoutPermission) {
   TempDir t;
   t.write("secret", "x", 0000);
   std::string path = t / "secret";
-  int status = testing_support::runUnprivileged([&] {
+  int status = common_testing::runUnprivileged([&] {
     std::string out;
     return readFile(path, out).Text == "open " + path + ": permission denied";
   });
@@ -82,7 +82,7 @@ TEST(Fs, WalkReportsUnreadableDirectoryAsSecondCall) {
   t.write("root/locked/x", "");
   ::chmod((t / "root/locked").c_str(), 0000);
   std::string root = t / "root";
-  int status = testing_support::runUnprivileged([&] {
+  int status = common_testing::runUnprivileged([&] {
     std::vector<std::string> calls;
     Error err = walkTree(root, [&](const std::string& p, EntryKind, const Error& e) {
       calls.push_back(p + (e ? " !" : ""));
@@ -118,7 +118,7 @@ TEST(Fs, RemoveTreeRemovesLinksNotTargets) {
   EXPECT_EQ(lstatKind(t / "dist").Err.Failed, true);
   EXPECT_FALSE(removeTree(t / "distlink"));
   EXPECT_TRUE(lstatKind(t / "distlink").Err.Failed);
-  EXPECT_EQ(testing_support::readAll(t / "keep/file"), "kept");
+  EXPECT_EQ(common_testing::readAll(t / "keep/file"), "kept");
   EXPECT_FALSE(removeTree(t / "never-there"));
 }
 
@@ -172,7 +172,7 @@ TEST(Fs, RemoveTreeTakesEmptyDirectoriesItMayNotList) {
     std::string want = c.Err;
     if (size_t at = want.find("TREE"); at != std::string::npos) want.replace(at, 4, tree);
 
-    int status = testing_support::runUnprivileged([&] { return removeTree(tree).Text == want; });
+    int status = common_testing::runUnprivileged([&] { return removeTree(tree).Text == want; });
     EXPECT_EQ(status, 0) << c.Name;
     EXPECT_EQ(lstatKind(tree).Err.Failed, want.empty()) << c.Name;
     for (const std::string& d : c.Locked) ::chmod(locked(d).c_str(), 0755);

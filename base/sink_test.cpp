@@ -17,7 +17,7 @@ TEST(Sink, MemorySinkKeepsEverything) {
 }
 
 TEST(Sink, FileSinkWritesInChunks) {
-  testing_support::TempDir t;
+  common_testing::TempDir t;
   std::string path = t / "out";
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ASSERT_GE(fd, 0);
@@ -30,7 +30,7 @@ TEST(Sink, FileSinkWritesInChunks) {
   }
   EXPECT_FALSE(sinkFlush(s));
   ::close(fd);
-  EXPECT_EQ(testing_support::readAll(path), expect);
+  EXPECT_EQ(common_testing::readAll(path), expect);
 }
 
 TEST(Sink, FailureIsReportedAndSticks) {
@@ -46,7 +46,7 @@ TEST(Sink, FailureIsReportedAndSticks) {
 
 TEST(Sink, GatheredPiecesReachTheFileInOrder) {
   // More pieces than one system call takes, empty ones among them, and one large piece.
-  testing_support::TempDir t;
+  common_testing::TempDir t;
   std::string path = t / "out";
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ASSERT_GE(fd, 0);
@@ -59,7 +59,7 @@ TEST(Sink, GatheredPiecesReachTheFileInOrder) {
   EXPECT_FALSE(writeAllGathered(fd, path, pieces));
   EXPECT_TRUE(pieces.empty());
   ::close(fd);
-  EXPECT_EQ(testing_support::readAll(path), expect);
+  EXPECT_EQ(common_testing::readAll(path), expect);
 }
 
 TEST(Sink, GatheredWriteFailureIsReported) {

@@ -104,7 +104,7 @@ std::string renderPage(const tmpl::Template& t, const PageInput& in, const std::
       navPageFields.push_back(val(p.Title));
       navPageFields.push_back(val(p.URL));
       navPageFields.push_back(boolValue(p.Active));
-      navPageRecords.push_back(recordValue(render::sidebarPageShape, &navPageFields[f]));
+      navPageRecords.push_back(recordValue(sidebarPageShape, &navPageFields[f]));
     }
   }
   for (size_t s = 0; s < in.Nav.size(); ++s) {
@@ -112,18 +112,18 @@ std::string renderPage(const tmpl::Template& t, const PageInput& in, const std::
     sectionFields.push_back(val(in.Nav[s].Title));
     sectionFields.push_back(val(in.Nav[s].URL));
     sectionFields.push_back(listValue(navPageRecords.data() + pageStart[s], in.Nav[s].Pages.size()));
-    sectionRecords.push_back(recordValue(render::sidebarSectionShape, &sectionFields[f]));
+    sectionRecords.push_back(recordValue(sidebarSectionShape, &sectionFields[f]));
   }
   for (const auto& c : in.Crumbs) {
     size_t f = crumbFields.size();
     crumbFields.push_back(val(c.Label));
     crumbFields.push_back(val(c.URL));
-    crumbRecords.push_back(recordValue(render::breadcrumbShape, &crumbFields[f]));
+    crumbRecords.push_back(recordValue(breadcrumbShape, &crumbFields[f]));
   }
   Value prevFields[2] = {val(in.PrevTitle), val(in.PrevURL)};
   Value nextFields[2] = {val(in.NextTitle), val(in.NextURL)};
-  Value prev = recordValue(render::pageLinkShape, prevFields);
-  Value next = recordValue(render::pageLinkShape, nextFields);
+  Value prev = recordValue(pageLinkShape, prevFields);
+  Value next = recordValue(pageLinkShape, nextFields);
   Value fields[10] = {val(in.Title),
                       val(in.Description),
                       val(in.Content),
@@ -134,7 +134,7 @@ std::string renderPage(const tmpl::Template& t, const PageInput& in, const std::
                       in.HasPrev ? prev : nullValue(),
                       in.HasNext ? next : nullValue(),
                       intValue(in.Year)};
-  Value data = recordValue(render::pageDataShape, fields);
+  Value data = recordValue(pageDataShape, fields);
   Sink sink = memorySink();
   Error err = execute(t, data, sink);
   if (err) fuzzcheck::fail("execution failed: " + err.Text);

@@ -37,21 +37,21 @@ struct Sample {
     PageFields[3] = textValue("Backups & \"restores\"");
     PageFields[4] = textValue("javascript:alert(1)");
     PageFields[5] = boolValue(false);
-    Pages[0] = recordValue(render::sidebarPageShape, &PageFields[0]);
-    Pages[1] = recordValue(render::sidebarPageShape, &PageFields[3]);
+    Pages[0] = recordValue(sidebarPageShape, &PageFields[0]);
+    Pages[1] = recordValue(sidebarPageShape, &PageFields[3]);
     SectionFields[0] = textValue("Migration Guides");
     SectionFields[1] = textValue("/migrate/");
     SectionFields[2] = listValue(Pages, 2);
-    Sections[0] = recordValue(render::sidebarSectionShape, SectionFields);
+    Sections[0] = recordValue(sidebarSectionShape, SectionFields);
     CrumbFields[0] = textValue("Migration Guides");
     CrumbFields[1] = textValue("/migrate/");
     CrumbFields[2] = textValue("Move <email>");
     CrumbFields[3] = textValue("");
-    Crumbs[0] = recordValue(render::breadcrumbShape, &CrumbFields[0]);
-    Crumbs[1] = recordValue(render::breadcrumbShape, &CrumbFields[2]);
+    Crumbs[0] = recordValue(breadcrumbShape, &CrumbFields[0]);
+    Crumbs[1] = recordValue(breadcrumbShape, &CrumbFields[2]);
     LinkFields[0] = textValue("Previous 'one'");
     LinkFields[1] = textValue("/migrate/a/");
-    Link = recordValue(render::pageLinkShape, LinkFields);
+    Link = recordValue(pageLinkShape, LinkFields);
     Fields[0] = textValue("Move <email> \xe2\x80\x94 Pelmora Docs");
     Fields[1] = textValue("");
     Fields[2] = markupValue("<p>Body &amp; more</p>\n");
@@ -62,7 +62,7 @@ struct Sample {
     Fields[7] = Link;
     Fields[8] = nullValue();
     Fields[9] = intValue(2026);
-    Data = recordValue(render::pageDataShape, Fields);
+    Data = recordValue(pageDataShape, Fields);
   }
 };
 

@@ -10,7 +10,7 @@
 #include "testing/support.h"
 
 namespace {
-using testing_support::TempDir;
+using common_testing::TempDir;
 
 struct PageRow {
   std::string Section, Slug, Title, Excerpt;
@@ -69,11 +69,11 @@ TEST(GenerateSearch, WritesTheFileOrReturnsTheFailure) {
   PageList pages = makePages({{"migrate", "m", "M", "", 0}});
   SectionList sections = buildSections(pages);
   {
-    testing_support::UmaskGuard guard(022);
+    common_testing::UmaskGuard guard(022);
     ASSERT_FALSE(generateSearch(pages, sections, t / "search.json"));
   }
-  EXPECT_EQ(testing_support::readAll(t / "search.json"), encodeSearch(pages, sections));
-  EXPECT_EQ(testing_support::modeOf(t / "search.json"), 0644u);
+  EXPECT_EQ(common_testing::readAll(t / "search.json"), encodeSearch(pages, sections));
+  EXPECT_EQ(common_testing::modeOf(t / "search.json"), 0644u);
 
   t.mkdir("dist/search.json");  // brought in by the static copy
   EXPECT_EQ(generateSearch(pages, sections, t / "dist/search.json").Text,

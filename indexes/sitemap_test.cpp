@@ -10,7 +10,7 @@
 #include "testing/support.h"
 
 namespace {
-using testing_support::TempDir;
+using common_testing::TempDir;
 
 const std::string kHead =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -74,7 +74,7 @@ TEST(GenerateSitemap, WritesTheFileOrReturnsTheFailure) {
   PageList pages = makePages({{"migrate", "a"}});
   SectionList sections = buildSections(pages);
   ASSERT_FALSE(generateSitemap(sections, t / "sitemap.xml"));
-  EXPECT_EQ(testing_support::readAll(t / "sitemap.xml"), buildSitemap(sections));
+  EXPECT_EQ(common_testing::readAll(t / "sitemap.xml"), buildSitemap(sections));
   t.mkdir("dist/sitemap.xml");
   EXPECT_EQ(generateSitemap(sections, t / "dist/sitemap.xml").Text,
             "open " + (t / "dist/sitemap.xml") + ": is a directory");

@@ -11,7 +11,7 @@
 #include "testing/support.h"
 
 namespace {
-using testing_support::TempDir;
+using common_testing::TempDir;
 
 // Runs the rest of a test inside dir, so that paths read "content/...".
 struct InDir {
@@ -210,7 +210,7 @@ TEST(CollectPages, PermissionErrors) {
     c.Setup(t);
     std::string root = std::string(c.Name) == "content cannot be examined" ? "locked/content" : "content";
     InDir in(t.path());
-    int status = testing_support::runUnprivileged([&] {
+    int status = common_testing::runUnprivileged([&] {
       FakeConverter conv;
       Result<PageList> r = collectPages(conv.fn(), root);
       if (r.Err.Text == c.Text) return true;

@@ -10,10 +10,10 @@
 #include "testing/support.h"
 
 namespace {
-using testing_support::readAll;
-using testing_support::modeOf;
-using testing_support::TempDir;
-using testing_support::UmaskGuard;
+using common_testing::readAll;
+using common_testing::modeOf;
+using common_testing::TempDir;
+using common_testing::UmaskGuard;
 
 EntryKind kindOf(const std::string& path) {
   Result<EntryKind> k = lstatKind(path);
@@ -89,7 +89,7 @@ TEST(CopyFile, UnreadableSourceIsAnOpenFailure) {
   t.mkdir("out");
   ::chmod((t / "out").c_str(), 0777);
   std::string src = t / "secret", dst = t / "out/secret";
-  EXPECT_EQ(testing_support::runUnprivileged([&] {
+  EXPECT_EQ(common_testing::runUnprivileged([&] {
               return copyFile(src, dst).Text == "open " + src + ": permission denied";
             }),
             0);
@@ -198,20 +198,20 @@ TEST(CopyDir, UnreadableEntriesFailUnchanged) {
   ::chmod((t / "dist").c_str(), 0777);
   ::chmod((t / "static/private").c_str(), 0000);
   std::string src = t / "static", dst = t / "dist";
-  EXPECT_EQ(testing_support::runUnprivileged([&] {
+  EXPECT_EQ(common_testing::runUnprivileged([&] {
               Error err = copyDir(src, dst);
               return err.Text == "open " + src + "/private: permission denied";
             }),
             0);
   ::chmod((t / "static/private").c_str(), 0755);
-  EXPECT_EQ(testing_support::runUnprivileged([&] {
+  EXPECT_EQ(common_testing::runUnprivileged([&] {
               Error err = copyDir(src, dst);
               return err.Text == "open " + src + "/secret.txt: permission denied";
             }),
             0);
   // The locked-out identity cannot examine the root itself.
   ::chmod(t.path().c_str(), 0600);
-  EXPECT_EQ(testing_support::runUnprivileged([&] {
+  EXPECT_EQ(common_testing::runUnprivileged([&] {
               return copyDir(src, "/tmp/never").Text == "lstat " + src + ": permission denied";
             }),
             0);

@@ -11,9 +11,9 @@
 #include "testing/support.h"
 
 namespace {
-using testing_support::modeOf;
-using testing_support::TempDir;
-using testing_support::UmaskGuard;
+using common_testing::modeOf;
+using common_testing::TempDir;
+using common_testing::UmaskGuard;
 
 struct ChildResult {
   int Status;  // exit status, -1 when the child did not exit normally
@@ -33,7 +33,7 @@ ChildResult runChild(const std::function<void()>& fn, bool unprivileged) {
   };
   int status;
   if (unprivileged) {
-    status = testing_support::runUnprivileged(body);
+    status = common_testing::runUnprivileged(body);
   } else {
     pid_t pid = ::fork();
     if (pid == 0) ::_exit(body() ? 0 : 1);
@@ -42,7 +42,7 @@ ChildResult runChild(const std::function<void()>& fn, bool unprivileged) {
     status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
   ::close(fd);
-  return {status, testing_support::readAll(errPath)};
+  return {status, common_testing::readAll(errPath)};
 }
 
 TEST(MustCreate, CreatesDirectoriesAndOpensReadWriteTruncating) {
@@ -63,7 +63,7 @@ TEST(MustCreate, CreatesDirectoriesAndOpensReadWriteTruncating) {
 
     fd = mustCreate(page);  // an existing file is truncated
     ::close(fd);
-    EXPECT_EQ(testing_support::readAll(page), "");
+    EXPECT_EQ(common_testing::readAll(page), "");
   }
 }
 
@@ -117,10 +117,10 @@ TEST(WriteWholeFile, WritesExactBytesWithIndexMode) {
     std::string path = t / "search.json";
     std::string bytes("[\0x]", 4);
     ASSERT_FALSE(writeWholeFile(path, bytes));
-    EXPECT_EQ(testing_support::readAll(path), bytes);
+    EXPECT_EQ(common_testing::readAll(path), bytes);
     EXPECT_EQ(modeOf(path), 0644 & ~mask);
     ASSERT_FALSE(writeWholeFile(path, "[]"));  // truncates what was there
-    EXPECT_EQ(testing_support::readAll(path), "[]");
+    EXPECT_EQ(common_testing::readAll(path), "[]");
   }
 }
 
@@ -138,7 +138,7 @@ TEST(WriteWholeFile, ReportsEveryFailure) {
   EXPECT_EQ(err.Text, "open " + (t / "dir") + ": is a directory");
 
   std::string ro = t / "ro/search.json";
-  EXPECT_EQ(testing_support::runUnprivileged([&] {
+  EXPECT_EQ(common_testing::runUnprivileged([&] {
               Error e = writeWholeFile(ro, "x");
               return e.Text == "open " + ro + ": permission denied";
             }),

@@ -9,8 +9,8 @@
 #include "testing/support.h"
 
 namespace {
-using testing_support::readAll;
-using testing_support::TempDir;
+using common_testing::readAll;
+using common_testing::TempDir;
 
 constexpr CopyMethod kMethods[] = {CopyMethod::CopyFileRange, CopyMethod::SendFile,
                                    CopyMethod::ReadWrite};

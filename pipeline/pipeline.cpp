@@ -39,8 +39,8 @@ void warnUnpublished(const PageList& pages) {
 }
 
 void renderAll(const tmpl::Template& t, const SectionList& sections, OutputLog& log) {
-  render::Renderer r;
-  render::initRenderer(r, t, sections);
+  Renderer r;
+  initRenderer(r, t, sections);
   for (const Section& sec : sections) {
     const size_t n = sec.Pages.size();
     for (size_t i = 0; i < n; ++i) {
@@ -49,15 +49,15 @@ void renderAll(const tmpl::Template& t, const SectionList& sections, OutputLog& 
       if (i > 0) prev = PageLink{sec.Pages[i - 1]->Title, sec.Pages[i - 1]->URL};
       if (i + 1 < n) next = PageLink{sec.Pages[i + 1]->Title, sec.Pages[i + 1]->URL};
       noteOutput(log, articlePath(page), page.SourcePath);
-      if (Error err = render::renderPage(r, page, sec, i > 0 ? &prev : nullptr, i + 1 < n ? &next : nullptr)) {
+      if (Error err = renderPage(r, page, sec, i > 0 ? &prev : nullptr, i + 1 < n ? &next : nullptr)) {
         fail("render " + page.URL, err);
       }
     }
     noteOutput(log, sectionIndexPath(sec), "section index");
-    if (Error err = render::renderSectionIndex(r, sec)) fail("render section index " + sec.Slug, err);
+    if (Error err = renderSectionIndex(r, sec)) fail("render section index " + sec.Slug, err);
   }
   noteOutput(log, homePath(), "home page");
-  if (Error err = render::renderHome(r)) fail("render home", err);
+  if (Error err = renderHome(r)) fail("render home", err);
 }
 
 // Every page is written: nothing after this reads a page's HTML, and the memory it gives

@@ -1,7 +1,5 @@
 #include "render/escape.h"
 
-namespace render {
-
 namespace {
 // The replacement for a byte, or an empty view when the byte is copied as it is.
 std::string_view replacementFor(char c) {
@@ -36,5 +34,3 @@ std::string htmlEscapedNumericQuotes(std::string_view text) {
   appendHtmlEscapedNumericQuotes(out, text);
   return out;
 }
-
-}  // namespace render

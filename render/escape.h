@@ -4,11 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace render {
-
 // Appends text with NUL, '"', '\'', '&', '<' and '>' written as U+FFFD, &#34;, &#39;, &amp;,
 // &lt; and &gt; (numeric quotes, as the template engine writes them); every other byte is copied.
 void appendHtmlEscapedNumericQuotes(std::string& out, std::string_view text);
 std::string htmlEscapedNumericQuotes(std::string_view text);
-
-}  // namespace render

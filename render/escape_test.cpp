@@ -24,13 +24,13 @@ TEST(HtmlEscapeText, ReplacesExactlyTheSixCharacters) {
       {"&&", "&amp;&amp;"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(render::htmlEscapedNumericQuotes(c.In), c.Out) << c.In;
+    EXPECT_EQ(htmlEscapedNumericQuotes(c.In), c.Out) << c.In;
   }
 }
 
 TEST(HtmlEscapeText, AppendsToWhatIsThere) {
   std::string out = "x=";
-  render::appendHtmlEscapedNumericQuotes(out, "<y>");
+  appendHtmlEscapedNumericQuotes(out, "<y>");
   EXPECT_EQ(out, "x=&lt;y&gt;");
 }
 

@@ -2,8 +2,6 @@
 
 #include "render/escape.h"
 
-namespace render {
-
 // Titles and descriptions go through htmlEscapedNumericQuotes, and so do the page and section URLs in
 // href="...": a file name holding a quote must not end the attribute. Any URL free of
 // NUL, quotes, '&', '<' and '>' comes out unchanged (a space stays a space).
@@ -52,5 +50,3 @@ void appendHomeFragment(std::string& out, const SectionList& sections) {
     out.append("</ul></div>");
   }
 }
-
-}  // namespace render

@@ -4,8 +4,6 @@
 
 #include "site/site.h"
 
-namespace render {
-
 // The card list of a section index page: one link per page with its title and, when it
 // has one, its description.
 void appendCardFragment(std::string& out, const Section& sec);
@@ -13,5 +11,3 @@ void appendCardFragment(std::string& out, const Section& sec);
 // The home page body: the intro paragraph, then per section a linked heading and a list
 // of its pages.
 void appendHomeFragment(std::string& out, const SectionList& sections);
-
-}  // namespace render

@@ -15,7 +15,7 @@ TEST(CardFragment, ByteForByte) {
   const Page* c = site.add("migrate", "c++", "C++ \"apps\"", "   ");
   const Section& sec = site.section("migrate", "Migration Guides", {a, b, c});
   std::string out;
-  render::appendCardFragment(out, sec);
+  appendCardFragment(out, sec);
   EXPECT_EQ(out,
             "<div class=\"section-index\">"
             "<a href=\"/migrate/move-email/\" class=\"section-index__card\">"
@@ -45,7 +45,7 @@ TEST(CardFragment, UrlsAreEscapedButSpacesStay) {
     Site site;
     const Page* p = site.add("s", c.Slug, "T");
     std::string out;
-    render::appendCardFragment(out, site.section("s", "S", {p}));
+    appendCardFragment(out, site.section("s", "S", {p}));
     EXPECT_NE(out.find("<a href=\"" + c.Href + "\" class="), std::string::npos) << c.Slug << ": " << out;
   }
 }
@@ -58,7 +58,7 @@ TEST(HomeFragment, ByteForByte) {
   site.section("getting-started", "Getting Started", {a, b});
   site.section("migrate", "Migration & Moves", {c});
   std::string out;
-  render::appendHomeFragment(out, site.Sections);
+  appendHomeFragment(out, site.Sections);
   EXPECT_EQ(out,
             "<p class=\"docs-home__intro\">Find guides on getting connected, migrating from other hosts, "
             "and managing your Pelmora hosting account.</p>"
@@ -77,7 +77,7 @@ TEST(HomeFragment, ByteForByte) {
 
 TEST(HomeFragment, NoSectionsGivesTheIntroAlone) {
   std::string out;
-  render::appendHomeFragment(out, SectionList{});
+  appendHomeFragment(out, SectionList{});
   EXPECT_EQ(out,
             "<p class=\"docs-home__intro\">Find guides on getting connected, migrating from other hosts, "
             "and managing your Pelmora hosting account.</p>");
@@ -88,7 +88,7 @@ TEST(HomeFragment, QuoteInUrlOrSlugCannotEndTheAttribute) {
   const Page* p = site.add("s\"x", "a\"b", "T");
   site.section("s\"x", "S", {p});
   std::string out;
-  render::appendHomeFragment(out, site.Sections);
+  appendHomeFragment(out, site.Sections);
   EXPECT_NE(out.find("<a href=\"/s&#34;x/\">S</a>"), std::string::npos) << out;
   EXPECT_NE(out.find("<li><a href=\"/s&#34;x/a&#34;b/\">T</a></li>"), std::string::npos) << out;
 }

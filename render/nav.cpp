@@ -4,8 +4,6 @@
 
 #include "render/shapes.h"
 
-namespace render {
-
 namespace {
 
 std::string_view entryURL(const NavValues& nav, uint32_t e) {
@@ -96,5 +94,3 @@ void buildNav(NavValues& nav, const SectionList& sections, std::string_view curr
     nav.Marked.push_back(*it);
   }
 }
-
-}  // namespace render

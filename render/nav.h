@@ -9,8 +9,6 @@
 #include "site/site.h"
 #include "tmpl/tmpl.h"
 
-namespace render {
-
 // The navigation as template values (a list of SidebarSection records). The sections do
 // not change during a run, so the tree is built on the first call and later calls only
 // move the Active marks: a page costs no allocation and no walk over the whole sidebar.
@@ -36,5 +34,3 @@ struct NavValues {
 // URL equals currentURL byte for byte. sections must stay unchanged between calls that
 // pass the same nav.
 void buildNav(NavValues& nav, const SectionList& sections, std::string_view currentURL);
-
-}  // namespace render

@@ -15,27 +15,27 @@ using render_testing::Site;
 
 // The navigation read back from its template values, one line per entry:
 // "S Title URL" for a section, "  P Title URL *" for a page (the star when active).
-std::string dump(const render::NavValues& nav) {
+std::string dump(const NavValues& nav) {
   std::string out;
   std::set<uint32_t> ids;
   const tmpl::Value& list = nav.List;
   EXPECT_EQ(list.K, tmpl::Kind::List);
   for (size_t s = 0; s < list.Count; ++s) {
     const tmpl::Value& sec = list.Items[s];
-    EXPECT_EQ(sec.RecordShape, &render::sidebarSectionShape);
+    EXPECT_EQ(sec.RecordShape, &sidebarSectionShape);
     const tmpl::Value* f = sec.Items;
-    out += "S " + std::string(f[render::kSectionTitle].Text) + " " + std::string(f[render::kSectionURL].Text) + "\n";
-    const tmpl::Value& pages = f[render::kSectionPages];
+    out += "S " + std::string(f[kSectionTitle].Text) + " " + std::string(f[kSectionURL].Text) + "\n";
+    const tmpl::Value& pages = f[kSectionPages];
     for (size_t p = 0; p < pages.Count; ++p) {
       const tmpl::Value& e = pages.Items[p];
-      EXPECT_EQ(e.RecordShape, &render::sidebarPageShape);
+      EXPECT_EQ(e.RecordShape, &sidebarPageShape);
       const tmpl::Value* pf = e.Items;
-      EXPECT_EQ(pf[render::kNavPageActive].K, tmpl::Kind::Bool);
+      EXPECT_EQ(pf[kNavPageActive].K, tmpl::Kind::Bool);
       // A stable record is the same on every page: an active entry is not one.
-      EXPECT_EQ(e.StableId == 0, pf[render::kNavPageActive].Bool) << pf[render::kNavPageURL].Text;
+      EXPECT_EQ(e.StableId == 0, pf[kNavPageActive].Bool) << pf[kNavPageURL].Text;
       EXPECT_TRUE(e.StableId == 0 || ids.insert(e.StableId).second) << "number shared: " << e.StableId;
-      out += "  P " + std::string(pf[render::kNavPageTitle].Text) + " " +
-             std::string(pf[render::kNavPageURL].Text) + (pf[render::kNavPageActive].Bool ? " *" : "") + "\n";
+      out += "  P " + std::string(pf[kNavPageTitle].Text) + " " +
+             std::string(pf[kNavPageURL].Text) + (pf[kNavPageActive].Bool ? " *" : "") + "\n";
     }
   }
   return out;
@@ -65,9 +65,9 @@ TEST(BuildNav, WholeSidebarWithTheCurrentPageActive) {
       {"/migrate/c", head + "  P Beta /getting-started/b/\n  P Alpha /getting-started/a/\nS Migration Guides /migrate/\n  P Gamma /migrate/c/\n"},
   };
   // One nav reused in this order: marks of the previous page never carry over.
-  render::NavValues nav;
+  NavValues nav;
   for (const Case& c : cases) {
-    render::buildNav(nav, site.Sections, c.Current);
+    buildNav(nav, site.Sections, c.Current);
     EXPECT_EQ(dump(nav), c.Want) << c.Current;
   }
 }
@@ -78,17 +78,17 @@ TEST(BuildNav, EqualUrlsAreActiveTogether) {
   const Page* y = site.add("migrate", "d", "Dee");
   const Page* z = site.add("migrate", "c", "Top c");
   site.section("migrate", "Migration Guides", {x, y, z});
-  render::NavValues nav;
-  render::buildNav(nav, site.Sections, "/migrate/c/");
+  NavValues nav;
+  buildNav(nav, site.Sections, "/migrate/c/");
   EXPECT_EQ(dump(nav), "S Migration Guides /migrate/\n  P Nested c /migrate/c/ *\n  P Dee /migrate/d/\n  P Top c /migrate/c/ *\n");
-  render::buildNav(nav, site.Sections, "/migrate/d/");
+  buildNav(nav, site.Sections, "/migrate/d/");
   EXPECT_EQ(dump(nav), "S Migration Guides /migrate/\n  P Nested c /migrate/c/\n  P Dee /migrate/d/ *\n  P Top c /migrate/c/\n");
 }
 
 TEST(BuildNav, NoSectionsGiveAnEmptyList) {
   SectionList none;
-  render::NavValues nav;
-  render::buildNav(nav, none, "/");
+  NavValues nav;
+  buildNav(nav, none, "/");
   EXPECT_EQ(nav.List.K, tmpl::Kind::List);
   EXPECT_EQ(nav.List.Count, 0u);
 }
@@ -105,15 +105,15 @@ TEST(BuildNav, ManyPagesStayCheapPerPage) {
   s.URL = "/migrate/";
   s.Pages = pages;
   site.Sections.push_back(s);
-  render::NavValues nav;
+  NavValues nav;
   auto start = std::chrono::steady_clock::now();
-  for (const Page* p : pages) render::buildNav(nav, site.Sections, p->URL);
+  for (const Page* p : pages) buildNav(nav, site.Sections, p->URL);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   size_t active = 0;
-  const tmpl::Value& list = nav.List.Items[0].Items[render::kSectionPages];
-  for (size_t i = 0; i < list.Count; ++i) active += list.Items[i].Items[render::kNavPageActive].Bool;
+  const tmpl::Value& list = nav.List.Items[0].Items[kSectionPages];
+  for (size_t i = 0; i < list.Count; ++i) active += list.Items[i].Items[kNavPageActive].Bool;
   EXPECT_EQ(active, 1u);
-  EXPECT_TRUE(list.Items[19999].Items[render::kNavPageActive].Bool);
+  EXPECT_TRUE(list.Items[19999].Items[kNavPageActive].Bool);
 }
 
 }  // namespace

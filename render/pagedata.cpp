@@ -5,8 +5,6 @@
 #include "render/fragments.h"
 #include "render/shapes.h"
 
-namespace render {
-
 namespace {
 void setCanonical(PageText& t, std::string_view url) {
   t.Canonical.assign(siteOrigin).append(url);
@@ -99,5 +97,3 @@ const tmpl::Value& pageValue(PageValues& v, const PageData& d) {
   v.Record = tmpl::recordValue(pageDataShape, f.data());
   return v.Record;
 }
-
-}  // namespace render

@@ -11,8 +11,6 @@
 #include "site/site.h"
 #include "tmpl/tmpl.h"
 
-namespace render {
-
 // The site name ends every article and section index title.
 inline constexpr std::string_view kTitleSuffix = " \xE2\x80\x94 Pelmora Docs";
 inline constexpr std::string_view kHomeTitle = "Pelmora Docs \xE2\x80\x94 Knowledge Base";
@@ -74,5 +72,3 @@ struct PageValues {
   PageValues& operator=(const PageValues&) = delete;
 };
 const tmpl::Value& pageValue(PageValues& v, const PageData& d);
-
-}  // namespace render

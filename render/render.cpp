@@ -5,8 +5,6 @@
 #include "output/output.h"
 #include "site/output_paths.h"
 
-namespace render {
-
 void initRenderer(Renderer& r, const tmpl::Template& t, const SectionList& sections) {
   r.Tmpl = &t;
   r.Sections = &sections;
@@ -53,5 +51,3 @@ Error renderHome(Renderer& r) {
   std::string_view current = fillHomeData(r.Data, r.Text, *r.Sections);
   return execute(r, homePath(), current);
 }
-
-}  // namespace render

@@ -11,8 +11,6 @@
 #include "site/site.h"
 #include "tmpl/tmpl.h"
 
-namespace render {
-
 // What the renderers of one run share: the template and its executor, the published
 // sections and the buffers that every page reuses (navigation values, texts, the sink).
 // The navigation's texts are stable values: the executor keeps their escaped forms.
@@ -39,5 +37,3 @@ Error renderPage(Renderer& r, const Page& page, const Section& sec, const PageLi
                  const PageLink* next);
 Error renderSectionIndex(Renderer& r, const Section& sec);
 Error renderHome(Renderer& r);
-
-}  // namespace render

@@ -3,7 +3,6 @@
 #include <array>
 #include <string_view>
 
-namespace render {
 namespace {
 
 // Each name is set at its enum's position, so the shapes cannot drift from the enums of
@@ -77,5 +76,3 @@ const tmpl::Shape sidebarSectionShape = shape("SidebarSection", kSectionNames);
 const tmpl::Shape sidebarPageShape = shape("SidebarPage", kNavPageNames);
 const tmpl::Shape breadcrumbShape = shape("Breadcrumb", kCrumbNames);
 const tmpl::Shape pageLinkShape = shape("PageLink", kLinkNames);
-
-}  // namespace render

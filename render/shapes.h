@@ -5,8 +5,6 @@
 
 #include "tmpl/tmpl.h"
 
-namespace render {
-
 // PageData: Title, Description, Content, Root, Canonical, Nav, Breadcrumbs, Prev, Next, Year.
 extern const tmpl::Shape pageDataShape;
 // SidebarSection: Title, URL, Pages.
@@ -27,5 +25,3 @@ enum SidebarSectionField : size_t { kSectionTitle, kSectionURL, kSectionPages, k
 enum SidebarPageField : size_t { kNavPageTitle, kNavPageURL, kNavPageActive, kNavPageFieldCount };
 enum BreadcrumbField : size_t { kCrumbLabel, kCrumbURL, kCrumbFieldCount };
 enum PageLinkField : size_t { kLinkTitle, kLinkURL, kLinkFieldCount };
-
-}  // namespace render

@@ -7,7 +7,7 @@
 
 namespace {
 
-using testing_support::TempDir;
+using common_testing::TempDir;
 
 std::string realOf(const std::string& path) {
   char buf[PATH_MAX];

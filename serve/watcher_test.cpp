@@ -10,7 +10,7 @@
 
 namespace {
 
-using testing_support::TempDir;
+using common_testing::TempDir;
 
 // Whether the watcher reports a change within a second (the bound only catches a hang).
 bool changeSeen(Watcher& w) {

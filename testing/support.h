@@ -16,7 +16,7 @@
 #include "base/path.h"
 #include "base/sink.h"
 
-namespace testing_support {
+namespace common_testing {
 
 // A fresh directory under $TMPDIR (or /tmp), removed with everything below it at the end.
 class TempDir {
@@ -95,4 +95,4 @@ inline int runUnprivileged(const std::function<bool()>& fn) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace testing_support
+}  // namespace common_testing

@@ -182,7 +182,7 @@ TEST(Build, DistThatIsALinkIsRemovedAsALink) {
   ToolRun r = p.run();
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(p.kind("dist"), EntryKind::Directory);
-  EXPECT_EQ(testing_support::readAll(p.Root / "elsewhere/keep.txt"), "mine");
+  EXPECT_EQ(common_testing::readAll(p.Root / "elsewhere/keep.txt"), "mine");
   Result<EntryKind> stray = lstatKind(p.Root / "elsewhere/index.html");
   EXPECT_EQ(stray.Value, EntryKind::Missing);
 }

@@ -45,7 +45,7 @@ std::string resolve(const std::string& pageDir, std::string link) {
 }
 
 TEST(Example, BuildsAndEveryInternalLinkResolves) {
-  testing_support::TempDir tmp;
+  common_testing::TempDir tmp;
   const std::string src = DOCS_EXAMPLE_DIR;
   const std::string proj = tmp / "example";
   ASSERT_FALSE(copyDir(src, proj)) << "copy the example";
@@ -72,7 +72,7 @@ TEST(Example, BuildsAndEveryInternalLinkResolves) {
   size_t checked = 0;
   std::vector<std::string> broken;
   for (const std::string& page : pages) {
-    const std::string html = testing_support::readAll(dist + "/" + page);
+    const std::string html = common_testing::readAll(dist + "/" + page);
     for (const std::string& link : linksIn(html)) {
       std::string target = resolve(dirPart(page), link);
       if (target.empty()) continue;

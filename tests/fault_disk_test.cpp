@@ -27,7 +27,7 @@ namespace {
 // Mounts stay private to this process: set up once. The error says why they cannot be.
 Error privateMounts() {
   static const Error kSetUp = [] {
-    if (!testing_support::isRoot()) return makeError("not root: cannot mount a small tmpfs");
+    if (!common_testing::isRoot()) return makeError("not root: cannot mount a small tmpfs");
     if (::unshare(CLONE_NEWNS) != 0) return makeError(std::string("unshare(CLONE_NEWNS): ") + std::strerror(errno));
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
       return makeError(std::string("making mounts private: ") + std::strerror(errno));
@@ -70,7 +70,7 @@ uint64_t blocks(uint64_t bytes) { return (bytes + 4095) / 4096 * 4096; }
 // A project on the small disk whose large inputs take none of its room: they lie in the
 // project's inputs/, a folder bound to one off the disk, behind links.
 struct DiskProject {
-  testing_support::TempDir Root;
+  common_testing::TempDir Root;
   SmallDisk Disk;
   std::string Dir;
   explicit DiskProject(const std::string& size) : Disk(Root / "disk", size), Dir(Root / "disk/proj") {
@@ -148,8 +148,8 @@ TEST(FaultDisk, IndexFilesThatDoNotFit) {
     tool_testing::ToolRun clean = tool_testing::runTool(p.Dir);
     ASSERT_EQ(clean.Status, 0) << clean.Err;
     ASSERT_EQ(clean.Err, "");
-    const uint64_t search = testing_support::readAll(p.Dir + "/dist/search.json").size();
-    const uint64_t sitemap = testing_support::readAll(p.Dir + "/dist/sitemap.xml").size();
+    const uint64_t search = common_testing::readAll(p.Dir + "/dist/search.json").size();
+    const uint64_t sitemap = common_testing::readAll(p.Dir + "/dist/sitemap.xml").size();
     ASSERT_GT(search, 3 * 4096u);
     ASSERT_GT(sitemap, 3 * 4096u);
     // Room before the index files are written, in a run without filler.

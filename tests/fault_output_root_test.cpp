@@ -36,7 +36,7 @@ void sitePages(const Project& p) {
 }
 
 TEST(FaultOutputRoot, DistThatIsAMountPointIsEmptiedAndFilled) {
-  if (!testing_support::isRoot()) GTEST_SKIP() << "mounting a file system needs root";
+  if (!common_testing::isRoot()) GTEST_SKIP() << "mounting a file system needs root";
   Project p(tool_testing::kNavTemplate);
   sitePages(p);
   ToolRun plain = p.run();
@@ -83,7 +83,7 @@ TEST(FaultOutputRoot, DistThatCannotGoIsLeftWhole) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    if (c.NeedsRoot && !testing_support::isRoot()) {
+    if (c.NeedsRoot && !common_testing::isRoot()) {
       std::printf("skipped \"%s\": mounting needs root\n", c.Name);
       continue;
     }

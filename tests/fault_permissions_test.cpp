@@ -102,7 +102,7 @@ TEST(FaultPermissions, StaleDistThatCannotBeRemoved) {
   EXPECT_EQ(r.Err.rfind("error: rm dist: ", 0), 0u) << r.Err;
   EXPECT_NE(r.Err.find("dist/old/stale.html: permission denied\n"), std::string::npos) << r.Err;
   EXPECT_EQ(r.Out, "");
-  EXPECT_EQ(testing_support::readAll(p.path("dist/old/stale.html")), "stale");
+  EXPECT_EQ(common_testing::readAll(p.path("dist/old/stale.html")), "stale");
   tool_testing::unlock(p.Root.path());
 }
 

@@ -61,7 +61,7 @@ TEST(HostileNames, EveryPageAtItsOwnPathAndNothingOutsideDist) {
   EXPECT_EQ(tool_testing::diff(before, tool_testing::snapshot(p.Root.path(), {"proj/dist"})), "");
 
   // The title is escaped wherever it lands, the name's bytes kept in the link targets.
-  const std::string page = testing_support::readAll(p.path("dist/getting-started/<tag>/index.html"));
+  const std::string page = common_testing::readAll(p.path("dist/getting-started/<tag>/index.html"));
   EXPECT_NE(page.find("<title>T &lt;&lt;tag&gt;&gt; &amp; &#34;q&#34; &#39;a&#39; &#43; \xe2\x80\x94 Pelmora Docs</title>"), std::string::npos)
       << page;
   EXPECT_NE(page.find("href=\"/getting-started/%3ctag%3e/\" aria-current=\"page\""), std::string::npos) << page;
@@ -70,7 +70,7 @@ TEST(HostileNames, EveryPageAtItsOwnPathAndNothingOutsideDist) {
   EXPECT_NE(page.find("href=\"/getting-started/caf%E9/\""), std::string::npos);
   EXPECT_EQ(page.find("<tag>"), std::string::npos);
 
-  const std::string search = testing_support::readAll(p.path("dist/search.json"));
+  const std::string search = common_testing::readAll(p.path("dist/search.json"));
   EXPECT_NE(search.find("\"url\":\"/getting-started/\\u003ctag\\u003e/\""), std::string::npos);
   EXPECT_NE(search.find("\"url\":\"/getting-started/quote\\\"d/\""), std::string::npos);
   EXPECT_NE(search.find("\"url\":\"/getting-started/new%0Aline/\""), std::string::npos);
@@ -78,7 +78,7 @@ TEST(HostileNames, EveryPageAtItsOwnPathAndNothingOutsideDist) {
   EXPECT_NE(search.find("\"url\":\"/getting-started/%2541+x/\""), std::string::npos);
   EXPECT_EQ(search.find('<'), std::string::npos);
 
-  const std::string sitemap = testing_support::readAll(p.path("dist/sitemap.xml"));
+  const std::string sitemap = common_testing::readAll(p.path("dist/sitemap.xml"));
   EXPECT_NE(sitemap.find("<loc>https://docs.pelmora.com/getting-started/&lt;tag&gt;/</loc>"), std::string::npos);
   EXPECT_NE(sitemap.find("<loc>https://docs.pelmora.com/getting-started/a&amp;b/</loc>"), std::string::npos);
   EXPECT_NE(sitemap.find("<loc>https://docs.pelmora.com/getting-started/quote&quot;d/</loc>"), std::string::npos);
@@ -184,27 +184,27 @@ TEST(HostileNames, EveryLinkLeadsToThePageOfItsName) {
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(r.Err, "");
 
-  const std::string search = testing_support::readAll(p.path("dist/search.json"));
-  const std::string sitemap = testing_support::readAll(p.path("dist/sitemap.xml"));
-  const std::string index = testing_support::readAll(p.path("dist/getting-started/index.html"));
-  const std::string home = testing_support::readAll(p.path("dist/index.html"));
+  const std::string search = common_testing::readAll(p.path("dist/search.json"));
+  const std::string sitemap = common_testing::readAll(p.path("dist/sitemap.xml"));
+  const std::string index = common_testing::readAll(p.path("dist/getting-started/index.html"));
+  const std::string home = common_testing::readAll(p.path("dist/index.html"));
   EXPECT_TRUE(onlyXmlCharacters(sitemap)) << sitemap;
 
   for (size_t i = 0; i < slugs.size(); ++i) {
     const std::string& slug = slugs[i];
     SCOPED_TRACE(testing::PrintToString(slug));
     const std::string own = "/getting-started/" + slug + "/";
-    const std::string page = testing_support::readAll(p.path("dist/getting-started/" + slug + "/index.html"));
+    const std::string page = common_testing::readAll(p.path("dist/getting-started/" + slug + "/index.html"));
     ASSERT_NE(page.find("<main>\n<p>Text.</p>\n</main>"), std::string::npos) << page;
     EXPECT_EQ(linkTargets(page, "").front(), std::string(siteOrigin) + own) << "canonical";
     EXPECT_EQ(linkTargets(page, "aria-current"), std::vector<std::string>{own});
     EXPECT_TRUE(contains(linkTargets(page, "class=\"crumb\""), "/getting-started/"));
     if (i > 0) {
-      const std::string before = testing_support::readAll(p.path("dist/getting-started/" + slugs[i - 1] + "/index.html"));
+      const std::string before = common_testing::readAll(p.path("dist/getting-started/" + slugs[i - 1] + "/index.html"));
       EXPECT_EQ(linkTargets(before, "rel=\"next\""), std::vector<std::string>{own}) << "next";
     }
     if (i + 1 < slugs.size()) {
-      const std::string after = testing_support::readAll(p.path("dist/getting-started/" + slugs[i + 1] + "/index.html"));
+      const std::string after = common_testing::readAll(p.path("dist/getting-started/" + slugs[i + 1] + "/index.html"));
       EXPECT_EQ(linkTargets(after, "rel=\"prev\""), std::vector<std::string>{own}) << "prev";
     }
     EXPECT_TRUE(contains(linkTargets(index, "section-index__card"), own)) << "card";
@@ -248,7 +248,7 @@ TEST(HostileNames, ClimbingAndEmptySlugsStayInsideDist) {
   EXPECT_EQ(got, (std::vector<std::string>{"getting-started/index.html", "getting-started/real/index.html",
                                            "index.html", "search.json", "sitemap.xml"}));
   EXPECT_EQ(tool_testing::diff(before, tool_testing::snapshot(p.Root.path(), {"proj/dist"})), "");
-  EXPECT_NE(testing_support::readAll(p.path("dist/index.html")).find("<title>Pelmora Docs"), std::string::npos);
+  EXPECT_NE(common_testing::readAll(p.path("dist/index.html")).find("<title>Pelmora Docs"), std::string::npos);
 }
 
 // Hostile directory names: between the section and the file they play no part; as a
@@ -267,7 +267,7 @@ TEST(HostileNames, DirectoryNames) {
             (std::vector<std::string>{"index.html", "migrate/index.html", "migrate/x/index.html", "search.json",
                                       "sitemap.xml"}));
   EXPECT_EQ(tool_testing::diff(before, tool_testing::snapshot(p.Root.path(), {"proj/dist"})), "");
-  EXPECT_EQ(testing_support::readAll(p.path("dist/search.json")).find("we"), std::string::npos);
+  EXPECT_EQ(common_testing::readAll(p.path("dist/search.json")).find("we"), std::string::npos);
 }
 
 // Entries that are no regular file must not hang or exhaust the run: a named pipe or a link

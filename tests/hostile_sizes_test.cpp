@@ -50,13 +50,13 @@ TEST(HostileSizes, HundredMebibytePage) {
   EXPECT_EQ(r.Err, "");
   EXPECT_EQ(r.Out.rfind("Built 1 pages in ", 0), 0u);
 
-  const std::string html = testing_support::readAll(p.path("dist/getting-started/big/index.html"));
+  const std::string html = common_testing::readAll(p.path("dist/getting-started/big/index.html"));
   EXPECT_GT(html.size(), 100u << 20);
   EXPECT_EQ(html.substr(html.size() - 8), "</main>\n");
   EXPECT_EQ(countOf(html, "<h2 id=\"setting-up-your-mailbox"), blocks);
   EXPECT_NE(html.find("<h2 id=\"setting-up-your-mailbox-" + std::to_string(blocks - 1) + "\">"), std::string::npos);
   EXPECT_EQ(countOf(html, "<table>"), blocks);
-  const std::string search = testing_support::readAll(p.path("dist/search.json"));
+  const std::string search = common_testing::readAll(p.path("dist/search.json"));
   EXPECT_LT(search.size(), 1000u);
   EXPECT_NE(search.find("\xe2\x80\xa6\"}]"), std::string::npos) << search;
 }
@@ -84,8 +84,8 @@ TEST(HostileSizes, TwentyThousandPagesInOneSection) {
   EXPECT_EQ(r.Out.rfind("Built 20000 pages in ", 0), 0u) << r.Out;
 
   EXPECT_EQ(tool_testing::filesBelow(p.path("dist")).size(), static_cast<size_t>(kPages) + 4);
-  EXPECT_EQ(countOf(testing_support::readAll(p.path("dist/search.json")), "{\"title\":"), static_cast<size_t>(kPages));
-  EXPECT_EQ(countOf(testing_support::readAll(p.path("dist/sitemap.xml")), "<url>"), static_cast<size_t>(kPages) + 2);
+  EXPECT_EQ(countOf(common_testing::readAll(p.path("dist/search.json")), "{\"title\":"), static_cast<size_t>(kPages));
+  EXPECT_EQ(countOf(common_testing::readAll(p.path("dist/sitemap.xml")), "<url>"), static_cast<size_t>(kPages) + 2);
 
   // Reading order: by order, then by title byte-wise.
   std::vector<size_t> order(entries.size());
@@ -96,7 +96,7 @@ TEST(HostileSizes, TwentyThousandPagesInOneSection) {
   // Every page links to its neighbours in that order.
   for (size_t i = 0; i < order.size(); ++i) {
     const Entry& e = entries[order[i]];
-    const std::string page = testing_support::readAll(p.path("dist/getting-started/" + e.Slug + "/index.html"));
+    const std::string page = common_testing::readAll(p.path("dist/getting-started/" + e.Slug + "/index.html"));
     const std::string prev = i == 0 ? "" : "<a rel=\"prev\" href=\"/getting-started/" + entries[order[i - 1]].Slug + "/\">";
     const std::string next =
         i + 1 == order.size() ? "" : "<a rel=\"next\" href=\"/getting-started/" + entries[order[i + 1]].Slug + "/\">";

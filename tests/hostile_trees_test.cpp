@@ -48,12 +48,12 @@ TEST(HostileTrees, LinksInStatic) {
     EXPECT_EQ(r.Err, c.Err);
     EXPECT_EQ(r.Out.empty(), c.Status != 0) << r.Out;
     EXPECT_EQ(tool_testing::diff(before, tool_testing::snapshot(p.Root.path(), {"proj/dist"})), "");
-    EXPECT_EQ(testing_support::readAll(p.path("dist/a.css")), "a{}");
+    EXPECT_EQ(common_testing::readAll(p.path("dist/a.css")), "a{}");
     if (c.Status == 0 && c.Err[0] == 0) {
       // The link arrives as a regular file holding its target's bytes.
       auto kind = lstatKind(p.path("dist/link"));
       EXPECT_EQ(kind.Value, EntryKind::Regular);
-      EXPECT_EQ(testing_support::readAll(p.path("dist/link")), "inside the project\n");
+      EXPECT_EQ(common_testing::readAll(p.path("dist/link")), "inside the project\n");
     } else if (c.Status == 0) {
       EXPECT_FALSE(p.has("dist/link"));
     }
@@ -72,7 +72,7 @@ TEST(HostileTrees, LinkLoopInStatic) {
   EXPECT_EQ(r.Status, 1);
   EXPECT_EQ(r.Err, "error: copy static: open static/loop-a: too many levels of symbolic links\n");
   EXPECT_EQ(r.Out, "");
-  EXPECT_EQ(testing_support::readAll(p.path("dist/0.txt")), "first");
+  EXPECT_EQ(common_testing::readAll(p.path("dist/0.txt")), "first");
   EXPECT_FALSE(lstatKind(p.path("dist/z.txt")).Value == EntryKind::Regular);
 }
 
@@ -118,7 +118,7 @@ TEST(HostileTrees, ContentThatIsALink) {
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(r.Err, "warn: content: symbolic link is not followed: no pages are read\n");
   EXPECT_EQ(r.Out.rfind("Built 0 pages in ", 0), 0u) << r.Out;
-  EXPECT_EQ(testing_support::readAll(p.path("dist/search.json")), "[]");
+  EXPECT_EQ(common_testing::readAll(p.path("dist/search.json")), "[]");
 }
 
 // Creates depth nested directories named "d" below dir by relative steps (no path is ever
@@ -150,11 +150,11 @@ TEST(HostileTrees, DeeplyNestedDirectories) {
   tool_testing::ToolRun r = tool_testing::runTool(p.Dir);
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(r.Err, "");
-  EXPECT_NE(testing_support::readAll(p.path("dist/migrate/deep/index.html")).find("At the bottom."),
+  EXPECT_NE(common_testing::readAll(p.path("dist/migrate/deep/index.html")).find("At the bottom."),
             std::string::npos);
   std::string rel;
   for (int i = 0; i < 1500; ++i) rel += "d/";
-  EXPECT_EQ(testing_support::readAll(p.path("dist/" + rel + "deep.txt")), "deep asset");
+  EXPECT_EQ(common_testing::readAll(p.path("dist/" + rel + "deep.txt")), "deep asset");
 }
 
 // Deeper than a path may be long: the walk fails with the system's error, cleanly.

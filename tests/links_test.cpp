@@ -59,7 +59,7 @@ TEST(Links, StaticLinkToAFileThatBlocksIsNotRead) {
 
 // Devices inside the project are refused by kind, and nothing of their name lands in dist.
 TEST(Links, DevicesFailBeforeAnythingIsWritten) {
-  if (!testing_support::isRoot()) GTEST_SKIP() << "making a device node needs root";
+  if (!common_testing::isRoot()) GTEST_SKIP() << "making a device node needs root";
   struct Case {
     const char* Rel;
     const char* Err;

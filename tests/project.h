@@ -32,7 +32,7 @@ extern const std::string_view kFlatTemplate;
 extern const std::string_view kNavTemplate;
 
 struct Project {
-  testing_support::TempDir Root;
+  common_testing::TempDir Root;
   std::string Dir;      // Root/proj
   std::string Outside;  // Root/outside, holding keep.txt
 
@@ -45,7 +45,7 @@ struct Project {
   void write(std::string_view rel, std::string_view bytes, mode_t mode = 0644) const;
   void mkdir(std::string_view rel) const;
   void symlink(std::string_view target, std::string_view rel) const;
-  std::string read(std::string_view rel) const { return testing_support::readAll(path(rel)); }
+  std::string read(std::string_view rel) const { return common_testing::readAll(path(rel)); }
   EntryKind kind(std::string_view rel) const;
   bool has(std::string_view rel) const { return kind(rel) != EntryKind::Missing; }
 

@@ -71,7 +71,7 @@ std::vector<std::string> wrapperWords() {
     struct rlimit lim{static_cast<rlim_t>(opt.AddressSpaceLimit), static_cast<rlim_t>(opt.AddressSpaceLimit)};
     if (::setrlimit(RLIMIT_AS, &lim) != 0) ::_exit(122);
   }
-  if (opt.Unprivileged && testing_support::isRoot() && !testing_support::becomeNobody()) ::_exit(123);
+  if (opt.Unprivileged && common_testing::isRoot() && !common_testing::becomeNobody()) ::_exit(123);
   ::alarm(opt.TimeoutSeconds);
   ::execvp(argv[0], argv.data());  // the wrapper is looked up in PATH
   ::_exit(124);
@@ -81,17 +81,17 @@ std::vector<std::string> wrapperWords() {
 
 StartedRun startRun(const std::string& dir, const RunOptions& opt) {
   StartedRun run;
-  run.Logs = std::make_unique<testing_support::TempDir>();
-  const testing_support::TempDir& logs = *run.Logs;
+  run.Logs = std::make_unique<common_testing::TempDir>();
+  const common_testing::TempDir& logs = *run.Logs;
   const std::string outPath = logs / "stdout";
   const std::string errPath = logs / "stderr";
 
   std::vector<std::string> words = wrapperWords();
   std::string tool = toolPath();
-  if (opt.Unprivileged && testing_support::isRoot()) {
+  if (opt.Unprivileged && common_testing::isRoot()) {
     // The build tree may lie where the unprivileged identity cannot reach (below /root):
     // that identity runs a copy in the temporary directory instead.
-    logs.write("docs-build", testing_support::readAll(tool), 0755);
+    logs.write("docs-build", common_testing::readAll(tool), 0755);
     tool = logs / "docs-build";
   }
   words.push_back(tool);
@@ -118,8 +118,8 @@ ToolRun finishRun(StartedRun& run) {
   if (got < 0) return r;
   if (WIFEXITED(status)) r.Status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) r.Signal = WTERMSIG(status);
-  r.Out = testing_support::readAll(*run.Logs / "stdout");
-  r.Err = testing_support::readAll(*run.Logs / "stderr");
+  r.Out = common_testing::readAll(*run.Logs / "stdout");
+  r.Err = common_testing::readAll(*run.Logs / "stderr");
   run.Logs.reset();
   return r;
 }

@@ -41,7 +41,7 @@ ToolRun runTool(const std::string& dir, const RunOptions& opt = {});
 // A run started and not yet waited for, so that several can run at once.
 struct StartedRun {
   int Pid = -1;
-  std::unique_ptr<testing_support::TempDir> Logs;  // its output files
+  std::unique_ptr<common_testing::TempDir> Logs;  // its output files
 };
 // Starts the tool as runTool does (KillAfterMicros is runTool's alone).
 StartedRun startRun(const std::string& dir, const RunOptions& opt = {});

@@ -53,7 +53,7 @@ Snapshot snapshot(const std::string& root, std::initializer_list<std::string_vie
     switch (kind) {
       case EntryKind::Directory: snap[rel] = "dir"; break;
       case EntryKind::Regular: {
-        std::string bytes = testing_support::readAll(p);
+        std::string bytes = common_testing::readAll(p);
         snap[rel] = bytes.size() <= 4096 ? "file " + bytes : "file " + digest(bytes);
         break;
       }

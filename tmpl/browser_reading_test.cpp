@@ -11,8 +11,8 @@
 
 namespace {
 
-using tmpl_test::run;
-using tmpl_test::Values;
+using tmpl_testing::run;
+using tmpl_testing::Values;
 
 std::string runX(std::string_view t, std::string_view x) {
   Values v;

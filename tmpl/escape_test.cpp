@@ -8,9 +8,9 @@
 
 namespace {
 
-using tmpl_test::loadError;
-using tmpl_test::run;
-using tmpl_test::Values;
+using tmpl_testing::loadError;
+using tmpl_testing::run;
+using tmpl_testing::Values;
 
 // Runs a template whose dot is a record {X: x, N: -5, Yes: true, Nil: null, M: markup}.
 std::string runX(std::string_view t, std::string_view x) {

@@ -15,8 +15,8 @@ namespace {
 using tmpl::boolValue;
 using tmpl::intValue;
 using tmpl::nullValue;
-using tmpl_test::run;
-using tmpl_test::Values;
+using tmpl_testing::run;
+using tmpl_testing::Values;
 
 struct Fixture {
   Values V;

@@ -10,8 +10,8 @@
 
 namespace {
 
-using tmpl_test::run;
-using tmpl_test::Values;
+using tmpl_testing::run;
+using tmpl_testing::Values;
 
 std::string runX(const std::string& t, std::string_view x) {
   Values v;

@@ -9,7 +9,7 @@
 
 namespace {
 
-using tmpl_test::loadError;
+using tmpl_testing::loadError;
 
 TEST(Load, SyntaxErrorsWithPositions) {
   struct Case {
@@ -124,7 +124,7 @@ TEST(Load, NestingLimitsGiveErrorsNotCrashes) {
 }
 
 TEST(Load, TemplateFile) {
-  testing_support::TempDir dir;
+  common_testing::TempDir dir;
   dir.write("templates/page.html", "<p>\n{{end}}");
   auto bad = tmpl::loadTemplateFile(dir / "templates/page.html");
   ASSERT_FALSE(bad);

@@ -9,7 +9,7 @@
 #include "base/sink.h"
 #include "tmpl/tmpl.h"
 
-namespace tmpl_test {
+namespace tmpl_testing {
 
 using tmpl::Value;
 
@@ -63,4 +63,4 @@ inline std::string loadError(std::string_view text) {
   return t ? std::string() : t.Err.Text;
 }
 
-}  // namespace tmpl_test
+}  // namespace tmpl_testing

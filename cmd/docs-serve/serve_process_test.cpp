@@ -21,8 +21,8 @@
 
 namespace {
 
-using testing_support::readAll;
-using testing_support::TempDir;
+using common_testing::readAll;
+using common_testing::TempDir;
 
 // Generous bounds: they only turn a hang into a failure (the sanitizer build is slow).
 constexpr int kStartMillis = 60000;

@@ -101,7 +101,7 @@ TEST(DocsMd, WritesWhatTheLibraryWrites) {
   std::string expected;
   ASSERT_FALSE(markdown::convert(md, body, expected));
 
-  testing_support::TempDir dir;
+  common_testing::TempDir dir;
   dir.write("in.md", body);
   const std::string tool = DOCS_MD_TOOL;
   const std::string fromFile = "'" + tool + "' < '" + (dir / "in.md") + "' > '" + (dir / "file.html") + "'";
@@ -115,7 +115,7 @@ TEST(DocsMd, WritesWhatTheLibraryWrites) {
 // The whole tool writes every example, given as a page, exactly as the library converts it:
 // the front matter is cut off and the body reaches the template untouched.
 TEST(DocsBuild, WritesEveryExampleAsTheLibraryConvertsIt) {
-  testing_support::TempDir dir;
+  common_testing::TempDir dir;
   dir.write("project/templates/page.html", "{{.Content}}");
   dir.write("project/static/.keep", "");
   std::vector<std::pair<std::string, std::string>> pages;  // file name, Markdown
