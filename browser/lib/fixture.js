@@ -16,8 +16,8 @@ const EXAMPLE = path.join(REPO_ROOT, 'example');
 
 // Builds a project whose content holds `files` ({ 'getting-started/a.md': text, ... }) and
 // returns { dir, remove() }: dir is its dist directory. A warning fails the build too, so a
-// fixture cannot quietly lose a page.
-export function buildSite(files) {
+// fixture cannot quietly lose a page, unless it is the whole of the expected stderr.
+export function buildSite(files, { stderr = '' } = {}) {
   if (!fs.existsSync(TOOL)) throw new Error(`${TOOL} is missing: build the tool first (make run)`);
   const project = fs.mkdtempSync(path.join(os.tmpdir(), 'docs-fixture-'));
   const remove = () => fs.rmSync(project, { recursive: true, force: true });
@@ -32,7 +32,7 @@ export function buildSite(files) {
     }
     const run = spawnSync(TOOL, [], { cwd: project, encoding: 'utf8', timeout: 30_000 });
     if (run.error) throw run.error;
-    if (run.status !== 0 || run.stderr) {
+    if (run.status !== 0 || run.stderr !== stderr) {
       throw new Error(`docs-build on the fixture: status ${run.status}, stderr ${JSON.stringify(run.stderr)}`);
     }
     return { dir: path.join(project, 'dist'), remove };

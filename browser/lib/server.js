@@ -1,5 +1,6 @@
 // A small static file server for the built site, as a plain web server would serve it:
-// "/dir/" serves dir/index.html, "/dir" redirects to "/dir/", anything else missing is 404.
+// "/dir/" serves dir/index.html, "/dir" redirects to "/dir/", anything else missing is 404,
+// with the site's own 404.html as the body when it has one (as web servers are set up to).
 // It listens on 127.0.0.1 on a port the system picks, so runs never collide.
 import fs from 'node:fs';
 import http from 'node:http';
@@ -57,6 +58,15 @@ export function decodePathBytes(pathname) {
   return Buffer.from(out).toString('latin1');
 }
 
+function sendMissing(root, req, res) {
+  const page = path.join(root, '404.html');
+  const st = statOrNull(page);
+  if (!st || !st.isFile()) return send(res, 404, { 'Content-Type': 'text/plain' }, 'not found\n');
+  res.writeHead(404, { 'Content-Type': TYPES['.html'], 'Content-Length': st.size, 'Cache-Control': 'no-store' });
+  if (req.method === 'HEAD') return res.end();
+  fs.createReadStream(page).on('error', () => res.destroy()).pipe(res);
+}
+
 function handle(root, req, res) {
   if (req.method !== 'GET' && req.method !== 'HEAD') {
     return send(res, 405, { Allow: 'GET, HEAD' }, '');
@@ -77,7 +87,7 @@ function handle(root, req, res) {
     name = path.posix.join(name, 'index.html');
     st = statOrNull(fileOf(name));
   }
-  if (!st || !st.isFile()) return send(res, 404, { 'Content-Type': 'text/plain' }, 'not found\n');
+  if (!st || !st.isFile()) return sendMissing(root, req, res);
   const file = fileOf(name);
   const type = TYPES[path.extname(name).toLowerCase()] || 'application/octet-stream';
   res.writeHead(200, { 'Content-Type': type, 'Content-Length': st.size, 'Cache-Control': 'no-store' });

@@ -1,29 +1,9 @@
-// Pelmora Docs: the search box and the sidebar toggle. No dependencies.
+// Pelmora Docs: the search box, and what makes task lists and wide blocks usable. No
+// dependencies.
 (function () {
   'use strict';
 
   var root = typeof window.DOCS_ROOT === 'string' ? window.DOCS_ROOT : '';
-
-  // ---- Sidebar toggle (narrow screens) ----
-  function setUpToggle() {
-    var button = document.querySelector('.docs-nav-toggle');
-    if (!button) return;
-    var sidebar = document.getElementById(button.getAttribute('aria-controls'));
-    if (!sidebar) return;
-    function setOpen(open) {
-      button.setAttribute('aria-expanded', open ? 'true' : 'false');
-      sidebar.classList.toggle('is-open', open);
-    }
-    button.addEventListener('click', function () {
-      setOpen(button.getAttribute('aria-expanded') !== 'true');
-    });
-    document.addEventListener('keydown', function (e) {
-      if (e.key === 'Escape' && button.getAttribute('aria-expanded') === 'true') {
-        setOpen(false);
-        button.focus();
-      }
-    });
-  }
 
   // ---- Character references ----
   // search.json carries each excerpt as it was cut from the page's HTML, so it still holds
@@ -157,7 +137,7 @@
       li.className = 'docs-search__result';
       var a = document.createElement('a');
       a.href = d.url;
-      a.textContent = d.title;
+      a.textContent = d.title || 'Untitled page';
       li.appendChild(a);
       if (d.excerpt) {
         var p = document.createElement('p');
@@ -267,7 +247,6 @@
   }
 
   function start() {
-    setUpToggle();
     setUpSearch();
     labelTaskBoxes();
     setUpScrollers();
