@@ -1,28 +1,10 @@
 // Accessibility: axe-core finds no serious or critical violation on the three kinds of page,
 // and the skip link lands on the main region whatever the article's headings are called.
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import { createRequire } from 'node:module';
 import { describe, test } from 'node:test';
+import { BLOCKING, runAxe } from '../lib/axe.js';
 import { buildSite } from '../lib/fixture.js';
 import { FILE_TIMEOUT, useSite } from '../lib/harness.js';
-
-const AXE_SOURCE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
-const BLOCKING = new Set(['serious', 'critical']);
-
-async function runAxe(page) {
-  await page.addScriptTag({ content: AXE_SOURCE });
-  return page.evaluate(async () => {
-    const result = await window.axe.run(document, { resultTypes: ['violations'] });
-    return result.violations.map((v) => ({
-      id: v.id,
-      impact: v.impact,
-      help: v.help,
-      nodes: v.nodes.slice(0, 3).map((n) => n.target.join(' ')),
-      count: v.nodes.length,
-    }));
-  });
-}
 
 describe('accessibility', { timeout: FILE_TIMEOUT }, () => {
   const env = useSite();
