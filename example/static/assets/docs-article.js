@@ -124,13 +124,21 @@
       addCopyButton(codes[i].parentNode, codes[i]);
       if (languageOf(codes[i])) named.push(codes[i]);
     }
-    // The highlighter is fetched only by pages that have code in a named language.
+    // The highlighter is fetched only by pages that have code in a named language, and only
+    // once the page has loaded, so that reading it does not wait for the colours.
     if (!named.length) return;
     if (window.hljs) return highlight(named);
-    var script = document.createElement('script');
-    script.src = root + HIGHLIGHTER;
-    script.onload = function () { if (window.hljs) highlight(named); };
-    document.head.appendChild(script);
+    afterLoad(function () {
+      var script = document.createElement('script');
+      script.src = root + HIGHLIGHTER;
+      script.onload = function () { if (window.hljs) highlight(named); };
+      document.head.appendChild(script);
+    });
+  }
+
+  function afterLoad(run) {
+    if (document.readyState === 'complete') window.setTimeout(run, 0);
+    else window.addEventListener('load', function () { window.setTimeout(run, 0); });
   }
 
   // ---- Heading links and the contents of the page ----
