@@ -1,9 +1,12 @@
 // The theme across the site: the light and dark schemes and their toggle, pages without a
 // title, the page for a missing URL, and every page whole with scripts off.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import { describe, test } from 'node:test';
 import { buildSite } from '../lib/fixture.js';
 import { FILE_TIMEOUT, useSite } from '../lib/harness.js';
+import { SCREENSHOT_DIR } from '../lib/site.js';
 
 // Relative luminance of a computed "rgb(r, g, b)" colour: near 1 for white, near 0 for black.
 function luminanceScript() {
@@ -82,6 +85,33 @@ describe('colour schemes', { timeout: FILE_TIMEOUT }, () => {
   });
 });
 
+describe('screenshots', { timeout: FILE_TIMEOUT }, () => {
+  const env = useSite();
+
+  test('of the home page, an article and the open menu in the dark scheme, for people to look at', async (t) => {
+    fs.mkdirSync(SCREENSHOT_DIR, { recursive: true });
+    const shots = [];
+    for (const [name, sitePath, width, menu] of [
+      ['home-dark', env.site.home, 1280, false],
+      ['article-dark', env.site.articles[0].path, 1280, false],
+      ['article-dark', env.site.articles[0].path, 390, false],
+      ['menu-dark', env.site.articles[env.site.articles.length - 1].path, 390, true],
+    ]) {
+      const { page } = await env.open(sitePath, { width, height: 800, waitUntil: 'networkidle' });
+      try {
+        await page.emulateMedia({ colorScheme: 'dark' });
+        if (menu) await page.locator('button.docs-nav-toggle').click();
+        const file = path.join(SCREENSHOT_DIR, `${name}-${width}.png`);
+        await page.screenshot({ path: file, fullPage: !menu });
+        shots.push(path.basename(file));
+      } finally {
+        await page.close();
+      }
+    }
+    t.diagnostic(`screenshots in ${SCREENSHOT_DIR}: ${shots.join(', ')}`);
+  });
+});
+
 describe('the page for a missing URL', { timeout: FILE_TIMEOUT }, () => {
   const env = useSite();
 
@@ -111,7 +141,7 @@ describe('the page for a missing URL', { timeout: FILE_TIMEOUT }, () => {
 });
 
 // Pages whose front matter has no title: the tool warns, the theme says so in words.
-const UNTITLED = '---\ndescription: A page that forgot its title.\norder: 1\n---\nThe body of the page.\n';
+const UNTITLED = '---\ndescription: A page that forgot its title.\norder: 1\n---\nThe body of the page, with a zebra.\n';
 const TITLED = '---\ntitle: Titled neighbour\norder: 2\n---\nAnother body.\n';
 
 describe('untitled pages', { timeout: FILE_TIMEOUT }, () => {
@@ -123,7 +153,7 @@ describe('untitled pages', { timeout: FILE_TIMEOUT }, () => {
       ),
   });
 
-  test('the sidebar, cards, home list, pager, heading and document title read "Untitled page"', async () => {
+  test('the sidebar, cards, home list, pager, heading, document title and search hit read "Untitled page"', async () => {
     const seen = {};
     for (const [where, sitePath, selector] of [
       ['sidebar', '/getting-started/titled/', 'nav.docs-sidebar a[href="/getting-started/untitled/"]'],
@@ -155,6 +185,11 @@ describe('untitled pages', { timeout: FILE_TIMEOUT }, () => {
     const { page } = await env.open('/getting-started/untitled/');
     try {
       assert.equal(await page.title(), 'Untitled page — Pelmora Docs');
+      await page.locator('form.docs-search').waitFor({ state: 'visible' });
+      await page.locator('input.docs-search__input').fill('zebra');
+      const hit = page.locator('li.docs-search__result a[href="/getting-started/untitled/"]');
+      await hit.waitFor();
+      assert.equal(await hit.textContent(), 'Untitled page', 'and so does its search hit');
     } finally {
       await page.close();
     }
