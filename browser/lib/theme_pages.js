@@ -13,6 +13,8 @@ export const SHELL = `ssh -p 2222 user@example.com 'ls -la /var/www'
 echo "done" && exit 0`;
 export const UNKNOWN = `Qapla' batlh <b>bold?</b> & more`;
 export const PLAIN = `no language here: fn main() {}`;
+// A language followed by a book's test flags.
+export const RUST_FLAGGED = `let x = 5; // "ignore" flag`;
 
 const filler = (n) =>
   Array.from({ length: n }, (_, i) => `Line ${i + 1} of the filler text, which makes the page long enough to scroll.\n`).join('\n');
@@ -49,6 +51,10 @@ ${UNKNOWN}
 \`\`\`
 
     ${PLAIN}
+
+\`\`\`rust,ignore
+${RUST_FLAGGED}
+\`\`\`
 
 ## Callouts
 

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { buildSite } from '../lib/fixture.js';
 import { FILE_TIMEOUT, useSite } from '../lib/harness.js';
-import { CALLOUTS, CODE_PAGE, PLAIN, PYTHON, RUST, SHELL, SHORT_PAGE, UNKNOWN } from '../lib/theme_pages.js';
+import { CALLOUTS, CODE_PAGE, PLAIN, PYTHON, RUST, RUST_FLAGGED, SHELL, SHORT_PAGE, UNKNOWN } from '../lib/theme_pages.js';
 
 describe('article features', { timeout: FILE_TIMEOUT }, () => {
   const env = useSite({
@@ -20,7 +20,7 @@ describe('article features', { timeout: FILE_TIMEOUT }, () => {
     return opened;
   }
 
-  test('named languages are highlighted, unknown and unnamed ones stay plain text', async () => {
+  test('named languages are highlighted (also before a comma and flags), unknown and unnamed ones stay plain text', async () => {
     const { page, problems } = await openCode();
     try {
       const blocks = await page.evaluate(() =>
@@ -37,6 +37,7 @@ describe('article features', { timeout: FILE_TIMEOUT }, () => {
         ['language-sh', SHELL, ['hljs-string', 'hljs-built_in']],
         ['language-klingon', UNKNOWN, null],
         ['', PLAIN, null],
+        ['language-rust,ignore', RUST_FLAGGED, ['hljs-keyword', 'hljs-number', 'hljs-comment']],
       ];
       assert.equal(blocks.length, cases.length);
       cases.forEach(([cls, text, tokens], i) => {
@@ -63,7 +64,7 @@ describe('article features', { timeout: FILE_TIMEOUT }, () => {
     const { page } = await openCode();
     try {
       const buttons = page.locator('.docs-code button.docs-copy');
-      assert.equal(await buttons.count(), 5, 'one button per block');
+      assert.equal(await buttons.count(), 6, 'one button per block');
       for (const [index, text, how] of [[1, RUST, 'click'], [2, SHELL, 'keyboard'], [3, UNKNOWN, 'click']]) {
         await page.evaluate(() => navigator.clipboard.writeText('before'));
         const button = buttons.nth(index);

@@ -105,11 +105,19 @@
     frame.appendChild(button);
   }
 
+  // The highlighter's name for the block's language, or '' when it knows none. Books often
+  // add test flags after a comma ("rust,ignore"): the name before it counts then.
+  function knownLanguage(hljs, name) {
+    if (hljs.getLanguage(name)) return name;
+    var first = name.split(',')[0];
+    return first && hljs.getLanguage(first) ? first : '';
+  }
+
   function highlight(blocks) {
     var hljs = window.hljs;
     for (var i = 0; i < blocks.length; i++) {
       var code = blocks[i];
-      var language = hljs.getLanguage(languageOf(code)) ? languageOf(code) : '';
+      var language = knownLanguage(hljs, languageOf(code));
       if (!language) continue;
       // highlight() escapes the text it is given: the result holds only its own spans.
       code.innerHTML = hljs.highlight(code.textContent, { language: language, ignoreIllegals: true }).value;
