@@ -66,8 +66,8 @@ TEST(Example, BuildsAndEveryInternalLinkResolves) {
     }
     return noError();
   });
-  // 13 articles, 2 section indexes and the home page.
-  EXPECT_EQ(pages.size(), 16u);
+  // 13 articles, 2 section indexes, the home page and static/404.html.
+  EXPECT_EQ(pages.size(), 17u);
 
   size_t checked = 0;
   std::vector<std::string> broken;
