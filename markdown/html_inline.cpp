@@ -294,7 +294,14 @@ void noteFinding(BodyNotes& notes, BodyFindingKind kind, std::string_view text, 
 
 void renderInlines(std::string_view text, const RefMap& refs, InlineScratch& scratch, std::string& out,
                    BodyNotes* notes, uint32_t firstLine) {
-  beginInlines(scratch, text, refs, notes != nullptr);
+  // Most table cells and many headings and short paragraphs need no parse.
+  const size_t plain = plainInlinePrefix(text);
+  if (plain == text.size()) {
+    reserveOutput(out, roomFor(text.size()));
+    appendHtmlEscapedNamedQuote(out, text);
+    return;
+  }
+  beginInlines(scratch, text, refs, notes != nullptr, plain);
   InlineWriter writer{text, out, notes, {}};
   writer.Line = firstLine;
   const InlineItems* last = nullptr;

@@ -726,16 +726,21 @@ InlineScratch::~InlineScratch() = default;
 InlineScratch::InlineScratch(InlineScratch&&) noexcept = default;
 InlineScratch& InlineScratch::operator=(InlineScratch&&) noexcept = default;
 
-void beginInlines(InlineScratch& scratch, std::string_view text, const RefMap& refs, bool findings) {
+void beginInlines(InlineScratch& scratch, std::string_view text, const RefMap& refs, bool findings,
+                  size_t plainPrefix) {
   // The parser's vectors keep their capacity from leaf to leaf.
   if (!scratch.Parser) scratch.Parser = std::make_unique<InlineParser>();
-  scratch.Parser->P.reset(text, refs, scratch.Misses, scratch.PieceItems, findings);
+  Parser& parser = scratch.Parser->P;
+  parser.reset(text, refs, scratch.Misses, scratch.PieceItems, findings);
+  parser.Pos = std::min(plainPrefix, text.size());  // the text before it holds nothing to read
 }
 
 const InlineItems* nextInlinePiece(InlineScratch& scratch) {
   Parser& parser = scratch.Parser->P;
   return parser.parsePiece() ? &parser.Piece : nullptr;
 }
+
+size_t plainInlinePrefix(std::string_view text) { return skipPlain(text, 0); }
 
 void endInlines(InlineScratch& scratch) {
   Parser& parser = scratch.Parser->P;

@@ -33,14 +33,20 @@ struct InlineScratch {
 // Starts the parse of a leaf's text: lines joined by '\n', the leading white space of each
 // line removed, trailing white space of the last line removed. text and refs must outlive
 // the parse. With findings, brackets that stay text although they read as a reference
-// or a footnote are marked for the notes (InlineItem::Finding).
-void beginInlines(InlineScratch& scratch, std::string_view text, const RefMap& refs, bool findings = false);
+// or a footnote are marked for the notes (InlineItem::Finding). The scan starts after
+// plainPrefix bytes, when plainInlinePrefix has told them.
+void beginInlines(InlineScratch& scratch, std::string_view text, const RefMap& refs, bool findings = false,
+                  size_t plainPrefix = 0);
 
 // Parses on until a piece of items is final, which it returns; nullptr once the text is
 // done. A piece stays valid until the next call, and the last until the next leaf begins:
 // its KeptRuns are then resolved. A long text comes in many pieces, so that its items
 // never all exist at once.
 const InlineItems* nextInlinePiece(InlineScratch& scratch);
+
+// The length of text's first run of bytes that begin no inline construct and no line
+// break: the whole of it when its items would be the text alone.
+size_t plainInlinePrefix(std::string_view text);
 
 // Lets go of a huge leaf's memory, which should not stay pinned for the rest of the run.
 void endInlines(InlineScratch& scratch);
