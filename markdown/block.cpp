@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "markdown/block_scan.h"
-#include "markdown/huge_pages.h"
+#include "markdown/page_advice.h"
 #include "markdown/table.h"
 
 namespace markdown {

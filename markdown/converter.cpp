@@ -5,7 +5,7 @@
 #include "markdown/block.h"
 #include "markdown/convert_way.h"
 #include "markdown/html.h"
-#include "markdown/huge_pages.h"
+#include "markdown/page_advice.h"
 #include "markdown/markdown.h"
 
 namespace markdown {

@@ -1,35 +1,16 @@
 #include "markdown/output_room.h"
 
 #include <algorithm>
-#include <cstdint>
 
-#include "markdown/huge_pages.h"
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "markdown/page_advice.h"
 
 namespace markdown {
 namespace {
 
-// Below this a buffer is copied in one go: both at once cost less than the slack a huge
-// page is allowed.
+// Below this a buffer is copied in one go: holding both at once costs less than the
+// slack a huge body is allowed.
 constexpr size_t kMoveInSteps = size_t{32} << 20;
 constexpr size_t kStep = size_t{8} << 20;
-
-// Gives the whole pages inside [data, data + bytes) back to the kernel; they read as zeros
-// after. Only for bytes that are copied and about to be freed.
-void releasePages(const char* data, size_t bytes) {
-#if defined(__linux__)
-  constexpr uintptr_t kPage = 4096;
-  uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
-  uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kPage - 1);
-  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
-#else
-  (void)data;
-  (void)bytes;
-#endif
-}
 
 }  // namespace
 
