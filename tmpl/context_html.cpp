@@ -482,7 +482,7 @@ namespace {
 
 // What the end of a text leaves open for the text or value after it.
 void endOfText(Context& c, std::string_view s) {
-  c.Js.CrPending = !s.empty() && s.back() == '\r' && inScript(c) && c.Js.LineContinued;
+  c.Js.Lines.CrPending = !s.empty() && s.back() == '\r' && inScript(c) && c.Js.Lit.LineContinued;
   if (c.State == HtmlState::TagName) {
     // The name ends here: what follows must not continue it.
     endTagName(c);
@@ -574,13 +574,13 @@ namespace {
 // Scans s, whose first headLength bytes are a reference left from the text before.
 Result<size_t> scanJoined(Context& c, std::string_view s, size_t sourceOffset, size_t headLength) {
   Scan k{c, s, 0};
-  if (c.Js.CrPending && !s.empty() && s[0] == '\n') k.I = 1;  // the LF of a CR LF
-  if (c.Js.CrBeforeValue && !s.empty() && s[0] == '\n') {
+  if (c.Js.Lines.CrPending && !s.empty() && s[0] == '\n') k.I = 1;  // the LF of a CR LF
+  if (c.Js.Lines.CrBeforeValue && !s.empty() && s[0] == '\n') {
     return Result<size_t>{0, makeError("a line break right after a value that follows a CR in a script: the "
                                        "browser reads CR LF as one line break when the value is empty")};
   }
-  c.Js.CrPending = false;
-  if (!s.empty()) c.Js.CrBeforeValue = false;
+  c.Js.Lines.CrPending = false;
+  if (!s.empty()) c.Js.Lines.CrBeforeValue = false;
   while (k.I < s.size()) {
     unsigned char ch = static_cast<unsigned char>(s[k.I]);
     if (ch == '\r') {

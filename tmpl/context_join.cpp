@@ -30,13 +30,13 @@ const char* jsPlace(JsIn in) {
 
 // What differs in the script, when both are at the same HTML place.
 std::string scriptDifference(const JsState& a, const JsState& b) {
-  if (a.In != b.In) return std::string("JavaScript ") + jsPlace(a.In) + " and " + jsPlace(b.In);
+  if (a.Lit.In != b.Lit.In) return std::string("JavaScript ") + jsPlace(a.Lit.In) + " and " + jsPlace(b.Lit.In);
   if (a.Nest != b.Nest) {
     return "different brackets open in the script (" + quoted(a.Nest) + " and " + quoted(b.Nest) +
            "; '(' '[' '{' as written, h the head of if/for/while, o an object, $ a ${ })";
   }
-  if (a.Pending != b.Pending) return "an operator that one branch leaves unfinished (such as a lone '+', '-', '<' or '/')";
-  if (a.Escape != b.Escape || a.EscapedCr != b.EscapedCr) return "a backslash that one branch leaves waiting";
+  if (a.Pending.Char != b.Pending.Char) return "an operator that one branch leaves unfinished (such as a lone '+', '-', '<' or '/')";
+  if (a.Lit.Escape != b.Lit.Escape || a.Lit.EscapedCr != b.Lit.EscapedCr) return "a backslash that one branch leaves waiting";
   return "the script in different states";
 }
 

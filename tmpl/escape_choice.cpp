@@ -20,29 +20,29 @@ Result<EscMode> jsEscape(Context& c) {
   if (j.Lost) {
     return refuse("in a script after a '/' that could start a division or a regular expression is not supported");
   }
-  if (j.Pending == JsPending::Slash) {
-    if (j.Slash != SlashMeans::Division) {
-      return refuse(j.Slash == SlashMeans::Regexp ? "inside a JavaScript regular expression is not supported"
+  if (j.Pending.Char == JsPending::Slash) {
+    if (j.Means.Slash != SlashMeans::Division) {
+      return refuse(j.Means.Slash == SlashMeans::Regexp ? "inside a JavaScript regular expression is not supported"
                                                   : "after an ambiguous '/' in JavaScript is not supported");
     }
-    j.Pending = JsPending::None;  // a division: the value is its right operand
+    j.Pending.Char = JsPending::None;  // a division: the value is its right operand
   }
-  if (j.EscapedCr) return refuse("right after a backslash and a line break in a script is not supported");
-  if (c.Js.CrPending) {
+  if (j.Lit.EscapedCr) return refuse("right after a backslash and a line break in a script is not supported");
+  if (c.Js.Lines.CrPending) {
     // The CR continues the string the value goes into; an LF after the value is the
     // text's next question.
-    c.Js.CrPending = false;
-    c.Js.CrBeforeValue = true;
+    c.Js.Lines.CrPending = false;
+    c.Js.Lines.CrBeforeValue = true;
   }
-  switch (j.In) {
+  switch (j.Lit.In) {
     case JsIn::Code:
       jsAfterValue(j);
       return escapeAs(EscBase::JsValue);
     case JsIn::DqString:
     case JsIn::SqString:
-      if (j.Escape) return refuse("right after a backslash in a JavaScript string is not supported");
-      j.Pending = JsPending::None;
-      j.LineContinued = false;
+      if (j.Lit.Escape) return refuse("right after a backslash in a JavaScript string is not supported");
+      j.Pending.Char = JsPending::None;
+      j.Lit.LineContinued = false;
       return escapeAs(EscBase::JsString);
     case JsIn::Template: return refuse("inside a JavaScript template literal is not supported");
     case JsIn::Regexp:
@@ -60,7 +60,7 @@ Result<EscMode> rawEscape(Context& c) {
       // A value in a string could finish "</script" or "<!--" begun by the text before
       // it. A JavaScript value cannot: it starts with a quote, a digit, a space or a letter
       // of true/false/null.
-      bool inString = c.Js.In == JsIn::DqString || c.Js.In == JsIn::SqString;
+      bool inString = c.Js.Lit.In == JsIn::DqString || c.Js.Lit.In == JsIn::SqString;
       if (inString && !c.Raw.Partial.empty() && c.Raw.Partial[0] == '<') {
         return refuse("right after \"" + c.Raw.Partial + "\" in a script is not supported");
       }

@@ -18,46 +18,46 @@ bool isWordChar(uint32_t cp) {
 }
 
 void setMeaning(JsState& s, SlashMeans slash, BraceMeans brace) {
-  s.Slash = slash;
-  s.Brace = brace;
+  s.Means.Slash = slash;
+  s.Means.Brace = brace;
 }
 
 // What follows the word read so far, by the language's rules where they decide.
 void classifyWord(JsState& s) {
-  const std::string& w = s.Word;
-  s.HeadKeyword = false;
-  s.AfterFor = false;
-  s.HeadUnknown = false;
-  if (s.WordKnown == Known::Unknown) {
-    s.HeadUnknown = true;
+  const std::string& w = s.Word.Text;
+  s.After.HeadKeyword = false;
+  s.After.For = false;
+  s.After.HeadUnknown = false;
+  if (s.Word.Is == Known::Unknown) {
+    s.After.HeadUnknown = true;
     setMeaning(s, SlashMeans::Unknown, BraceMeans::Unknown);
     return;
   }
-  s.LabelNext = false;
-  s.AfterLabel = false;
-  if (s.WordIsLabel) {
+  s.After.LabelNext = false;
+  s.After.Label = false;
+  if (s.Word.IsLabel) {
     // "break name" ends its statement: a '/' after it on the same line is no script either
     // way, and after a line break the next statement begins.
-    s.AfterLabel = true;
+    s.After.Label = true;
     setMeaning(s, SlashMeans::Unknown, BraceMeans::Unknown);
     return;
   }
-  if (s.WordIsName || (w[0] >= '0' && w[0] <= '9')) {
+  if (s.Word.IsName || (w[0] >= '0' && w[0] <= '9')) {
     setMeaning(s, SlashMeans::Division, BraceMeans::Unknown);
     return;
   }
   if (isAny(w, {"if", "while", "with", "switch", "catch"})) {
-    s.HeadKeyword = true;
+    s.After.HeadKeyword = true;
     setMeaning(s, SlashMeans::Regexp, BraceMeans::Unknown);
-  } else if (w == "for" || (w == "await" && s.WordAfterFor)) {
-    s.HeadKeyword = s.AfterFor = true;
+  } else if (w == "for" || (w == "await" && s.Word.AfterFor)) {
+    s.After.HeadKeyword = s.After.For = true;
     setMeaning(s, SlashMeans::Regexp, BraceMeans::Unknown);
   } else if (isAny(w, {"else", "do", "try", "finally"})) {
     setMeaning(s, SlashMeans::Regexp, BraceMeans::Block);
   } else if (isAny(w, {"typeof", "instanceof", "in", "new", "delete", "void", "throw", "case", "extends"})) {
     setMeaning(s, SlashMeans::Regexp, BraceMeans::Object);
   } else if (isAny(w, {"break", "continue"})) {
-    s.LabelNext = true;
+    s.After.LabelNext = true;
     setMeaning(s, SlashMeans::Regexp, BraceMeans::Unknown);
   } else if (isAny(w, {"return", "default", "debugger", "function", "class", "var",
                        "const", "import", "export", "enum"})) {
@@ -71,33 +71,33 @@ void classifyWord(JsState& s) {
 }
 
 void endWord(JsState& s) {
-  s.Word.clear();
-  s.WordKnown = Known::Yes;
-  s.WordIsName = false;
-  s.WordAfterFor = false;
-  s.WordIsLabel = false;
+  s.Word.Text.clear();
+  s.Word.Is = Known::Yes;
+  s.Word.IsName = false;
+  s.Word.AfterFor = false;
+  s.Word.IsLabel = false;
 }
 
 // A token other than a word begins: what the words before it said is settled.
 void beginToken(JsState& s) {
   endWord(s);
-  s.LineStart = false;
-  s.NewlineBefore = false;
-  s.AfterDot = false;
-  s.HeadKeyword = false;
-  s.AfterFor = false;
-  s.HeadUnknown = false;
-  s.LabelNext = false;
-  s.AfterLabel = false;
+  s.Lines.LineStart = false;
+  s.Lines.NewlineBefore = false;
+  s.After.Dot = false;
+  s.After.HeadKeyword = false;
+  s.After.For = false;
+  s.After.HeadUnknown = false;
+  s.After.LabelNext = false;
+  s.After.Label = false;
 }
 
 // A line break in code or in a comment: the start of a line, and the end of a statement
 // that no token may continue past it.
 void lineBreak(JsState& s) {
-  s.LineStart = s.NewlineBefore = true;
-  s.LabelNext = false;  // "break" ⏎ "name": the name is a statement of its own
-  if (s.AfterLabel) {
-    s.AfterLabel = false;
+  s.Lines.LineStart = s.Lines.NewlineBefore = true;
+  s.After.LabelNext = false;  // "break" ⏎ "name": the name is a statement of its own
+  if (s.After.Label) {
+    s.After.Label = false;
     setMeaning(s, SlashMeans::Regexp, BraceMeans::Block);
   }
 }
@@ -105,7 +105,7 @@ void lineBreak(JsState& s) {
 void openBracket(JsState& s, char kind) {
   s.Nest.push_back(kind);
   setMeaning(s, SlashMeans::Regexp, kind == '{' ? BraceMeans::Block : BraceMeans::Object);
-  if (kind == 'o' || kind == '?') s.Brace = BraceMeans::Unknown;
+  if (kind == 'o' || kind == '?') s.Means.Brace = BraceMeans::Unknown;
 }
 
 char popBracket(JsState& s) {
@@ -125,7 +125,7 @@ void closeParen(JsState& s) {
 void closeBrace(JsState& s) {
   char k = popBracket(s);
   if (k == '$') {
-    s.In = JsIn::Template;
+    s.Lit.In = JsIn::Template;
   } else if (k == '{') {
     setMeaning(s, SlashMeans::Regexp, BraceMeans::Block);  // the end of a block: a statement follows
   } else if (k == 'o') {
@@ -142,18 +142,18 @@ void plusOrMinus(JsState& s, uint32_t cp, JsPending p) {
   if (p == single) {
     // After a line break an operand's "++" is the prefix of the next statement's operand;
     // a '/' there is no valid script either way.
-    s.Slash = s.PendingPostfix       ? SlashMeans::Division
-              : s.PendingAfterOperand ? SlashMeans::Unknown
+    s.Means.Slash = s.Pending.Postfix       ? SlashMeans::Division
+              : s.Pending.AfterOperand ? SlashMeans::Unknown
                                       : SlashMeans::Regexp;
-    s.Brace = BraceMeans::Unknown;
-    if (cp == '-') s.Pending = JsPending::MinusMinus;  // "-->" at a line's start is a comment
+    s.Means.Brace = BraceMeans::Unknown;
+    if (cp == '-') s.Pending.Char = JsPending::MinusMinus;  // "-->" at a line's start is a comment
     beginToken(s);
     return;
   }
-  s.PendingAfterOperand = s.Slash == SlashMeans::Division;
-  s.PendingPostfix = s.PendingAfterOperand && !s.NewlineBefore;
-  s.PendingLineStart = s.LineStart;
-  s.Pending = single;
+  s.Pending.AfterOperand = s.Means.Slash == SlashMeans::Division;
+  s.Pending.Postfix = s.Pending.AfterOperand && !s.Lines.NewlineBefore;
+  s.Pending.LineStart = s.Lines.LineStart;
+  s.Pending.Char = single;
   beginToken(s);
   setMeaning(s, SlashMeans::Regexp, BraceMeans::Object);
 }
@@ -163,28 +163,28 @@ void codeStep(JsState& s, uint32_t cp, JsPending p);
 void lose(JsState& s) {
   JsState lost;
   lost.Lost = true;
-  lost.CrPending = s.CrPending;  // the HTML input's line breaks still count
-  lost.CrBeforeValue = s.CrBeforeValue;
+  lost.Lines.CrPending = s.Lines.CrPending;  // the HTML input's line breaks still count
+  lost.Lines.CrBeforeValue = s.Lines.CrBeforeValue;
   s = lost;
 }
 
 void slashStep(JsState& s, uint32_t cp) {
   if (cp == '/') {
-    s.In = JsIn::LineComment;
+    s.Lit.In = JsIn::LineComment;
     return;
   }
   if (cp == '*') {
-    s.In = JsIn::BlockComment;
-    s.LineStart = s.PendingLineStart;  // "/* */ -->" at a line's start is still a comment
+    s.Lit.In = JsIn::BlockComment;
+    s.Lines.LineStart = s.Pending.LineStart;  // "/* */ -->" at a line's start is still a comment
     return;
   }
-  if (s.Slash == SlashMeans::Unknown) {
+  if (s.Means.Slash == SlashMeans::Unknown) {
     lose(s);
     return;
   }
   beginToken(s);
-  if (s.Slash == SlashMeans::Regexp) {
-    s.In = JsIn::Regexp;
+  if (s.Means.Slash == SlashMeans::Regexp) {
+    s.Lit.In = JsIn::Regexp;
     jsStep(s, cp);
     return;
   }
@@ -195,19 +195,19 @@ void slashStep(JsState& s, uint32_t cp) {
 // A punctuator other than '+' and '-': what it opens or closes, and what a '/' or '{'
 // after it would start.
 void punctuator(JsState& s, uint32_t cp, JsPending p) {
-  bool head = s.HeadKeyword, headUnknown = s.HeadUnknown, lineStart = s.LineStart;
-  bool labelNext = s.LabelNext, afterLabel = s.AfterLabel;
+  bool head = s.After.HeadKeyword, headUnknown = s.After.HeadUnknown, lineStart = s.Lines.LineStart;
+  bool labelNext = s.After.LabelNext, afterLabel = s.After.Label;
   beginToken(s);
   switch (cp) {
-    case '"': s.In = JsIn::DqString; break;
-    case '\'': s.In = JsIn::SqString; break;
-    case '`': s.In = JsIn::Template; break;
+    case '"': s.Lit.In = JsIn::DqString; break;
+    case '\'': s.Lit.In = JsIn::SqString; break;
+    case '`': s.Lit.In = JsIn::Template; break;
     case '/':
-      s.Pending = JsPending::Slash;
-      s.PendingLineStart = lineStart;
+      s.Pending.Char = JsPending::Slash;
+      s.Pending.LineStart = lineStart;
       // A comment may follow: what break and its label said holds across it.
-      s.LabelNext = labelNext;
-      s.AfterLabel = afterLabel;
+      s.After.LabelNext = labelNext;
+      s.After.Label = afterLabel;
       break;
     case '(': openBracket(s, head ? 'h' : headUnknown ? 'u' : '('); break;
     case ')': closeParen(s); break;
@@ -217,17 +217,17 @@ void punctuator(JsState& s, uint32_t cp, JsPending p) {
       setMeaning(s, SlashMeans::Division, BraceMeans::Unknown);
       break;
     case '{':
-      openBracket(s, s.Brace == BraceMeans::Block ? '{' : s.Brace == BraceMeans::Object ? 'o' : '?');
+      openBracket(s, s.Means.Brace == BraceMeans::Block ? '{' : s.Means.Brace == BraceMeans::Object ? 'o' : '?');
       break;
     case '}': closeBrace(s); break;
     case '.':
-      s.AfterDot = true;
+      s.After.Dot = true;
       setMeaning(s, SlashMeans::Regexp, BraceMeans::Object);
       break;
     case ';': setMeaning(s, SlashMeans::Regexp, BraceMeans::Block); break;
     case ':': setMeaning(s, SlashMeans::Regexp, BraceMeans::Unknown); break;
     case '=':
-      s.Pending = JsPending::Equals;
+      s.Pending.Char = JsPending::Equals;
       setMeaning(s, SlashMeans::Regexp, BraceMeans::Object);
       break;
     case '>':
@@ -235,11 +235,11 @@ void punctuator(JsState& s, uint32_t cp, JsPending p) {
       setMeaning(s, SlashMeans::Regexp, p == JsPending::Equals ? BraceMeans::Block : BraceMeans::Object);
       break;
     case '<':
-      s.Pending = JsPending::Lt;
+      s.Pending.Char = JsPending::Lt;
       setMeaning(s, SlashMeans::Regexp, BraceMeans::Object);
       break;
     case '!':
-      if (p == JsPending::Lt) s.Pending = JsPending::LtBang;
+      if (p == JsPending::Lt) s.Pending.Char = JsPending::LtBang;
       setMeaning(s, SlashMeans::Regexp, BraceMeans::Object);
       break;
     default:  // the other operators: an operand follows
@@ -249,8 +249,8 @@ void punctuator(JsState& s, uint32_t cp, JsPending p) {
 }
 
 void codeStep(JsState& s, uint32_t cp, JsPending p) {
-  bool scriptStart = s.ScriptStart;
-  s.ScriptStart = false;
+  bool scriptStart = s.Lines.ScriptStart;
+  s.Lines.ScriptStart = false;
   if (isJsLineTerminator(cp)) {
     endWord(s);
     lineBreak(s);
@@ -261,34 +261,34 @@ void codeStep(JsState& s, uint32_t cp, JsPending p) {
     return;
   }
   if (cp == '-' && p == JsPending::LtBangMinus) {
-    s.In = JsIn::LineComment;  // "<!--"
+    s.Lit.In = JsIn::LineComment;  // "<!--"
     return;
   }
-  if (cp == '>' && p == JsPending::MinusMinus && s.PendingLineStart) {
-    s.In = JsIn::LineComment;  // "-->" at a line's start
+  if (cp == '>' && p == JsPending::MinusMinus && s.Pending.LineStart) {
+    s.Lit.In = JsIn::LineComment;  // "-->" at a line's start
     return;
   }
   if (cp == '#' && scriptStart) {
-    s.Pending = JsPending::Hash;
+    s.Pending.Char = JsPending::Hash;
     return;
   }
   if (isWordChar(cp)) {
-    if (s.Word.empty() && s.WordKnown == Known::Yes) {
-      s.WordIsName = s.AfterDot;
-      s.WordAfterFor = s.AfterFor;
-      s.WordIsLabel = s.LabelNext;
-      s.LineStart = false;
-      s.NewlineBefore = false;
-      s.AfterDot = false;
+    if (s.Word.Text.empty() && s.Word.Is == Known::Yes) {
+      s.Word.IsName = s.After.Dot;
+      s.Word.AfterFor = s.After.For;
+      s.Word.IsLabel = s.After.LabelNext;
+      s.Lines.LineStart = false;
+      s.Lines.NewlineBefore = false;
+      s.After.Dot = false;
     }
-    if (cp == '\\') s.WordIsName = true;  // an escape: never a keyword
-    s.Word.push_back(cp < 0x80 ? static_cast<char>(cp) : 'x');
+    if (cp == '\\') s.Word.IsName = true;  // an escape: never a keyword
+    s.Word.Text.push_back(cp < 0x80 ? static_cast<char>(cp) : 'x');
     classifyWord(s);
     return;
   }
   if (cp == '+' || cp == '-') {
     if (cp == '-' && p == JsPending::LtBang) {
-      s.Pending = JsPending::LtBangMinus;
+      s.Pending.Char = JsPending::LtBangMinus;
       beginToken(s);
       setMeaning(s, SlashMeans::Regexp, BraceMeans::Object);
       return;
@@ -302,28 +302,28 @@ void codeStep(JsState& s, uint32_t cp, JsPending p) {
 // Strings, template literals and regular expressions: a backslash takes the next
 // character, a CR with the LF after it.
 bool escaped(JsState& s, uint32_t cp) {
-  bool wasCr = s.EscapedCr;
-  s.EscapedCr = false;
-  s.LineContinued = false;
-  if (s.Escape) {
-    s.Escape = false;
-    s.EscapedCr = cp == '\r';
-    s.LineContinued = isJsLineTerminator(cp);
+  bool wasCr = s.Lit.EscapedCr;
+  s.Lit.EscapedCr = false;
+  s.Lit.LineContinued = false;
+  if (s.Lit.Escape) {
+    s.Lit.Escape = false;
+    s.Lit.EscapedCr = cp == '\r';
+    s.Lit.LineContinued = isJsLineTerminator(cp);
     return true;
   }
   if (wasCr && cp == '\n') {
-    s.LineContinued = true;
+    s.Lit.LineContinued = true;
     return true;
   }
   if (cp == '\\') {
-    s.Escape = true;
+    s.Lit.Escape = true;
     return true;
   }
   return false;
 }
 
 void endLiteral(JsState& s) {
-  s.In = JsIn::Code;
+  s.Lit.In = JsIn::Code;
   setMeaning(s, SlashMeans::Division, BraceMeans::Unknown);
 }
 
@@ -333,19 +333,19 @@ bool isJsLineTerminator(uint32_t cp) { return cp == '\n' || cp == '\r' || cp == 
 
 JsState scriptStart() {
   JsState s;
-  s.ScriptStart = true;
+  s.Lines.ScriptStart = true;
   return s;
 }
 
 void jsStep(JsState& s, uint32_t cp) {
   if (s.Lost) return;
-  JsPending p = s.Pending;
-  s.Pending = JsPending::None;
-  switch (s.In) {
+  JsPending p = s.Pending.Char;
+  s.Pending.Char = JsPending::None;
+  switch (s.Lit.In) {
     case JsIn::Code:
       if (p == JsPending::Slash) return slashStep(s, cp);
       if (p == JsPending::Hash && cp == '!') {
-        s.In = JsIn::LineComment;
+        s.Lit.In = JsIn::LineComment;
         return;
       }
       return codeStep(s, cp, p);
@@ -353,7 +353,7 @@ void jsStep(JsState& s, uint32_t cp) {
     case JsIn::SqString:
       if (escaped(s, cp)) return;
       // U+2028 and U+2029 may stand in a string literal; LF and CR end it (as an error).
-      if ((cp == '"' && s.In == JsIn::DqString) || (cp == '\'' && s.In == JsIn::SqString) || cp == '\n' ||
+      if ((cp == '"' && s.Lit.In == JsIn::DqString) || (cp == '\'' && s.Lit.In == JsIn::SqString) || cp == '\n' ||
           cp == '\r') {
         endLiteral(s);
       }
@@ -361,41 +361,41 @@ void jsStep(JsState& s, uint32_t cp) {
     case JsIn::Template:
       if (escaped(s, cp)) return;
       if (p == JsPending::Dollar && cp == '{') {
-        s.In = JsIn::Code;
+        s.Lit.In = JsIn::Code;
         s.Nest.push_back('$');
         setMeaning(s, SlashMeans::Regexp, BraceMeans::Object);
       } else if (cp == '`') {
         endLiteral(s);
       } else if (cp == '$') {
-        s.Pending = JsPending::Dollar;
+        s.Pending.Char = JsPending::Dollar;
       }
       return;
     case JsIn::Regexp:
     case JsIn::RegexpClass:
       if (escaped(s, cp)) return;
       if (isJsLineTerminator(cp)) {
-        s.In = JsIn::Code;  // an error in the script; read on as code
+        s.Lit.In = JsIn::Code;  // an error in the script; read on as code
         setMeaning(s, SlashMeans::Regexp, BraceMeans::Block);
-        s.LineStart = s.NewlineBefore = true;
-      } else if (s.In == JsIn::RegexpClass) {
-        if (cp == ']') s.In = JsIn::Regexp;
+        s.Lines.LineStart = s.Lines.NewlineBefore = true;
+      } else if (s.Lit.In == JsIn::RegexpClass) {
+        if (cp == ']') s.Lit.In = JsIn::Regexp;
       } else if (cp == '[') {
-        s.In = JsIn::RegexpClass;
+        s.Lit.In = JsIn::RegexpClass;
       } else if (cp == '/') {
         endLiteral(s);
       }
       return;
     case JsIn::LineComment:
       if (isJsLineTerminator(cp)) {
-        s.In = JsIn::Code;
+        s.Lit.In = JsIn::Code;
         lineBreak(s);
       }
       return;
     case JsIn::BlockComment:
       if (p == JsPending::Star && cp == '/') {
-        s.In = JsIn::Code;
+        s.Lit.In = JsIn::Code;
       } else if (cp == '*') {
-        s.Pending = JsPending::Star;
+        s.Pending.Char = JsPending::Star;
       } else if (isJsLineTerminator(cp)) {
         lineBreak(s);
       }
@@ -406,8 +406,8 @@ void jsStep(JsState& s, uint32_t cp) {
 
 void jsAfterValue(JsState& s) {
   beginToken(s);
-  s.Pending = JsPending::None;
-  s.ScriptStart = false;
+  s.Pending.Char = JsPending::None;
+  s.Lines.ScriptStart = false;
   setMeaning(s, SlashMeans::Division, BraceMeans::Unknown);
 }
 
@@ -416,20 +416,20 @@ namespace {
 // Clears what only a pending character still needs once that character has been read, so
 // that states which read the same from here on compare equal.
 void forgetSettled(JsState& s) {
-  bool plusMinus = s.Pending == JsPending::Plus || s.Pending == JsPending::Minus;
-  if (!plusMinus) s.PendingAfterOperand = s.PendingPostfix = false;
-  if (!plusMinus && s.Pending != JsPending::MinusMinus && s.Pending != JsPending::Slash) s.PendingLineStart = false;
+  bool plusMinus = s.Pending.Char == JsPending::Plus || s.Pending.Char == JsPending::Minus;
+  if (!plusMinus) s.Pending.AfterOperand = s.Pending.Postfix = false;
+  if (!plusMinus && s.Pending.Char != JsPending::MinusMinus && s.Pending.Char != JsPending::Slash) s.Pending.LineStart = false;
 }
 
 }  // namespace
 
 bool jsJoin(const JsState& a, const JsState& b, JsState& out) {
   JsState x = a, y = b;
-  if (x.CrPending != y.CrPending || x.CrBeforeValue != y.CrBeforeValue) {
+  if (x.Lines.CrPending != y.Lines.CrPending || x.Lines.CrBeforeValue != y.Lines.CrBeforeValue) {
     // One branch may print between a CR and the text after it: refuse an LF there.
-    x.CrPending = y.CrPending = false;
-    x.CrBeforeValue = y.CrBeforeValue = true;
-    x.LineContinued = y.LineContinued = false;  // read again at the end of the next text
+    x.Lines.CrPending = y.Lines.CrPending = false;
+    x.Lines.CrBeforeValue = y.Lines.CrBeforeValue = true;
+    x.Lit.LineContinued = y.Lit.LineContinued = false;  // read again at the end of the next text
   }
   if (x.Lost || y.Lost) {
     out = x.Lost ? x : y;
@@ -437,29 +437,26 @@ bool jsJoin(const JsState& a, const JsState& b, JsState& out) {
   }
   forgetSettled(x);
   forgetSettled(y);
-  if (x.In == JsIn::Code && y.In == JsIn::Code) {
-    if (x.Slash != y.Slash) x.Slash = y.Slash = SlashMeans::Unknown;
-    if (x.Brace != y.Brace) x.Brace = y.Brace = BraceMeans::Unknown;
-    if (x.NewlineBefore != y.NewlineBefore) x.NewlineBefore = y.NewlineBefore = true;
-    if (x.HeadKeyword != y.HeadKeyword || x.AfterFor != y.AfterFor || x.HeadUnknown != y.HeadUnknown) {
-      x.HeadKeyword = y.HeadKeyword = x.AfterFor = y.AfterFor = false;
-      x.HeadUnknown = y.HeadUnknown = true;
+  if (x.Lit.In == JsIn::Code && y.Lit.In == JsIn::Code) {
+    if (x.Means.Slash != y.Means.Slash) x.Means.Slash = y.Means.Slash = SlashMeans::Unknown;
+    if (x.Means.Brace != y.Means.Brace) x.Means.Brace = y.Means.Brace = BraceMeans::Unknown;
+    if (x.Lines.NewlineBefore != y.Lines.NewlineBefore) x.Lines.NewlineBefore = y.Lines.NewlineBefore = true;
+    if (x.After.HeadKeyword != y.After.HeadKeyword || x.After.For != y.After.For || x.After.HeadUnknown != y.After.HeadUnknown) {
+      x.After.HeadKeyword = y.After.HeadKeyword = x.After.For = y.After.For = false;
+      x.After.HeadUnknown = y.After.HeadUnknown = true;
     }
-    if (x.LabelNext != y.LabelNext || x.AfterLabel != y.AfterLabel) {
-      x.LabelNext = y.LabelNext = x.AfterLabel = y.AfterLabel = false;
-      x.Slash = y.Slash = SlashMeans::Unknown;
+    if (x.After.LabelNext != y.After.LabelNext || x.After.Label != y.After.Label) {
+      x.After.LabelNext = y.After.LabelNext = x.After.Label = y.After.Label = false;
+      x.Means.Slash = y.Means.Slash = SlashMeans::Unknown;
     }
-    if (x.Word != y.Word || x.WordKnown != y.WordKnown || x.WordIsName != y.WordIsName ||
-        x.WordAfterFor != y.WordAfterFor || x.WordIsLabel != y.WordIsLabel) {
+    if (!(x.Word == y.Word)) {
       // Different words: whatever continues them is unknown.
-      x.Word.clear();
-      y.Word.clear();
-      x.WordKnown = y.WordKnown = Known::Unknown;
-      x.WordIsName = y.WordIsName = x.WordAfterFor = y.WordAfterFor = x.WordIsLabel = y.WordIsLabel = false;
-      x.HeadKeyword = y.HeadKeyword = x.AfterFor = y.AfterFor = false;
-      x.HeadUnknown = y.HeadUnknown = true;
-      x.Slash = y.Slash = SlashMeans::Unknown;
-      x.Brace = y.Brace = BraceMeans::Unknown;
+      x.Word = y.Word = JsWord{};
+      x.Word.Is = y.Word.Is = Known::Unknown;
+      x.After.HeadKeyword = y.After.HeadKeyword = x.After.For = y.After.For = false;
+      x.After.HeadUnknown = y.After.HeadUnknown = true;
+      x.Means.Slash = y.Means.Slash = SlashMeans::Unknown;
+      x.Means.Brace = y.Means.Brace = BraceMeans::Unknown;
     }
   }
   if (!(x == y)) return false;

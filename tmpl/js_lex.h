@@ -24,43 +24,85 @@ enum class JsPending : uint8_t {
   None, Slash, Hash, Dollar, Star, Plus, Minus, MinusMinus, Equals, Lt, LtBang, LtBangMinus
 };
 
-struct JsState {
-  // A '/' the text before it left open: the rest of this script cannot be read, and no
-  // value may go into it.
-  bool Lost = false;
-  uint32_t LostAt = 0;  // ... and the template offset + 1 where it was lost, for messages
+// Strings, template literals, regular expressions and comments: where the point is, and
+// the backslash escapes in them.
+struct JsLiteral {
   JsIn In = JsIn::Code;
-  SlashMeans Slash = SlashMeans::Regexp;
-  BraceMeans Brace = BraceMeans::Block;
-  JsPending Pending = JsPending::None;
   bool Escape = false;         // a backslash waits for the character it escapes
   bool EscapedCr = false;      // that character was a CR: an LF right after it belongs to it
   bool LineContinued = false;  // the last character was a line break taken by a backslash
+
+  bool operator==(const JsLiteral&) const = default;
+};
+
+// In code: what a '/' or a '{' here would start.
+struct JsMeaning {
+  SlashMeans Slash = SlashMeans::Regexp;
+  BraceMeans Brace = BraceMeans::Block;
+
+  bool operator==(const JsMeaning&) const = default;
+};
+
+// A character whose meaning waits on the next one, and what its reading needs.
+struct JsPendingChar {
+  JsPending Char = JsPending::None;
+  bool AfterOperand = false;  // a pending '+' or '-' follows an operand ...
+  bool Postfix = false;       // ... on the same line
+  bool LineStart = false;     // ... and starts its line ("-->" comment)
+
+  bool operator==(const JsPendingChar&) const = default;
+};
+
+// The identifier or number being read; it runs on over the end of a text. After branches
+// that ended in different words, Text is what follows them and Is is Unknown.
+struct JsWord {
+  std::string Text;
+  Known Is = Known::Yes;
+  bool IsName = false;    // a property name, or a word with an escape: never a keyword
+  bool AfterFor = false;  // it follows "for"
+  bool IsLabel = false;   // the label of a break or continue
+
+  bool operator==(const JsWord&) const = default;
+};
+
+// What the last token was, where a keyword decides what follows.
+struct JsAfter {
+  bool Dot = false;          // '.': a name follows, never a keyword
+  bool HeadKeyword = false;  // if, while, for, with, switch or catch
+  bool For = false;          // ... and it was "for" ("for await (")
+  bool HeadUnknown = false;  // branches ended in different words: a '(' may open a head
+  bool LabelNext = false;    // break or continue: a word on its line is a label
+  bool Label = false;        // that label: the statement ends there, and after a line
+                             // break a '/' starts a regular expression
+
+  bool operator==(const JsAfter&) const = default;
+};
+
+// Lines and the start of the script.
+struct JsLines {
+  bool LineStart = true;       // only white space and comments since the line began
+  bool NewlineBefore = false;  // a line break since the last token (postfix ++ cannot cross it)
+  bool ScriptStart = false;    // nothing read yet: "#!" opens a comment
   // Line breaks the browser rewrites: the text ended in a CR a backslash took (an LF right
   // after it belongs to it), and values came after that CR (an LF after them would join
   // it when they print nothing).
   bool CrPending = false;
   bool CrBeforeValue = false;
-  bool LineStart = true;       // only white space and comments since the line began
-  bool ScriptStart = false;    // nothing read yet: "#!" opens a comment
-  bool NewlineBefore = false;  // a line break since the last token (postfix ++ cannot cross it)
-  bool PendingAfterOperand = false;  // the pending '+' or '-' follows an operand ...
-  bool PendingPostfix = false;       // ... on the same line
-  bool PendingLineStart = false;  // ... and starts its line ("-->" comment)
-  bool AfterDot = false;       // the last token was '.': a name follows, never a keyword
-  bool HeadKeyword = false;    // the last token was if, while, for, with, switch or catch
-  bool AfterFor = false;       // ... and it was "for" ("for await (")
-  bool HeadUnknown = false;    // branches ended in different words: a '(' may open a head
-  bool WordIsName = false;     // the word being read is a property name or has an escape
-  bool WordAfterFor = false;   // the word being read follows "for"
-  bool LabelNext = false;      // the last token was break or continue: a word on its line is a label
-  bool WordIsLabel = false;    // the word being read is that label
-  bool AfterLabel = false;     // the last token was that label: the statement ends there, and
-                               // after a line break a '/' starts a regular expression
-  // The identifier or number being read; it runs on over the end of a text. After branches
-  // that ended in different words, what follows them.
-  std::string Word;
-  Known WordKnown = Known::Yes;
+
+  bool operator==(const JsLines&) const = default;
+};
+
+struct JsState {
+  // A '/' the text before it left open: the rest of this script cannot be read, and no
+  // value may go into it.
+  bool Lost = false;
+  uint32_t LostAt = 0;  // ... and the template offset + 1 where it was lost, for messages
+  JsLiteral Lit;
+  JsMeaning Means;
+  JsPendingChar Pending;
+  JsWord Word;
+  JsAfter After;
+  JsLines Lines;
   // The brackets open around this point: '(' a parenthesis, 'h' the head of if, while,
   // for, with, switch or catch, '[' , '{' a block, 'o' an object literal, '?' a brace of
   // either kind, '$' a template literal's substitution.
