@@ -39,6 +39,7 @@ TEST(InlineHostile, ConvertsInLinearTime) {
       {"star openers", [] { return repeat("*a ", kCount); }, false},
       {"underscore openers", [] { return repeat("_a ", kCount); }, false},
       {"star run openers", [] { return repeat("**a ", kCount); }, false},
+      {"an opener waiting while emphasis closes", [] { return "_p " + repeat("*a* x* ", kCount); }, false},
       {"alternating openers", [] { return repeat("*_", kCount) + "a"; }, false},
       {"alternating mixed", [] { return repeat("*a_ ", kCount) + repeat("_a* ", kCount); }, false},
       {"openers then one closer each kind", [] { return repeat("*a **a _a __a ", kCount) + "a* a_"; }, false},
