@@ -3,9 +3,10 @@
 // resolves emphasis, strikethrough and links with the delimiter and bracket stacks; the
 // HTML writer writes the list out. Emphasis tags are attached to the delimiter runs they
 // come from: closing tags before a run's leftover characters, opening tags after them.
-// Whenever no bracket is open and the emphasis of every delimiter so far is settled, the
-// items so far are final and are handed over as a piece, so that a long paragraph never
-// holds all its items at once. Every step is linear in the text; nothing recurses.
+// Whenever no bracket is open, the emphasis of the delimiters so far is settled as far as
+// it can be and the items so far are handed over as a piece, so that a long paragraph
+// never holds all its items at once; the runs of delimiters that may still open are kept
+// to the end of the leaf. Every step is linear in the text; nothing recurses.
 #include <algorithm>
 #include <array>
 #include <cstdint>
