@@ -62,6 +62,9 @@ struct Parser {
   BlockStream* Stream = nullptr;
 
   Block& at(uint32_t i) { return T.Blocks[i]; }
+  // Blocks keep line numbers in 32 bits, as they keep every index; past four thousand million
+  // lines a number wraps, which only the line of a warning could show.
+  uint32_t lineNumber32() const { return uint32_t(LineNumber); }
 
   char peek(size_t pos) const { return pos < LineEnd ? In[pos] : '\n'; }
   std::string_view restFrom(size_t pos) const { return In.substr(pos, LineEnd - pos); }
@@ -159,9 +162,9 @@ struct Parser {
     Block& p = at(parent);
     b.Kind = kind;
     b.Parent = parent;
-    b.StartLine = LineNumber;
-    b.EndLine = LineNumber;
-    b.FirstLine = T.Lines.size();
+    b.StartLine = lineNumber32();
+    b.EndLine = lineNumber32();
+    b.FirstLine = uint32_t(T.Lines.size());
     if (p.LastChild != kNoBlock) {
       at(p.LastChild).Next = id;
     } else {
@@ -179,22 +182,22 @@ struct Parser {
     for (size_t i = first; i < last; i++) {
       Block& b = T.Blocks[i];
       if (b.FirstChild == kNoBlock) continue;
-      uint32_t last = kNoBlock;
+      uint32_t lastKept = kNoBlock;
       for (uint32_t c = b.FirstChild; c != kNoBlock; c = at(c).Next) {
         if (at(c).Kind == BlockKind::Definitions) continue;
-        if (last == kNoBlock) {
+        if (lastKept == kNoBlock) {
           b.FirstChild = c;
         } else {
-          at(last).Next = c;
+          at(lastKept).Next = c;
         }
-        last = c;
+        lastKept = c;
       }
-      if (last == kNoBlock) {
+      if (lastKept == kNoBlock) {
         b.FirstChild = kNoBlock;
       } else {
-        at(last).Next = kNoBlock;
+        at(lastKept).Next = kNoBlock;
       }
-      b.LastChild = last;
+      b.LastChild = lastKept;
     }
   }
 
@@ -220,8 +223,8 @@ struct Parser {
       if (pos >= text.size() && text.back() != '\n') linesUsed++;
     }
     linesUsed = std::min<size_t>(linesUsed, b.LineCount);
-    b.FirstLine += linesUsed;
-    b.LineCount -= linesUsed;
+    b.FirstLine += uint32_t(linesUsed);
+    b.LineCount -= uint32_t(linesUsed);
     return b.LineCount > 0;
   }
 
@@ -310,16 +313,16 @@ struct Parser {
       p.Kind = BlockKind::Table;
     } else {
       p.LineCount--;
-      p.EndLine = LineNumber - 2;
+      p.EndLine = lineNumber32() - 2;
       uint32_t parent = p.Parent;
       finalize(para, LineNumber);
       LastMatched = parent;
       table = addChild(parent, BlockKind::Table);
-      at(table).FirstLine = headerIndex;
+      at(table).FirstLine = uint32_t(headerIndex);
       at(table).LineCount = 1;
-      at(table).StartLine = LineNumber - 1;
+      at(table).StartLine = lineNumber32() - 1;
     }
-    at(table).Table.AlignFirst = alignFirst;
+    at(table).Table.AlignFirst = uint32_t(alignFirst);
     at(table).Table.Columns = uint32_t(columns);
     return table;
   }
@@ -360,7 +363,7 @@ struct Parser {
         case BlockKind::CodeBlock:
           if (b.Fenced) {
             if (Indent <= 3 && isClosingFence(restFrom(FirstNonspace), b.FenceChar, b.Code.FenceLength)) {
-              b.EndLine = LineNumber;
+              b.EndLine = lineNumber32();
               LastMatched = container;
               finalize(container, LineNumber + 1);
               return false;
@@ -465,7 +468,7 @@ struct Parser {
         b.Kind = BlockKind::Heading;
         b.Setext = true;
         b.Level = uint8_t(n);
-        b.EndLine = LineNumber;
+        b.EndLine = lineNumber32();
         toLineEnd();
         break;
       } else if (!indented && !(kind == BlockKind::Paragraph && !allMatched) &&
@@ -500,7 +503,7 @@ struct Parser {
           Block& list = at(container);
           list.Ordered = marker.Ordered;
           list.Marker = marker.Marker;
-          list.List.Start = marker.Start;
+          list.List.Start = int32_t(marker.Start);  // at most nine digits
         }
         container = addChild(container, BlockKind::Item);
         Block& item = at(container);
@@ -529,7 +532,7 @@ struct Parser {
     if (Tip != LastMatched && container == LastMatched && !Blank &&
         at(Tip).Kind == BlockKind::Paragraph) {
       addLine(Tip);  // lazy continuation
-      at(Tip).EndLine = LineNumber;
+      at(Tip).EndLine = lineNumber32();
       return;
     }
     closeUnmatched();
@@ -538,11 +541,11 @@ struct Parser {
       case BlockKind::CodeBlock:
         if (b.Fenced && b.StartLine == LineNumber) break;  // the opening fence
         addLine(container);
-        if (b.Fenced || !Blank) b.EndLine = LineNumber;
+        if (b.Fenced || !Blank) b.EndLine = lineNumber32();
         break;
       case BlockKind::HtmlBlock:
         addLine(container);
-        b.EndLine = LineNumber;
+        b.EndLine = lineNumber32();
         if (b.HtmlCondition <= 5 && htmlBlockEnds(b.HtmlCondition, restFrom(Offset))) finalize(container, LineNumber + 1);
         break;
       case BlockKind::Heading:
@@ -566,13 +569,13 @@ struct Parser {
           }
           FillerCells += filler;
           addLine(container);
-          b.EndLine = LineNumber;
+          b.EndLine = lineNumber32();
         }
         break;
       case BlockKind::Paragraph:
         if (!Blank) {
           addLine(container);
-          b.EndLine = LineNumber;
+          b.EndLine = lineNumber32();
         }
         break;
       default:

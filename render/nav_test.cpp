@@ -66,9 +66,9 @@ TEST(BuildNav, WholeSidebarWithTheCurrentPageActive) {
   };
   // One nav reused in this order: marks of the previous page never carry over.
   NavValues nav;
-  for (const Case& c : cases) {
-    buildNav(nav, site.Sections, c.Current);
-    EXPECT_EQ(dump(nav), c.Want) << c.Current;
+  for (const Case& tc : cases) {
+    buildNav(nav, site.Sections, tc.Current);
+    EXPECT_EQ(dump(nav), tc.Want) << tc.Current;
   }
 }
 

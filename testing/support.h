@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -17,6 +18,14 @@
 #include "base/sink.h"
 
 namespace common_testing {
+
+// A step of a test's set-up that has to work: when it fails, the test cannot mean anything,
+// so the run stops here with the error rather than going on over a half-made tree.
+inline void mustSucceed(const Error& err) {
+  if (!err) return;
+  std::fprintf(stderr, "test set-up failed: %s\n", err.Text.c_str());
+  std::abort();
+}
 
 // A fresh directory under $TMPDIR (or /tmp), removed with everything below it at the end.
 class TempDir {
@@ -29,7 +38,7 @@ class TempDir {
     ::chmod(path_.c_str(), 0755);  // readable by the unprivileged identity below
   }
   ~TempDir() {
-    if (!path_.empty()) removeTree(path_);
+    if (!path_.empty()) (void)removeTree(path_);  // best effort: a leftover is harmless
   }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
@@ -40,14 +49,14 @@ class TempDir {
   // Writes a file (creating its directories) below the temporary directory.
   void write(std::string_view rel, std::string_view bytes, mode_t mode = 0644) const {
     std::string full = *this / rel;
-    makeDirs(dirPart(full));
+    mustSucceed(makeDirs(dirPart(full)));
     int fd = ::open(full.c_str(), O_WRONLY | O_CREAT | O_TRUNC, mode);
-    if (fd < 0) return;
-    writeAll(fd, full, bytes);
+    if (fd < 0) mustSucceed(makeError("open " + full + " failed"));
+    mustSucceed(writeAll(fd, full, bytes));
     ::close(fd);
     ::chmod(full.c_str(), mode);
   }
-  void mkdir(std::string_view rel) const { makeDirs(*this / rel); }
+  void mkdir(std::string_view rel) const { mustSucceed(makeDirs(*this / rel)); }
 
  private:
   std::string path_;
@@ -66,9 +75,10 @@ inline mode_t modeOf(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0xFFFF;
 }
 
+// A file that cannot be read reads as empty, which the test's comparison then shows.
 inline std::string readAll(const std::string& path) {
   std::string out;
-  readFile(path, out);
+  (void)readFile(path, out);
   return out;
 }
 

@@ -57,7 +57,7 @@ TEST(Example, BuildsAndEveryInternalLinkResolves) {
 
   const std::string dist = proj + "/dist";
   std::vector<std::string> pages;
-  walkTree(dist, [&](const std::string& path, EntryKind kind, const Error& err) {
+  const Error walked = walkTree(dist, [&](const std::string& path, EntryKind kind, const Error& err) {
     if (err) return err;
     if (kind == EntryKind::Regular && path.size() > 5 && path.substr(path.size() - 5) == ".html") {
       Result<std::string> rel = relPath(dist, path);
@@ -66,6 +66,7 @@ TEST(Example, BuildsAndEveryInternalLinkResolves) {
     }
     return noError();
   });
+  ASSERT_FALSE(walked) << walked.Text;
   // 13 articles, 2 section indexes, the home page and static/404.html.
   EXPECT_EQ(pages.size(), 17u);
 

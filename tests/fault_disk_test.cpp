@@ -47,7 +47,10 @@ struct SmallDisk {
       Why = err.Text;
       return;
     }
-    makeDirs(dir);
+    if (Error err = makeDirs(dir)) {
+      Why = err.Text;
+      return;
+    }
     std::string opts = "size=" + size + ",mode=0755";
     if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, opts.c_str()) != 0) {
       Why = std::string("mount tmpfs: ") + std::strerror(errno);

@@ -42,7 +42,7 @@ TEST(FaultOutputRoot, DistThatIsAMountPointIsEmptiedAndFilled) {
   ToolRun plain = p.run();
   ASSERT_EQ(plain.Status, 0) << plain.Err;
   const tool_testing::Snapshot want = tool_testing::snapshot(p.path("dist"));
-  removeTree(p.path("dist"));
+  common_testing::mustSucceed(removeTree(p.path("dist")));
 
   p.mkdir("dist");
   Mount m(p.path("dist"));

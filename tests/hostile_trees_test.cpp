@@ -112,7 +112,7 @@ TEST(HostileTrees, DistThatIsALink) {
 TEST(HostileTrees, ContentThatIsALink) {
   Project p(tool_testing::kFlatTemplate);
   p.Root.write("outside/content/getting-started/a.md", "---\ntitle: A\n---\nA\n");
-  removeTree(p.path("content"));
+  common_testing::mustSucceed(removeTree(p.path("content")));
   p.symlink("../outside/content", "content");
   tool_testing::ToolRun r = tool_testing::runTool(p.Dir);
   EXPECT_EQ(r.Status, 0) << r.Err;

@@ -44,7 +44,7 @@ void Project::mkdir(std::string_view rel) const { Root.mkdir("proj/" + std::stri
 
 void Project::symlink(std::string_view target, std::string_view rel) const {
   std::string link = path(rel);
-  makeDirs(dirPart(link));
+  common_testing::mustSucceed(makeDirs(dirPart(link)));
   if (::symlink(std::string(target).c_str(), link.c_str()) != 0) std::abort();
 }
 

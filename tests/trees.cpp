@@ -14,7 +14,8 @@ namespace tool_testing {
 void unlock(const std::string& path) {
   ::chmod(path.c_str(), 0755);
   // Pre-order: each directory is opened up before its entries are read.
-  walkTree(path, [](const std::string& p, EntryKind kind, const Error&) {
+  // Best effort, before a removal: what stays locked, the removal reports.
+  (void)walkTree(path, [](const std::string& p, EntryKind kind, const Error&) {
     if (kind == EntryKind::Directory) ::chmod(p.c_str(), 0755);
     return noError();
   });
@@ -41,7 +42,8 @@ std::string digest(const std::string& bytes) {
 
 Snapshot snapshot(const std::string& root, std::initializer_list<std::string_view> skip) {
   Snapshot snap;
-  walkTree(root, [&](const std::string& p, EntryKind kind, const Error& err) {
+  // The walk's own failures are entries of the snapshot, so the walk itself never fails.
+  (void)walkTree(root, [&](const std::string& p, EntryKind kind, const Error& err) {
     std::string rel = p.size() > root.size() ? p.substr(root.size() + 1) : "";
     if (err) {
       snap[rel] = "error: " + err.Text;
@@ -85,7 +87,8 @@ std::string diff(const Snapshot& before, const Snapshot& after) {
 
 std::vector<std::string> filesBelow(const std::string& dir) {
   std::vector<std::string> out;
-  walkTree(dir, [&](const std::string& p, EntryKind kind, const Error&) {
+  // What cannot be read is not below it, as far as the caller's comparison goes.
+  (void)walkTree(dir, [&](const std::string& p, EntryKind kind, const Error&) {
     if (kind == EntryKind::Regular) out.push_back(p.substr(dir.size() + 1));
     return noError();
   });
