@@ -20,7 +20,7 @@ struct ByteRange {
 };
 
 template <ByteRange... Set>
-inline constexpr std::array<uint8_t, 256> byteSetTable = [] {
+inline constexpr std::array<uint8_t, 256> kByteSetTable = [] {
   std::array<uint8_t, 256> t{};
   for (ByteRange r : {Set...}) {
     for (unsigned c = r.Lo; c <= r.Hi; c++) t[c] = 1;
@@ -56,7 +56,7 @@ size_t findByteIn(std::string_view text, size_t pos) {
     pos += 16;
   }
 #endif
-  while (pos < n && !byteSetTable<Set...>[static_cast<unsigned char>(p[pos])]) pos++;
+  while (pos < n && !kByteSetTable<Set...>[static_cast<unsigned char>(p[pos])]) pos++;
   return pos;
 }
 

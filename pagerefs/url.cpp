@@ -81,9 +81,7 @@ std::string removeDotSegments(std::string_view path) {
     if (seg == "..") {
       if (!segs.empty()) segs.pop_back();
       trailing = true;
-    } else if (seg == ".") {
-      trailing = true;
-    } else if (seg.empty()) {
+    } else if (seg == "." || seg.empty()) {
       trailing = true;
     } else {
       segs.push_back(seg);

@@ -130,10 +130,17 @@ struct Reader {
         if (failed()) break;
         if (I < S.size() && S[I] == '"') {
           std::string v = string();
-          if (key == "section") ex.Section = std::move(v);
-          if (key == "markdown") ex.Markdown = std::move(v), hasMarkdown = true;
-          if (key == "html") ex.Html = std::move(v), hasHtml = true;
-          if (key == "extension") ex.Extension = std::move(v);
+          if (key == "section") {
+            ex.Section = std::move(v);
+          } else if (key == "markdown") {
+            ex.Markdown = std::move(v);
+            hasMarkdown = true;
+          } else if (key == "html") {
+            ex.Html = std::move(v);
+            hasHtml = true;
+          } else if (key == "extension") {
+            ex.Extension = std::move(v);
+          }
         } else {
           int n = number();
           if (key == "example") ex.Number = n, hasNumber = true;
