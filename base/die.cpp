@@ -35,7 +35,15 @@ void warn(std::string_view message) {
 }
 
 void warnAll(const std::vector<std::string>& messages) {
+  // Written in pieces: the findings of a huge page would double in one text.
+  constexpr size_t kPiece = 1u << 20;
   std::string text;
-  for (const std::string& m : messages) appendLine(text, "warn: ", m);
+  for (const std::string& m : messages) {
+    appendLine(text, "warn: ", m);
+    if (text.size() >= kPiece) {
+      (void)writeAll(2, "standard error", text);
+      text.clear();
+    }
+  }
   if (!text.empty()) (void)writeAll(2, "standard error", text);
 }

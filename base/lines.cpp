@@ -15,3 +15,12 @@ uint32_t countLineFeeds(std::string_view s) {
   }
   return n;
 }
+
+uint32_t countLineEnds(std::string_view s) {
+  if (std::memchr(s.data(), '\r', s.size()) == nullptr) return countLineFeeds(s);
+  uint32_t n = 0;
+  for (size_t i = 0; i < s.size(); i++) {
+    if (s[i] == '\n' || (s[i] == '\r' && (i + 1 == s.size() || s[i + 1] != '\n'))) n++;
+  }
+  return n;
+}

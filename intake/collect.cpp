@@ -17,6 +17,8 @@ constexpr size_t kExcerptLength = 220;
 constexpr std::string_view kExt = ".md";
 // Pages whose HTML is smaller than this keep a copy of it sized to fit.
 constexpr size_t kCopyLimit = 16u << 20;
+// Notes of more links than this are let go after their page rather than kept for the next.
+constexpr size_t kNotesLimit = 1u << 18;
 
 std::string field(const Frontmatter& fm, const std::string& key) {
   auto it = fm.Fields.find(key);
@@ -49,6 +51,7 @@ Error visitFile(const ConvertFn& md, const std::string& root, const std::string&
   if (Error err = md(fm.Body, html, sources ? &scratch.Notes : nullptr)) {
     return wrapError("convert " + path, std::move(err));
   }
+  std::string().swap(fm.Body);  // read no more: its memory serves the refs kept below
 
   Result<std::string> relative = relPath(root, path);
   if (!relative) return relative.Err;
@@ -73,7 +76,13 @@ Error visitFile(const ConvertFn& md, const std::string& root, const std::string&
     page->Content = std::move(html);
     html = std::string();
   }
-  if (sources) keepPageRefs(scratch.Notes, source.Refs);
+  if (sources) {
+    keepPageRefs(scratch.Notes, source.Refs);
+    // The notes of a huge page would hold their memory to the end of the walk.
+    if (scratch.Notes.Text.capacity() >= kCopyLimit || scratch.Notes.Links.capacity() >= kNotesLimit) {
+      scratch.Notes = markdown::BodyNotes();
+    }
+  }
   page->SourcePath = path;
   pages.push_back(std::move(page));
   if (sources) sources->push_back(std::move(source));

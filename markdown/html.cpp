@@ -24,15 +24,16 @@ struct Writer {
 
   const Block& at(uint32_t i) const { return T.Blocks[i]; }
 
-  // The body line of input offset offset: leaves are written in source order, so the line
-  // of the next one is counted on from the last.
+  // The body line of input offset offset, a line's start: leaves are written in source
+  // order, so the line of the next one is counted on from the last. Lines end as the
+  // block parser ends them, at a lone CR too; inside a leaf's text they end at '\n' alone.
   uint32_t lineOf(size_t offset) {
     if (offset < S.NotedOffset) {
       S.NotedOffset = 0;
       S.NotedLine = 1;
     }
     offset = std::min(offset, In.size());
-    S.NotedLine += countLineFeeds(In.substr(S.NotedOffset, offset - S.NotedOffset));
+    S.NotedLine += countLineEnds(In.substr(S.NotedOffset, offset - S.NotedOffset));
     S.NotedOffset = offset;
     return S.NotedLine;
   }

@@ -112,6 +112,31 @@ TEST(Notes, LinesCountFromTheStartOfTheBody) {
   EXPECT_EQ(links(n.Notes), (Strings{"5:=>/x/", "9:=>/y/", "11:=>/z/"}));
 }
 
+// A lone CR ends a line as a line feed does, and so does CR LF: every note of a body has
+// the same line whichever ending its lines have, mixed ones too.
+TEST(Notes, LinesAreTheSameWhicheverLineEndsTheBodyHas) {
+  const std::string lines[] = {
+      "para one", "", "line two", "line three [x](/x/) [y][none]", "", "# H [h](/h/)", "",
+      "> q", "> [q](/q/) <b>", "", "| a | [t](/t/) |", "|---|---|", "| [c](/c/) | b |", "", "<div>", "</div>",
+  };
+  const std::string_view ends[] = {"\n", "\r\n", "\r"};
+  Noted lf;
+  for (const std::string& line : lines) lf.Html += line + "\n";
+  lf = convertNoted(lf.Html);
+  ASSERT_EQ(links(lf.Notes), (Strings{"4:=>/x/", "6:=>/h/", "9:=>/q/", "11:=>/t/", "13:=>/c/"}));
+  for (size_t mixed = 0; mixed < 4; mixed++) {
+    std::string body;
+    // Mixed: an empty line never ends in a lone LF, which would join the CR before it.
+    for (size_t i = 0; i < std::size(lines); i++) {
+      body += lines[i] + std::string(ends[mixed < 3 ? mixed : lines[i].empty() ? 1 : i % 3]);
+    }
+    Noted n = convertNoted(body);
+    EXPECT_EQ(links(n.Notes), links(lf.Notes)) << mixed;
+    EXPECT_EQ(findings(n.Notes), findings(lf.Notes)) << mixed;
+    EXPECT_EQ(raw(n.Notes), raw(lf.Notes)) << mixed;
+  }
+}
+
 TEST(Notes, HeadingIdsAsWritten) {
   Noted n = convertNoted("# FAQ\n\nFAQ\n---\n\n> ## Café au lait\n\n# FAQ-1\n");
   EXPECT_EQ(n.Notes.HeadingIds, (Strings{"faq", "faq-1", "caf-au-lait", "faq-1-1"}));
