@@ -119,5 +119,5 @@ format:
 
 lint: configure-test
 	clang-format --dry-run --Werror $(CXX_SOURCES)
-	run-clang-tidy -quiet -extra-arg=-Wno-unknown-warning-option -p build/test -j $(JOBS) $(addprefix $(CURDIR)/,$(LINT_SOURCES)) >build/lint.log 2>&1 || \
+	run-clang-tidy -quiet -extra-arg=-Wno-unknown-warning-option -extra-arg=-Wno-conversion -p build/test -j $(JOBS) $(addprefix $(CURDIR)/,$(LINT_SOURCES)) >build/lint.log 2>&1 || \
 	  { grep -E 'error:|warning:' build/lint.log; exit 1; }

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-struct Error {
+struct [[nodiscard]] Error {
   bool Failed = false;
   std::string Text;                    // the whole message, causes included
   std::shared_ptr<const Error> Cause;  // the wrapped error, if any
@@ -22,7 +22,7 @@ const Error& rootCause(const Error& err);
 
 // A value or the error that prevented it.
 template <class T>
-struct Result {
+struct [[nodiscard]] Result {
   T Value{};
   Error Err;
 

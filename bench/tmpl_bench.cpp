@@ -148,7 +148,11 @@ void pageIntoMemory(benchmark::State& state, bool stableNav) {
   const tmpl::Template& t = pageTemplate();
   tmpl::ExecutorPtr x = tmpl::newExecutor(t);
   Sink out = memorySink();
-  tmpl::execute(*x, f.Page, out);  // warm: buffer capacity, field positions, escaped texts
+  // Warm: buffer capacity, field positions, escaped texts.
+  if (Error e = tmpl::execute(*x, f.Page, out)) {
+    state.SkipWithError(e.Text.c_str());
+    return;
+  }
   size_t bytes = out.Buffer.size();
   long allocs = 0;
   for (auto _ : state) {

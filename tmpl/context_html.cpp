@@ -8,13 +8,13 @@ namespace tmpl {
 
 RawElement elemOf(std::string_view name) {
   struct Row { const char* N; RawElement E; };
-  static constexpr Row rows[] = {
+  static constexpr Row kRows[] = {
       {"script", RawElement::Script},     {"style", RawElement::Style},       {"title", RawElement::Title},
       {"textarea", RawElement::Textarea}, {"xmp", RawElement::Xmp},           {"iframe", RawElement::Iframe},
       {"noembed", RawElement::Noembed},   {"noframes", RawElement::Noframes}, {"noscript", RawElement::Noscript},
       {"plaintext", RawElement::Plaintext},
   };
-  for (const Row& r : rows) {
+  for (const Row& r : kRows) {
     if (name == r.N) return r.E;
   }
   return RawElement::None;

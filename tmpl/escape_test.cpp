@@ -183,11 +183,11 @@ TEST(Escape, AttributeNamesAreClassifiedFromTheList) {
 }
 
 TEST(Escape, UnsupportedPlacesAreLoadErrors) {
-  struct Case {
+  struct RefusalCase {
     const char* Template;
     const char* Want;
   };
-  const Case cases[] = {
+  const RefusalCase cases[] = {
       {"<style>p { color: {{.X}} }</style>", "page.html:1:21: {{.X}} inside <style> is not supported (<style> text)"},
       {"<p style=\"color: {{.X}}\">",
        "page.html:1:20: {{.X}} inside a style attribute is not supported (a double-quoted style attribute value)"},
@@ -236,17 +236,17 @@ TEST(Escape, UnsupportedPlacesAreLoadErrors) {
       {"<a href=\"?a=1&b=2&amp;{{.X}}&c={{.X}}\">", ""},
       {"<p title=\"&{{.X}}\">", ""},
   };
-  for (const Case& c : cases) {
+  for (const RefusalCase& c : cases) {
     EXPECT_EQ(loadError(c.Template), c.Want) << "template: " << c.Template;
   }
 }
 
 TEST(Escape, BranchesLoopsAndEndsMustAgree) {
-  struct Case {
+  struct JoinCase {
     const char* Template;
     const char* Want;
   };
-  const Case cases[] = {
+  const JoinCase cases[] = {
       {"{{if .X}}<a href=\"{{else}}<b>{{end}}x\">",
        "page.html:1:3: {{if}} branches end in different contexts: a double-quoted URL attribute value and HTML text"},
       {"{{with .X}}<script>{{end}}",
@@ -283,7 +283,7 @@ TEST(Escape, BranchesLoopsAndEndsMustAgree) {
        "page.html:1:16: ':' right after a value at the start of a URL could complete a scheme with it"},
       {"<p\r\n{{if .X}}a{{end}}b>", "page.html:2:18: a tag or attribute name continues after an action or branch"},
   };
-  for (const Case& c : cases) {
+  for (const JoinCase& c : cases) {
     EXPECT_EQ(loadError(c.Template), c.Want) << "template: " << c.Template;
   }
 }

@@ -104,7 +104,7 @@ inline void putRun(Writer& w, const char* p, size_t start, size_t i, size_t extr
 
 #if defined(__SSE2__)
 // Sixteen bytes at a time: a mask of the bytes that may need work (a superset of what the
-// table does not pass; the table has the last word unless the mask is Exact).
+// table does not pass; the table has the last word unless the mask is kExact).
 inline __m128i eqByte(__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); }
 inline __m128i inRange(__m128i v, uint8_t lo, uint8_t hi) {
   __m128i d = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(lo)));
@@ -113,7 +113,7 @@ inline __m128i inRange(__m128i v, uint8_t lo, uint8_t hi) {
 inline unsigned bitsOf(__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); }
 
 struct HtmlMaybe {
-  static constexpr bool Exact = true;
+  static constexpr bool kExact = true;
   unsigned operator()(__m128i v) const {
     __m128i m = _mm_or_si128(_mm_or_si128(eqByte(v, '\0'), eqByte(v, '"')), _mm_or_si128(eqByte(v, '&'), eqByte(v, '\'')));
     m = _mm_or_si128(m, _mm_or_si128(eqByte(v, '+'), _mm_or_si128(eqByte(v, '<'), eqByte(v, '>'))));
@@ -121,7 +121,7 @@ struct HtmlMaybe {
   }
 };
 struct UnquotedMaybe {
-  static constexpr bool Exact = false;  // the range takes in '\v'
+  static constexpr bool kExact = false;  // the range takes in '\v'
   unsigned operator()(__m128i v) const {
     __m128i m = _mm_or_si128(inRange(v, '\t', '\r'), _mm_or_si128(eqByte(v, ' '), _mm_or_si128(eqByte(v, '='), eqByte(v, '`'))));
     return bitsOf(m) | HtmlMaybe()(v);
@@ -129,14 +129,14 @@ struct UnquotedMaybe {
 };
 // Letters, digits and "-./" pass every URL table; anything else is looked up.
 struct UrlMaybe {
-  static constexpr bool Exact = false;
+  static constexpr bool kExact = false;
   unsigned operator()(__m128i v) const {
     __m128i ok = _mm_or_si128(inRange(v, '-', '9'), _mm_or_si128(inRange(v, 'A', 'Z'), inRange(v, 'a', 'z')));
     return ~bitsOf(ok) & 0xFFFFu;
   }
 };
 struct JsMaybe {
-  static constexpr bool Exact = true;
+  static constexpr bool kExact = true;
   unsigned operator()(__m128i v) const {
     __m128i m = _mm_or_si128(inRange(v, 0, 0x1f), _mm_or_si128(eqByte(v, '<'), eqByte(v, '>')));
     m = _mm_or_si128(m, _mm_or_si128(_mm_or_si128(eqByte(v, '&'), eqByte(v, '"')), _mm_or_si128(eqByte(v, '\''), eqByte(v, '`'))));
@@ -170,7 +170,7 @@ inline size_t skipPass(const char* p, size_t i, size_t n, const Table& t, Maybe 
       if (bits == 0) return n;
     }
     size_t j = at + static_cast<size_t>(__builtin_ctz(bits));
-    if (Maybe::Exact || t[u[j]] != kPass) return j;
+    if (Maybe::kExact || t[u[j]] != kPass) return j;
     i = j + 1;
   }
   return n;

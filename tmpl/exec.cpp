@@ -84,6 +84,25 @@ bool pushCall(Execution& ex, const Node& n, const Frame& f) {
   return true;
 }
 
+// The text a node carries for the text node after it, which the loop then steps over.
+[[gnu::always_inline]] inline void putTextAfter(Execution& ex, const Node& n, uint32_t& pos) {
+  if (n.HasTextAfter) {
+    put(ex.W, n.TextAfter);
+    ++pos;
+  }
+}
+
+// {{break}} leaves the innermost range; {{continue}} ends its current element.
+void leaveElement(Execution& ex, bool leaveRange) {
+  while (ex.X.Stack.back().K != FrameKind::Range) ex.X.Stack.pop_back();
+  if (leaveRange) {
+    ex.KeptRanges -= ex.X.Stack.back().KeepsElements;
+    ex.X.Stack.pop_back();
+  } else {
+    ex.X.Stack.back().Next = ex.X.Stack.back().End;
+  }
+}
+
 // Runs the nodes of the top frame f (the next elements of a range included) until its
 // list ends or a node pushes or pops a frame. Text, prints and branches of one text run
 // here without a frame.
@@ -101,10 +120,7 @@ bool runFrame(Execution& ex, Frame& f) {
         case NodeKind::Print: {
           const Value* v = refPipe(ex, n, f);
           if (v == nullptr || !printValue(ex, n, f, *v)) return false;
-          if (n.HasTextAfter) {
-            put(ex.W, n.TextAfter);
-            ++pos;
-          }
+          putTextAfter(ex, n, pos);
           break;
         }
         case NodeKind::Set: {
@@ -122,10 +138,7 @@ bool runFrame(Execution& ex, Frame& f) {
           const NodeList& l = t ? n.Body : n.Else;
           if (l.Count == 0 || (l.Count == 1 && nodes[l.Begin].K == NodeKind::Text)) {
             if (l.Count != 0) put(ex.W, nodes[l.Begin].Text);
-            if (n.HasTextAfter) {
-              put(ex.W, n.TextAfter);
-              ++pos;
-            }
+            putTextAfter(ex, n, pos);
             break;
           }
           f.Next = pos;
@@ -140,12 +153,7 @@ bool runFrame(Execution& ex, Frame& f) {
           return pushCall(ex, n, f);
         case NodeKind::Break:
         case NodeKind::Continue:
-          while (ex.X.Stack.back().K != FrameKind::Range) ex.X.Stack.pop_back();
-          if (n.K == NodeKind::Break) {
-            ex.KeptRanges -= ex.X.Stack.back().KeepsElements;
-            ex.X.Stack.pop_back();
-          }
-          else ex.X.Stack.back().Next = ex.X.Stack.back().End;
+          leaveElement(ex, n.K == NodeKind::Break);
           return true;
       }
       if (ex.ToFile && pendingBytes(ex) >= kStoreLimit) {
@@ -209,7 +217,9 @@ ExecutorPtr newExecutor(const Template& t) {
 Error execute(Executor& x, const Value& data, Sink& out) {
   Execution e(x, out);
   if (e.ToFile) {
-    sinkFlush(out);  // what the sink holds goes first
+    // What the sink holds goes first; a failure stays in out.Err, which the caller's own
+    // flush reports.
+    (void)sinkFlush(out);
     openStore(e.W, x.Store);
   } else {
     openWriter(e.W, out.Buffer);

@@ -310,12 +310,12 @@ TEST(Security, RandomTemplatesKeepTheirStructureUnderHostileValues) {
     std::vector<std::string> wantJs = jsShapes(benignAttrs, benignScripts);
     // How many URL attributes name a script scheme, as a browser reads them.
     auto dangerousUrls = [](const std::vector<html_tokens::Attr>& attrs) {
-      size_t count = 0;
+      size_t dangerous = 0;
       for (const html_tokens::Attr& a : attrs) {
         bool url = a.Name == "href" || a.Name == "src" || a.Name == "xlink:href" || a.Name == "action";
-        if (url && html_tokens::dangerousUrl(html_tokens::decodeReferences(a.Value))) ++count;
+        if (url && html_tokens::dangerousUrl(html_tokens::decodeReferences(a.Value))) ++dangerous;
       }
-      return count;
+      return dangerous;
     };
     for (const char* h : hostile) {
       if (*h == '\0') continue;  // an empty value may take a branch of its own

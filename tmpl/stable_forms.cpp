@@ -11,9 +11,10 @@ void keepStableForm(StableForms& s, uint32_t id, std::string_view text, uint32_t
   StableForm& f = s.ById[id];
   if (f.Key != 0) return;
   f.Src = text.data();
-  f.SrcLen = static_cast<uint32_t>(text.size());
-  f.Key = key | kKeptForm;
-  f.Len = static_cast<uint32_t>(escaped.size());
+  // The checks above keep each within its bit-field; the masks say so to the compiler.
+  f.SrcLen = static_cast<uint32_t>(text.size()) & kMaxStableForm;
+  f.Key = (key | kKeptForm) & 0xFFu;
+  f.Len = static_cast<uint32_t>(escaped.size()) & kMaxStableForm;
   if (escaped == text) {
     f.At = kFormIsText;
     return;
