@@ -19,9 +19,17 @@ TEST(Entities, PrefixMatchIsHtmlsLongestName) {
     size_t Length;
   };
   const Case cases[] = {
-      {"quot;x", "\"", 5},  {"QUOT;", "\"", 5},      {"quot x", "\"", 4},  {"quotx", "\"", 4},
-      {"notin;", "\xE2\x88\x89", 6}, {"notit;", "\xC2\xAC", 3},  {"nbsp", "\xC2\xA0", 4},
-      {"colon", nullptr, 0}, {"colon;", ":", 6},      {"Quot;", nullptr, 0}, {"", nullptr, 0},
+      {"quot;x", "\"", 5},
+      {"QUOT;", "\"", 5},
+      {"quot x", "\"", 4},
+      {"quotx", "\"", 4},
+      {"notin;", "\xE2\x88\x89", 6},
+      {"notit;", "\xC2\xAC", 3},
+      {"nbsp", "\xC2\xA0", 4},
+      {"colon", nullptr, 0},
+      {"colon;", ":", 6},
+      {"Quot;", nullptr, 0},
+      {"", nullptr, 0},
       {"DiacriticalGrave;", "`", 17},
   };
   for (const Case& c : cases) {

@@ -151,8 +151,7 @@ Error readDirSorted(const std::string& path, std::vector<DirEntry>& out) {
   }
   ::close(fd);
   // std::string compares as unsigned char, which is byte order.
-  std::sort(out.begin(), out.end(),
-            [](const DirEntry& a, const DirEntry& b) { return a.Name < b.Name; });
+  std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return a.Name < b.Name; });
   return noError();
 }
 

@@ -11,10 +11,18 @@ TEST(OneEditApart, EachKindOfEditOnce) {
     bool Want;
   };
   const Case cases[] = {
-      {"setup", "setup", false},     {"setup", "setupx", true},   {"setup", "xsetup", true},
-      {"setup", "setp", true},       {"setup", "sxtup", true},    {"setup", "estup", true},
-      {"setup", "setpu", true},      {"setup", "stepu", false},   {"setup", "sexyp", false},
-      {"setup", "set", false},       {"", "a", true},             {"ab", "ba", true},
+      {"setup", "setup", false},
+      {"setup", "setupx", true},
+      {"setup", "xsetup", true},
+      {"setup", "setp", true},
+      {"setup", "sxtup", true},
+      {"setup", "estup", true},
+      {"setup", "setpu", true},
+      {"setup", "stepu", false},
+      {"setup", "sexyp", false},
+      {"setup", "set", false},
+      {"", "a", true},
+      {"ab", "ba", true},
       {"installation", "instalation", true},
   };
   for (const Case& c : cases) {

@@ -77,8 +77,10 @@ Result<std::string> relPath(std::string_view base, std::string_view target) {
   };
   if ((b.front() == '/') != (t.front() == '/')) return unreachable();
   std::vector<std::string_view> bp, tp;
-  if (b != "." && b != "/") bp = splitComponents(b.front() == '/' ? std::string_view(b).substr(1) : std::string_view(b));
-  if (t != "." && t != "/") tp = splitComponents(t.front() == '/' ? std::string_view(t).substr(1) : std::string_view(t));
+  if (b != "." && b != "/")
+    bp = splitComponents(b.front() == '/' ? std::string_view(b).substr(1) : std::string_view(b));
+  if (t != "." && t != "/")
+    tp = splitComponents(t.front() == '/' ? std::string_view(t).substr(1) : std::string_view(t));
   size_t common = 0;
   while (common < bp.size() && common < tp.size() && bp[common] == tp[common]) ++common;
   for (size_t i = common; i < bp.size(); ++i) {

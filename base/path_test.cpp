@@ -7,10 +7,11 @@ TEST(Path, Clean) {
     const char* in;
     const char* want;
   } cases[] = {
-      {"", "."},           {".", "."},          {"a/b", "a/b"},      {"a//b", "a/b"},
-      {"a/./b/", "a/b"},   {"a/../b", "b"},     {"a/..", "."},       {"../a", "../a"},
-      {"a/../../b", "../b"}, {"/../a", "/a"},   {"/", "/"},          {"dist/x//index.html", "dist/x/index.html"},
-      {"dist/./..", "."},  {"...", "..."},      {"a/.../b", "a/.../b"},
+      {"", "."},          {".", "."},        {"a/b", "a/b"},
+      {"a//b", "a/b"},    {"a/./b/", "a/b"}, {"a/../b", "b"},
+      {"a/..", "."},      {"../a", "../a"},  {"a/../../b", "../b"},
+      {"/../a", "/a"},    {"/", "/"},        {"dist/x//index.html", "dist/x/index.html"},
+      {"dist/./..", "."}, {"...", "..."},    {"a/.../b", "a/.../b"},
   };
   for (const Case& c : cases) EXPECT_EQ(cleanPath(c.in), c.want) << c.in;
 }

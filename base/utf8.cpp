@@ -16,17 +16,16 @@ Utf8Char decodeUtf8(std::string_view s, size_t i) {
     const unsigned char b1 = p[i + 1];
     if (b0 == 0xE0 && b1 < 0xA0) return bad;   // overlong
     if (b0 == 0xED && b1 >= 0xA0) return bad;  // surrogate
-    return {static_cast<uint32_t>(((b0 & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (p[i + 2] & 0x3F)), 3,
-            true};
+    return {static_cast<uint32_t>(((b0 & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (p[i + 2] & 0x3F)), 3, true};
   }
   if (b0 >= 0xF0 && b0 <= 0xF4) {
     if (!cont(1) || !cont(2) || !cont(3)) return bad;
     const unsigned char b1 = p[i + 1];
     if (b0 == 0xF0 && b1 < 0x90) return bad;   // overlong
     if (b0 == 0xF4 && b1 >= 0x90) return bad;  // above U+10FFFF
-    return {static_cast<uint32_t>(((b0 & 0x07) << 18) | ((b1 & 0x3F) << 12) |
-                                  ((p[i + 2] & 0x3F) << 6) | (p[i + 3] & 0x3F)),
-            4, true};
+    return {
+        static_cast<uint32_t>(((b0 & 0x07) << 18) | ((b1 & 0x3F) << 12) | ((p[i + 2] & 0x3F) << 6) | (p[i + 3] & 0x3F)),
+        4, true};
   }
   return bad;
 }
@@ -66,11 +65,15 @@ bool isWhiteSpace(uint32_t cp) {
   if (cp <= 0x20) return cp == 0x20 || (cp >= 0x09 && cp <= 0x0D);
   if (cp < 0x85) return false;
   switch (cp) {
-    case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F:
-    case 0x3000:
-      return true;
-    default:
-      return cp >= 0x2000 && cp <= 0x200A;
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000: return true;
+    default: return cp >= 0x2000 && cp <= 0x200A;
   }
 }
 

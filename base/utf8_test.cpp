@@ -35,7 +35,9 @@ TEST(Utf8, CountCodePointsCountsInvalidBytesOneEach) {
   EXPECT_EQ(countCodePoints("abc"), 3u);
   EXPECT_EQ(countCodePoints("caf\xC3\xA9"), 4u);
   EXPECT_EQ(countCodePoints("\xE2\x80"), 2u);
-  EXPECT_EQ(countCodePoints("a\xFF\xFE" "b"), 4u);
+  EXPECT_EQ(countCodePoints("a\xFF\xFE"
+                            "b"),
+            4u);
 }
 
 TEST(Utf8, AppendRoundTrips) {
@@ -50,8 +52,8 @@ TEST(Utf8, AppendRoundTrips) {
 }
 
 TEST(Utf8, WhiteSpaceSet) {
-  for (uint32_t cp : {0x09u, 0x0Au, 0x0Bu, 0x0Cu, 0x0Du, 0x20u, 0x85u, 0xA0u, 0x1680u, 0x2000u,
-                      0x200Au, 0x2028u, 0x2029u, 0x202Fu, 0x205Fu, 0x3000u}) {
+  for (uint32_t cp : {0x09u, 0x0Au, 0x0Bu, 0x0Cu, 0x0Du, 0x20u, 0x85u, 0xA0u, 0x1680u, 0x2000u, 0x200Au, 0x2028u,
+                      0x2029u, 0x202Fu, 0x205Fu, 0x3000u}) {
     EXPECT_TRUE(isWhiteSpace(cp)) << cp;
   }
   for (uint32_t cp : {0x08u, 0x0Eu, 0x1Fu, 0x21u, 0x200Bu, 0xFEFFu, 0x180Eu, 0x200Bu, 0xFFFDu}) {

@@ -10,14 +10,13 @@
 namespace {
 
 std::string builtInCorpus() {
-  const char* unit =
-      "# Getting started\n\nInstall the *client* with `apt install x` and read the "
-      "[guide](/guide/ \"Guide\") first. Tom &amp; Jerry ~~never~~ agree.\n\n"
-      "- [x] step one\n- [ ] step **two**\n  1. nested\n  2. list\n\n"
-      "> A quote that runs on\nlazily over two lines.\n\n"
-      "```sh\nmake run\nmake test\n```\n\n"
-      "| Option | Default | Meaning |\n|:--|:-:|--:|\n| a | 1 | first |\n| b |\n\n"
-      "<div class=\"note\">\nraw block\n</div>\n\nSetext heading\n---\n\n    indented code\n\n";
+  const char* unit = "# Getting started\n\nInstall the *client* with `apt install x` and read the "
+                     "[guide](/guide/ \"Guide\") first. Tom &amp; Jerry ~~never~~ agree.\n\n"
+                     "- [x] step one\n- [ ] step **two**\n  1. nested\n  2. list\n\n"
+                     "> A quote that runs on\nlazily over two lines.\n\n"
+                     "```sh\nmake run\nmake test\n```\n\n"
+                     "| Option | Default | Meaning |\n|:--|:-:|--:|\n| a | 1 | first |\n| b |\n\n"
+                     "<div class=\"note\">\nraw block\n</div>\n\nSetext heading\n---\n\n    indented code\n\n";
   std::string s;
   while (s.size() < (4u << 20)) s += unit;
   return s;

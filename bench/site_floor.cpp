@@ -19,7 +19,7 @@
 namespace {
 
 struct Entry {
-  std::string Rel;   // path below the site root
+  std::string Rel;  // path below the site root
   bool Dir = false;
   std::string Bytes;
 };

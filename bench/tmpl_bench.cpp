@@ -40,8 +40,8 @@ namespace {
 
 constexpr size_t kNavPages = 5000;
 
-const tmpl::Shape pageDataShape{"PageData", {"Title", "Description", "Content", "Root", "Canonical", "Nav",
-                                             "Breadcrumbs", "Prev", "Next", "Year"}};
+const tmpl::Shape pageDataShape{
+    "PageData", {"Title", "Description", "Content", "Root", "Canonical", "Nav", "Breadcrumbs", "Prev", "Next", "Year"}};
 const tmpl::Shape sectionShape{"SidebarSection", {"Title", "URL", "Pages"}};
 const tmpl::Shape navPageShape{"SidebarPage", {"Title", "URL", "Active"}};
 const tmpl::Shape crumbShape{"Breadcrumb", {"Label", "URL"}};
@@ -50,8 +50,7 @@ const tmpl::Shape linkShape{"PageLink", {"Title", "URL"}};
 // Everything the page value points to.
 struct PageFixture {
   std::deque<std::string> Texts;
-  std::vector<tmpl::Value> NavPageFields, SectionFields, Sections, NavPages, CrumbFields, Crumbs, LinkFields,
-      Fields;
+  std::vector<tmpl::Value> NavPageFields, SectionFields, Sections, NavPages, CrumbFields, Crumbs, LinkFields, Fields;
   tmpl::Value Page;
 
   tmpl::Value text(std::string s) {
@@ -96,11 +95,12 @@ struct PageFixture {
       first += counts[s];
     }
     for (int s = 0; s < 2; ++s) Sections.push_back(tmpl::recordValue(sectionShape, &SectionFields[s * 3]));
-    CrumbFields = {text("Migration Guides"), text("/migrate/"), text("Move your email & calendars to Pelmora, volume 7"),
-                   text("")};
+    CrumbFields = {text("Migration Guides"), text("/migrate/"),
+                   text("Move your email & calendars to Pelmora, volume 7"), text("")};
     Crumbs = {tmpl::recordValue(crumbShape, &CrumbFields[0]), tmpl::recordValue(crumbShape, &CrumbFields[2])};
-    LinkFields = {text("Move your email & calendars to Pelmora, volume 6"), text("/migrate/move-email-and-calendars-6/"),
-                  text("Move your email & calendars to Pelmora, volume 8"), text("/migrate/move-email-and-calendars-8/")};
+    LinkFields = {
+        text("Move your email & calendars to Pelmora, volume 6"), text("/migrate/move-email-and-calendars-6/"),
+        text("Move your email & calendars to Pelmora, volume 8"), text("/migrate/move-email-and-calendars-8/")};
     std::string content;
     for (int i = 0; i < 12; ++i) {
       content += "<h2 id=\"step-" + std::to_string(i) + "\">Step " + std::to_string(i) +
@@ -136,9 +136,8 @@ const tmpl::Template& pageTemplate() {
 
 void report(benchmark::State& state, size_t bytes, long allocs) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
-  state.counters["nav_entry_time"] = benchmark::Counter(static_cast<double>(kNavPages),
-                                                         benchmark::Counter::kIsIterationInvariantRate |
-                                                             benchmark::Counter::kInvert);
+  state.counters["nav_entry_time"] = benchmark::Counter(
+      static_cast<double>(kNavPages), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["page_bytes"] = static_cast<double>(bytes);
   state.counters["allocs_per_page"] = static_cast<double>(allocs);
 }

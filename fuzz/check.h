@@ -40,13 +40,12 @@ inline std::string shown(std::string_view bytes, size_t limit = 600) {
   std::abort();
 }
 
-inline void expectEqual(std::string_view what, std::string_view got, std::string_view want,
-                        std::string_view input) {
+inline void expectEqual(std::string_view what, std::string_view got, std::string_view want, std::string_view input) {
   if (got == want) return;
   size_t at = 0;
   while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
-  fail(what, "input: \"" + shown(input) + "\"\n  got:   \"" + shown(got) + "\"\n  want:  \"" +
-                 shown(want) + "\"\n  first difference at byte " + std::to_string(at));
+  fail(what, "input: \"" + shown(input) + "\"\n  got:   \"" + shown(got) + "\"\n  want:  \"" + shown(want) +
+                 "\"\n  first difference at byte " + std::to_string(at));
 }
 
 }  // namespace fuzzcheck

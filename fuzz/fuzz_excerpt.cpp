@@ -53,7 +53,10 @@ std::string reference(std::string_view h, size_t maxLen) {
   size_t i = 0;
   for (size_t n = 0; n < maxLen; ++n) {
     reftext::Char c = reftext::decodeAt(text, i);
-    if (c.Valid) out.append(text, i, c.Len); else reftext::appendCp(out, 0xfffd);
+    if (c.Valid)
+      out.append(text, i, c.Len);
+    else
+      reftext::appendCp(out, 0xfffd);
     i += c.Len;
   }
   return out + "\xe2\x80\xa6";

@@ -82,9 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Frontmatter want = reference(raw);
   fuzzcheck::expectEqual("body", fm.Body, want.Body, raw);
   if (fm.Fields != want.Fields) {
-    fuzzcheck::fail("fields differ from the reference",
-                    "input: \"" + fuzzcheck::shown(raw) + "\"\n  got:  " + showFields(fm.Fields) +
-                        "\n  want: " + showFields(want.Fields));
+    fuzzcheck::fail("fields differ from the reference", "input: \"" + fuzzcheck::shown(raw) +
+                                                            "\"\n  got:  " + showFields(fm.Fields) +
+                                                            "\n  want: " + showFields(want.Fields));
   }
 
   std::set<std::string> listed;

@@ -75,8 +75,7 @@ bool parseJsonString(std::string_view s, std::string* decoded, std::string* why)
         reftext::appendCp(*decoded, u);
         break;
       }
-      default:
-        return fault(why, "unknown escape");
+      default: return fault(why, "unknown escape");
     }
   }
   return true;
@@ -89,7 +88,10 @@ std::string reference(std::string_view text) {
     reftext::Char c = reftext::decodeAt(text, i);
     std::string_view bytes = text.substr(i, c.Len);
     i += c.Len;
-    if (!c.Valid) { out += "\\ufffd"; continue; }
+    if (!c.Valid) {
+      out += "\\ufffd";
+      continue;
+    }
     switch (c.Cp) {
       case '"': out += "\\\""; continue;
       case '\\': out += "\\\\"; continue;

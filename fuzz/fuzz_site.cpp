@@ -67,8 +67,11 @@ std::string xmlDecode(std::string_view s) {
   std::string out;
   for (size_t i = 0; i < s.size();) {
     if (s[i] == '&') {
-      for (auto [ref, ch] : {std::pair<std::string_view, char>{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'},
-                             {"&quot;", '"'}, {"&apos;", '\''}}) {
+      for (auto [ref, ch] : {std::pair<std::string_view, char>{"&amp;", '&'},
+                             {"&lt;", '<'},
+                             {"&gt;", '>'},
+                             {"&quot;", '"'},
+                             {"&apos;", '\''}}) {
         if (s.substr(i, ref.size()) == ref) {
           out += ch;
           i += ref.size();
@@ -153,8 +156,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (sec == nullptr) continue;
     if (records > 0 && !j.eat(',')) fuzzcheck::fail("records not separated by ,", fuzzcheck::shown(search));
-    const std::string want[4] = {reftext::replaceInvalid(p->Title), reftext::replaceInvalid(p->URL),
-                                 sec->Title, reftext::replaceInvalid(p->Excerpt)};
+    const std::string want[4] = {reftext::replaceInvalid(p->Title), reftext::replaceInvalid(p->URL), sec->Title,
+                                 reftext::replaceInvalid(p->Excerpt)};
     const char* keys[4] = {"title", "url", "section", "excerpt"};
     if (!j.eat('{')) fuzzcheck::fail("record does not open with {", fuzzcheck::shown(search));
     for (int k = 0; k < 4; ++k) {
@@ -167,7 +170,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!j.eat('}')) fuzzcheck::fail("record does not close with }", fuzzcheck::shown(search));
     ++records;
   }
-  if (!j.eat(']') || j.I != search.size()) fuzzcheck::fail("search index has extra records or bytes", fuzzcheck::shown(search));
+  if (!j.eat(']') || j.I != search.size())
+    fuzzcheck::fail("search index has extra records or bytes", fuzzcheck::shown(search));
   if (records != published) fuzzcheck::fail("search records differ from the published pages");
 
   // The sitemap, read in order: its layout is fixed, and a location ends at the first
@@ -192,7 +196,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     expect(priority);
     expect("</priority>\n  </url>\n");
   };
-  expect("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n");
+  expect(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n");
   entry("/", "1.0");
   for (const Section& s : sections) {
     entry("/" + s.Slug + "/", "0.8");

@@ -40,10 +40,18 @@ struct Texts {
 struct PageInput {
   bool HasPrev = false, HasNext = false;
   int64_t Year = 0;
-  struct NavPage { size_t Title, URL; bool Active; };
-  struct NavSection { size_t Title, URL; std::vector<NavPage> Pages; };
+  struct NavPage {
+    size_t Title, URL;
+    bool Active;
+  };
+  struct NavSection {
+    size_t Title, URL;
+    std::vector<NavPage> Pages;
+  };
   std::vector<NavSection> Nav;
-  struct Crumb { size_t Label, URL; };
+  struct Crumb {
+    size_t Label, URL;
+  };
   std::vector<Crumb> Crumbs;
   size_t Title = 0, Description = 0, Content = 0, Root = 0, Canonical = 0;
   size_t PrevTitle = 0, PrevURL = 0, NextTitle = 0, NextURL = 0;
@@ -86,7 +94,7 @@ PageInput readInput(Reader& r, Texts& t) {
 
 // Renders the page with the given texts; the values point into texts.
 std::string renderPage(const tmpl::Template& t, const PageInput& in, const std::deque<std::string>& texts,
-                   const std::vector<bool>& isMarkup) {
+                       const std::vector<bool>& isMarkup) {
   using namespace tmpl;
   const auto val = [&](size_t i) { return isMarkup[i] ? markupValue(texts[i]) : textValue(texts[i]); };
   std::vector<Value> navPageFields, navPageRecords, sectionFields, sectionRecords, crumbFields, crumbRecords;
@@ -168,7 +176,8 @@ void urlEscape(std::string& out, std::string_view s) {
   std::string norm;
   for (size_t i = 0; i < s.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(s[i]);
-    if (urlAllowed(c) || (c == '%' && i + 2 < s.size() && hexDigitValue(s[i + 1]) >= 0 && hexDigitValue(s[i + 2]) >= 0)) {
+    if (urlAllowed(c) ||
+        (c == '%' && i + 2 < s.size() && hexDigitValue(s[i + 1]) >= 0 && hexDigitValue(s[i + 2]) >= 0)) {
       norm += static_cast<char>(c);
     } else {
       norm += '%';
@@ -214,8 +223,8 @@ bool isUrlAttr(std::string name) {
   for (const char* prefix : {"data-", "xlink:"}) {
     if (name.rfind(prefix, 0) == 0) name = name.substr(std::string_view(prefix).size());
   }
-  for (const char* n : {"action", "archive", "background", "cite", "classid", "codebase", "data", "formaction",
-                        "href", "icon", "longdesc", "manifest", "poster", "profile", "src", "usemap", "xmlns"}) {
+  for (const char* n : {"action", "archive", "background", "cite", "classid", "codebase", "data", "formaction", "href",
+                        "icon", "longdesc", "manifest", "poster", "profile", "src", "usemap", "xmlns"}) {
     if (name == n) return true;
   }
   return name.find("src") != std::string::npos || name.find("uri") != std::string::npos ||
@@ -425,13 +434,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string a = renderPage(t, in, texts.Items, texts.IsMarkup);
   const std::string r = renderPage(t, in, markers, texts.IsMarkup);
 
-  size_t pos = 0;  // in a
-  size_t prev = 0; // in r
+  size_t pos = 0;   // in a
+  size_t prev = 0;  // in r
   const auto mismatch = [&](const std::string& what, size_t inR) {
-    fuzzcheck::fail(what, "at output byte " + std::to_string(pos) + ", marker run byte " + std::to_string(inR) +
-                              "\n  output: \"" + fuzzcheck::shown(std::string_view(a).substr(pos > 80 ? pos - 80 : 0), 400) +
-                              "\"\n  marker run: \"" +
-                              fuzzcheck::shown(std::string_view(r).substr(inR > 80 ? inR - 80 : 0), 400) + "\"");
+    fuzzcheck::fail(
+        what, "at output byte " + std::to_string(pos) + ", marker run byte " + std::to_string(inR) + "\n  output: \"" +
+                  fuzzcheck::shown(std::string_view(a).substr(pos > 80 ? pos - 80 : 0), 400) + "\"\n  marker run: \"" +
+                  fuzzcheck::shown(std::string_view(r).substr(inR > 80 ? inR - 80 : 0), 400) + "\"");
   };
   const auto expectStatic = [&](size_t from, size_t to) {
     std::string_view s = std::string_view(r).substr(from, to - from);
@@ -445,12 +454,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string want, alt;
     switch (m.Context) {
       case Ctx::Text:
-        if (texts.IsMarkup[m.Text]) want = v; else html7(want, v);
+        if (texts.IsMarkup[m.Text])
+          want = v;
+        else
+          html7(want, v);
         break;
       case Ctx::ElementText:
-      case Ctx::Attr:
-        html7(want, v);
-        break;
+      case Ctx::Attr: html7(want, v); break;
       case Ctx::UrlAttr:
         urlEscape(want, m.UrlStart && unsafeScheme(v) ? std::string_view("#unsafe") : std::string_view(v));
         // A stricter screen than the browser's reading is no fault: accept #unsafe for any

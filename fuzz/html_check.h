@@ -19,7 +19,7 @@ struct Tag {
   size_t Begin = 0, End = 0;  // byte range in the scanned text, "<" to ">" inclusive
   std::string Name;           // lower case
   bool Closing = false;
-  bool SelfClosing = false;   // written "/>"
+  bool SelfClosing = false;  // written "/>"
   std::vector<Attr> Attrs;
 };
 

@@ -16,8 +16,9 @@ TEST(HtmlCheck, AcceptsEveryConformanceRendering) {
     ASSERT_TRUE(loaded) << loaded.Err.Text;
     for (const conformance::Example& ex : loaded.Value) {
       std::string html = conformance::toProfile(ex.Html, ex.Markdown);
-      EXPECT_EQ(htmlcheck::checkConverterOutput(ex.Markdown, html), "")
-          << file << " example " << ex.Number << "\n" << ex.Markdown << "\n---\n" << html;
+      EXPECT_EQ(htmlcheck::checkConverterOutput(ex.Markdown, html), "") << file << " example " << ex.Number << "\n"
+                                                                        << ex.Markdown << "\n---\n"
+                                                                        << html;
     }
   }
 }

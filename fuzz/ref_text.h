@@ -10,8 +10,8 @@
 namespace reftext {
 
 struct Char {
-  uint32_t Cp;    // U+FFFD for an invalid byte
-  size_t Len;     // 1..4
+  uint32_t Cp;  // U+FFFD for an invalid byte
+  size_t Len;   // 1..4
   bool Valid;
 };
 
@@ -21,10 +21,20 @@ inline Char decodeAt(std::string_view s, size_t i) {
   if (c < 0x80) return {c, 1, true};
   size_t len = 0;
   uint32_t cp = 0, min = 0;
-  if (c >= 0xc2 && c <= 0xdf) { len = 2; cp = c & 0x1f; min = 0x80; }
-  else if (c >= 0xe0 && c <= 0xef) { len = 3; cp = c & 0x0f; min = 0x800; }
-  else if (c >= 0xf0 && c <= 0xf4) { len = 4; cp = c & 0x07; min = 0x10000; }
-  else return {0xfffd, 1, false};
+  if (c >= 0xc2 && c <= 0xdf) {
+    len = 2;
+    cp = c & 0x1f;
+    min = 0x80;
+  } else if (c >= 0xe0 && c <= 0xef) {
+    len = 3;
+    cp = c & 0x0f;
+    min = 0x800;
+  } else if (c >= 0xf0 && c <= 0xf4) {
+    len = 4;
+    cp = c & 0x07;
+    min = 0x10000;
+  } else
+    return {0xfffd, 1, false};
   if (i + len > s.size()) return {0xfffd, 1, false};
   for (size_t k = 1; k < len; ++k) {
     unsigned char t = b(i + k);
@@ -37,8 +47,7 @@ inline Char decodeAt(std::string_view s, size_t i) {
 
 inline bool isSpace(uint32_t cp) {
   return (cp >= 0x09 && cp <= 0x0d) || cp == 0x20 || cp == 0x85 || cp == 0xa0 || cp == 0x1680 ||
-         (cp >= 0x2000 && cp <= 0x200a) || cp == 0x2028 || cp == 0x2029 || cp == 0x202f ||
-         cp == 0x205f || cp == 0x3000;
+         (cp >= 0x2000 && cp <= 0x200a) || cp == 0x2028 || cp == 0x2029 || cp == 0x202f || cp == 0x205f || cp == 0x3000;
 }
 
 inline void appendCp(std::string& out, uint32_t cp) {
@@ -87,7 +96,10 @@ inline std::string replaceInvalid(std::string_view s) {
   std::string out;
   for (size_t i = 0; i < s.size();) {
     Char c = decodeAt(s, i);
-    if (c.Valid) out.append(s.substr(i, c.Len)); else appendCp(out, 0xfffd);
+    if (c.Valid)
+      out.append(s.substr(i, c.Len));
+    else
+      appendCp(out, 0xfffd);
     i += c.Len;
   }
   return out;

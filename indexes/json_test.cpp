@@ -28,10 +28,12 @@ TEST(AppendJsonString, EscapeTable) {
       {"/ ' \x7f ~", "\"/ ' \x7f ~\""},
       {"\xE2\x80\xA8|\xE2\x80\xA9", "\"\\u2028|\\u2029\""},
       {"caf\xC3\xA9 \xE2\x80\xA6 \xF0\x9F\x99\x82", "\"caf\xC3\xA9 \xE2\x80\xA6 \xF0\x9F\x99\x82\""},
-      {"a\xFF" "b", "\"a\\ufffdb\""},
-      {"\xE2\x82", "\"\\ufffd\\ufffd\""},                   // truncated: one per byte
-      {"\xED\xA0\x80", "\"\\ufffd\\ufffd\\ufffd\""},        // an encoded surrogate
-      {"\xC0\xAF", "\"\\ufffd\\ufffd\""},                   // overlong
+      {"a\xFF"
+       "b",
+       "\"a\\ufffdb\""},
+      {"\xE2\x82", "\"\\ufffd\\ufffd\""},                        // truncated: one per byte
+      {"\xED\xA0\x80", "\"\\ufffd\\ufffd\\ufffd\""},             // an encoded surrogate
+      {"\xC0\xAF", "\"\\ufffd\\ufffd\""},                        // overlong
       {"\xF4\x90\x80\x80", "\"\\ufffd\\ufffd\\ufffd\\ufffd\""},  // above U+10FFFF
       {"end\xC3", "\"end\\ufffd\""},
   };

@@ -10,5 +10,4 @@
 // section has no entry.
 std::string buildSitemap(const SectionList& sections);
 
-Error generateSitemap(const SectionList& sections,
-                      const std::string& path = std::string(kOutputRoot) + "/sitemap.xml");
+Error generateSitemap(const SectionList& sections, const std::string& path = std::string(kOutputRoot) + "/sitemap.xml");

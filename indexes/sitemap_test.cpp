@@ -12,13 +12,12 @@
 namespace {
 using common_testing::TempDir;
 
-const std::string kHead =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n";
+const std::string kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n";
 
 std::string entry(const std::string& loc, const std::string& priority) {
-  return "  <url>\n    <loc>" + loc + "</loc>\n    <changefreq>monthly</changefreq>\n    <priority>" +
-         priority + "</priority>\n  </url>\n";
+  return "  <url>\n    <loc>" + loc + "</loc>\n    <changefreq>monthly</changefreq>\n    <priority>" + priority +
+         "</priority>\n  </url>\n";
 }
 
 PageList makePages(const std::vector<std::pair<std::string, std::string>>& sectionSlug) {
@@ -47,13 +46,13 @@ TEST(BuildSitemap, ByteExactDocument) {
       {"no published section", {}, kHead + entry(o + "/", "1.0") + "</urlset>\n"},
       {"one section, one page",
        {{"migrate", "move-email"}},
-       kHead + entry(o + "/", "1.0") + entry(o + "/migrate/", "0.8") +
-           entry(o + "/migrate/move-email/", "0.7") + "</urlset>\n"},
+       kHead + entry(o + "/", "1.0") + entry(o + "/migrate/", "0.8") + entry(o + "/migrate/move-email/", "0.7") +
+           "</urlset>\n"},
       {"sections in table order, pages in reading order, unpublished left out",
        {{"migrate", "m1"}, {"drafts", "d"}, {"getting-started", "g1"}, {"migrate", "m2"}},
        kHead + entry(o + "/", "1.0") + entry(o + "/getting-started/", "0.8") +
-           entry(o + "/getting-started/g1/", "0.7") + entry(o + "/migrate/", "0.8") +
-           entry(o + "/migrate/m2/", "0.7") + entry(o + "/migrate/m1/", "0.7") + "</urlset>\n"},
+           entry(o + "/getting-started/g1/", "0.7") + entry(o + "/migrate/", "0.8") + entry(o + "/migrate/m2/", "0.7") +
+           entry(o + "/migrate/m1/", "0.7") + "</urlset>\n"},
       {"locations are XML-escaped",
        {{"migrate", "Q&A <new> \"it's\""}},
        kHead + entry(o + "/", "1.0") + entry(o + "/migrate/", "0.8") +

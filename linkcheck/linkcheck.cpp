@@ -20,7 +20,7 @@ using IdSet = std::unordered_set<std::string_view>;
 
 struct PageFacts {
   bool Published = false;
-  std::unique_ptr<IdSet> Ids;  // the ids of its content; made when a fragment asks
+  std::unique_ptr<IdSet> Ids;         // the ids of its content; made when a fragment asks
   std::unique_ptr<IdSuggester> Near;  // made when a fragment misses
 };
 
@@ -74,7 +74,7 @@ struct Checker {
   const std::vector<PageSource>& Sources;
   std::vector<PageFacts> Facts;
   std::unordered_map<std::string_view, size_t> BySource;  // content file -> page index
-  std::unordered_map<std::string, size_t> ByURL;  // page URL, decoded -> page index, later wins
+  std::unordered_map<std::string, size_t> ByURL;          // page URL, decoded -> page index, later wins
   std::unordered_set<std::string_view> UnpublishedSlugs;
   // dist files that rendered pages wrote, relative to dist: the page index, or -1 for the
   // section index and home pages, whose ids are the template's alone.
@@ -114,9 +114,7 @@ struct Checker {
   }
 
   // "dist/migrate/a/index.html" -> "migrate/a/index.html".
-  static std::string distRelative(std::string_view path) {
-    return std::string(path.substr(kOutputRoot.size() + 1));
-  }
+  static std::string distRelative(std::string_view path) { return std::string(path.substr(kOutputRoot.size() + 1)); }
 
   // The ids every page carries from the template, as far as they do not depend on the page.
   void learnTemplate() {
@@ -258,13 +256,10 @@ struct Checker {
 
   static std::string subject(RefWord word, std::string_view written) {
     switch (word) {
-      case RefWord::Image:
-        return "image " + std::string(written);
-      case RefWord::Source:
-        return "source " + std::string(written);
+      case RefWord::Image: return "image " + std::string(written);
+      case RefWord::Source: return "source " + std::string(written);
       case RefWord::Link:
-      case RefWord::Finding:
-        break;
+      case RefWord::Finding: break;
     }
     return "link to " + std::string(written);
   }
@@ -288,8 +283,8 @@ struct Checker {
     std::string_view path = dest.substr(0, dest.find_first_of("?#"));
     std::string file = percentDecode(path);
     if (!file.ends_with(".md")) return -1;
-    std::string source = file.front() == '/' ? cleanPath("content" + file)
-                                             : cleanPath(dirPart(Pages[from]->SourcePath) + "/" + file);
+    std::string source =
+        file.front() == '/' ? cleanPath("content" + file) : cleanPath(dirPart(Pages[from]->SourcePath) + "/" + file);
     auto bySource = BySource.find(source);
     if (bySource != BySource.end()) return static_cast<long>(bySource->second);
     if (t.Path.ends_with(".md")) {

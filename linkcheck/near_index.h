@@ -13,8 +13,8 @@
 inline constexpr size_t kMaxNearKey = 64;
 
 struct NearIndex {
-  std::vector<std::string> Keys;    // by entry
-  std::vector<uint32_t> Values;     // by entry: the caller's number for it
+  std::vector<std::string> Keys;                     // by entry
+  std::vector<uint32_t> Values;                      // by entry: the caller's number for it
   std::vector<std::pair<uint64_t, uint32_t>> Filed;  // (hash, entry), sorted once all are added
 };
 

@@ -24,7 +24,7 @@ struct IdSuggester {
   std::vector<std::string_view> Ids;
   std::string LooseText;            // with few ids: the loose key of each, one after another
   std::vector<uint32_t> LooseEnds;  // where each ends in LooseText
-  NearIndex Loose;  // with many ids: the loose key of each -> its index in Ids
+  NearIndex Loose;                  // with many ids: the loose key of each -> its index in Ids
 };
 
 // ids must outlive s.
@@ -41,10 +41,10 @@ struct SuggestedPage {
 };
 
 struct PageSuggester {
-  std::vector<SuggestedPage> Pages;     // the published pages
-  std::vector<SuggestedPage> Sections;  // the published sections (Slug empty)
+  std::vector<SuggestedPage> Pages;                  // the published pages
+  std::vector<SuggestedPage> Sections;               // the published sections (Slug empty)
   std::unordered_map<std::string, uint32_t> ByPath;  // a page's URL decoded -> its index
-  NearIndex Slugs;  // each page's slug, lower-cased -> its index
+  NearIndex Slugs;                                   // each page's slug, lower-cased -> its index
 };
 
 // The texts of pages and sections must outlive s.

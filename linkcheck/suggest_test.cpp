@@ -8,8 +8,14 @@
 namespace {
 
 TEST(SuggestId, TheOneIdThatFits) {
-  const std::vector<std::string> ids = {"configuracin-rpida", "the-max-retries-option", "installation", "setup-1",
-                                        "setup-2",            "caf\xC3\xA9",            "faq",          "f-a-q",
+  const std::vector<std::string> ids = {"configuracin-rpida",
+                                        "the-max-retries-option",
+                                        "installation",
+                                        "setup-1",
+                                        "setup-2",
+                                        "caf\xC3\xA9",
+                                        "faq",
+                                        "f-a-q",
                                         "x"};
   // A page of many ids is searched through its index, a page of few id by id: both alike.
   std::vector<std::string> many = ids;
@@ -61,9 +67,9 @@ TEST(SuggestPage, TheOnePageOrSectionThatFits) {
       {"/migrate/move-email/index.html", "/migrate/move-email/"},
       {"/migrate/move-email.md", "/migrate/move-email/"},
       {"/getting-started/ch04-00/ch04-01-what-is-ownership.html", "/getting-started/ch04-01-what-is-ownership/"},
-      {"/migrate/Linux/", "/getting-started/linux/"},  // the one page of that slug
+      {"/migrate/Linux/", "/getting-started/linux/"},        // the one page of that slug
       {"/migrate/install/x/install/", "/migrate/install/"},  // in the path's section
-      {"/other/install/", ""},                                // one in each section
+      {"/other/install/", ""},                               // one in each section
       {"/migrate/caf\xC3\xA9 & co?/x/", ""},
       {"/migrate/caf\xC3\xA9 & co?.html", "/migrate/caf\xC3\xA9 & co%3F/"},
       {"/migrat/", "/migrate/"},

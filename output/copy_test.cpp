@@ -10,8 +10,8 @@
 #include "testing/support.h"
 
 namespace {
-using common_testing::readAll;
 using common_testing::modeOf;
+using common_testing::readAll;
 using common_testing::TempDir;
 using common_testing::UmaskGuard;
 
@@ -89,10 +89,9 @@ TEST(CopyFile, UnreadableSourceIsAnOpenFailure) {
   t.mkdir("out");
   ::chmod((t / "out").c_str(), 0777);
   std::string src = t / "secret", dst = t / "out/secret";
-  EXPECT_EQ(common_testing::runUnprivileged([&] {
-              return copyFile(src, dst).Text == "open " + src + ": permission denied";
-            }),
-            0);
+  EXPECT_EQ(
+      common_testing::runUnprivileged([&] { return copyFile(src, dst).Text == "open " + src + ": permission denied"; }),
+      0);
 }
 
 TEST(CopyDir, CopiesTheWholeTreeIntoDst) {
@@ -150,8 +149,7 @@ TEST(CopyDir, FailureForms) {
     std::function<std::string(const TempDir&)> Text;
   };
   const std::vector<Case> cases = {
-      {"missing root",
-       [](const TempDir&) {},
+      {"missing root", [](const TempDir&) {},
        [](const TempDir& t) { return "lstat " + (t / "static") + ": no such file or directory"; }},
       {"link to a directory",
        [](const TempDir& t) {
@@ -172,9 +170,7 @@ TEST(CopyDir, FailureForms) {
          t.write("static/css/site.css", "x");
          t.write("dist/css", "a file");
        },
-       [](const TempDir& t) {
-         return "mkdir " + (t / "dist/css") + ": not a directory";
-       }},
+       [](const TempDir& t) { return "mkdir " + (t / "dist/css") + ": not a directory"; }},
       {"source file where dst has a directory",
        [](const TempDir& t) {
          t.write("static/x.txt", "x");
@@ -211,9 +207,8 @@ TEST(CopyDir, UnreadableEntriesFailUnchanged) {
             0);
   // The locked-out identity cannot examine the root itself.
   ::chmod(t.path().c_str(), 0600);
-  EXPECT_EQ(common_testing::runUnprivileged([&] {
-              return copyDir(src, "/tmp/never").Text == "lstat " + src + ": permission denied";
-            }),
+  EXPECT_EQ(common_testing::runUnprivileged(
+                [&] { return copyDir(src, "/tmp/never").Text == "lstat " + src + ": permission denied"; }),
             0);
   ::chmod(t.path().c_str(), 0755);
 }

@@ -83,8 +83,7 @@ TEST(MustCreate, FailuresEndTheRunWithTheFatalLine) {
        "error: mkdir " + (t / "file/sub") + ": mkdir " + (t / "file") + ": not a directory\n"},
       {t / "dir", false, "error: create " + (t / "dir") + ": open " + (t / "dir") + ": is a directory\n"},
       {t / "ro/index.html", true,
-       "error: create " + (t / "ro/index.html") + ": open " + (t / "ro/index.html") +
-           ": permission denied\n"},
+       "error: create " + (t / "ro/index.html") + ": open " + (t / "ro/index.html") + ": permission denied\n"},
       {t / "ro/new/index.html", true,
        "error: mkdir " + (t / "ro/new") + ": mkdir " + (t / "ro/new") + ": permission denied\n"},
   };

@@ -16,8 +16,8 @@ constexpr size_t kBufferSize = 128 * 1024;
 // Errors by which the kernel says "not for these files" rather than "the copy failed"
 // (EAGAIN: a source whose reads would wait, which the read loop then reports).
 bool refused(int e) {
-  return e == EXDEV || e == EINVAL || e == ENOSYS || e == EOPNOTSUPP || e == ENOTSUP ||
-         e == EPERM || e == EBADF || e == ETXTBSY || e == EAGAIN;
+  return e == EXDEV || e == EINVAL || e == ENOSYS || e == EOPNOTSUPP || e == ENOTSUP || e == EPERM || e == EBADF ||
+         e == ETXTBSY || e == EAGAIN;
 }
 
 // Copies with the kernel until it reaches the end or refuses these files; either way the
@@ -37,8 +37,7 @@ Error kernelCopy(bool useSendfile, int in, int out, const std::string& dst) {
 }
 }  // namespace
 
-Error streamFile(int in, int out, const std::string& src, const std::string& dst,
-                 CopyMethod first) {
+Error streamFile(int in, int out, const std::string& src, const std::string& dst, CopyMethod first) {
   if (first == CopyMethod::CopyFileRange) {
     if (Error err = kernelCopy(false, in, out, dst)) return err;
     first = CopyMethod::SendFile;

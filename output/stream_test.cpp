@@ -12,8 +12,7 @@ namespace {
 using common_testing::readAll;
 using common_testing::TempDir;
 
-constexpr CopyMethod kMethods[] = {CopyMethod::CopyFileRange, CopyMethod::SendFile,
-                                   CopyMethod::ReadWrite};
+constexpr CopyMethod kMethods[] = {CopyMethod::CopyFileRange, CopyMethod::SendFile, CopyMethod::ReadWrite};
 
 std::string patterned(size_t n) {
   std::string s(n, '\0');
@@ -59,8 +58,7 @@ TEST(StreamFile, FailuresAreReportedByEveryMethod) {
     if (::access("/dev/full", W_OK) == 0) {
       int in = ::open((t / "in").c_str(), O_RDONLY);
       int out = ::open("/dev/full", O_WRONLY);
-      EXPECT_EQ(streamFile(in, out, "in", "/dev/full", m).Text,
-                "write /dev/full: no space left on device")
+      EXPECT_EQ(streamFile(in, out, "in", "/dev/full", m).Text, "write /dev/full: no space left on device")
           << static_cast<int>(m);
       ::close(in);
       ::close(out);
@@ -68,8 +66,7 @@ TEST(StreamFile, FailuresAreReportedByEveryMethod) {
     // A source that cannot be read.
     int in = ::open((t / "in").c_str(), O_WRONLY);
     int out = ::open((t / "out").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-    EXPECT_EQ(streamFile(in, out, "in", "out", m).Text, "read in: bad file descriptor")
-        << static_cast<int>(m);
+    EXPECT_EQ(streamFile(in, out, "in", "out", m).Text, "read in: bad file descriptor") << static_cast<int>(m);
     ::close(in);
     ::close(out);
   }

@@ -25,9 +25,8 @@ void appendCardFragment(std::string& out, const Section& sec) {
 }
 
 void appendHomeFragment(std::string& out, const SectionList& sections) {
-  out.append(
-      "<p class=\"docs-home__intro\">Find guides on getting connected, migrating from other hosts, "
-      "and managing your Pelmora hosting account.</p>");
+  out.append("<p class=\"docs-home__intro\">Find guides on getting connected, migrating from other hosts, "
+             "and managing your Pelmora hosting account.</p>");
   for (const Section& sec : sections) {
     out.append("<div class=\"docs-home__section\"><h2 class=\"docs-home__section-title\"><a href=\"");
     appendHtmlEscapedNumericQuotes(out, sec.URL);

@@ -16,17 +16,16 @@ TEST(CardFragment, ByteForByte) {
   const Section& sec = site.section("migrate", "Migration Guides", {a, b, c});
   std::string out;
   appendCardFragment(out, sec);
-  EXPECT_EQ(out,
-            "<div class=\"section-index\">"
-            "<a href=\"/migrate/move-email/\" class=\"section-index__card\">"
-            "<span class=\"section-index__title\">Move your email</span>"
-            "<span class=\"section-index__desc\">Keep every message.</span></a>"
-            "<a href=\"/migrate/dns/\" class=\"section-index__card\">"
-            "<span class=\"section-index__title\">DNS &amp; TTL &lt;fast&gt;</span></a>"
-            "<a href=\"/migrate/c++/\" class=\"section-index__card\">"
-            "<span class=\"section-index__title\">C++ &#34;apps&#34;</span>"
-            "<span class=\"section-index__desc\">   </span></a>"
-            "</div>");
+  EXPECT_EQ(out, "<div class=\"section-index\">"
+                 "<a href=\"/migrate/move-email/\" class=\"section-index__card\">"
+                 "<span class=\"section-index__title\">Move your email</span>"
+                 "<span class=\"section-index__desc\">Keep every message.</span></a>"
+                 "<a href=\"/migrate/dns/\" class=\"section-index__card\">"
+                 "<span class=\"section-index__title\">DNS &amp; TTL &lt;fast&gt;</span></a>"
+                 "<a href=\"/migrate/c++/\" class=\"section-index__card\">"
+                 "<span class=\"section-index__title\">C++ &#34;apps&#34;</span>"
+                 "<span class=\"section-index__desc\">   </span></a>"
+                 "</div>");
 }
 
 TEST(CardFragment, UrlsAreEscapedButSpacesStay) {
@@ -59,28 +58,26 @@ TEST(HomeFragment, ByteForByte) {
   site.section("migrate", "Migration & Moves", {c});
   std::string out;
   appendHomeFragment(out, site.Sections);
-  EXPECT_EQ(out,
-            "<p class=\"docs-home__intro\">Find guides on getting connected, migrating from other hosts, "
-            "and managing your Pelmora hosting account.</p>"
-            "<div class=\"docs-home__section\"><h2 class=\"docs-home__section-title\">"
-            "<a href=\"/getting-started/\">Getting Started</a></h2><ul class=\"docs-home__list\">"
-            "<li><a href=\"/getting-started/first-site/\">Your first site</a>"
-            " \xE2\x80\x94 <span class=\"docs-home__desc\">Go live in ten minutes.</span></li>"
-            "<li><a href=\"/getting-started/ssh/\">SSH &amp; SFTP</a></li>"
-            "</ul></div>"
-            "<div class=\"docs-home__section\"><h2 class=\"docs-home__section-title\">"
-            "<a href=\"/migrate/\">Migration &amp; Moves</a></h2><ul class=\"docs-home__list\">"
-            "<li><a href=\"/migrate/from-x/\">From X</a>"
-            " \xE2\x80\x94 <span class=\"docs-home__desc\">A &lt;quick&gt; move</span></li>"
-            "</ul></div>");
+  EXPECT_EQ(out, "<p class=\"docs-home__intro\">Find guides on getting connected, migrating from other hosts, "
+                 "and managing your Pelmora hosting account.</p>"
+                 "<div class=\"docs-home__section\"><h2 class=\"docs-home__section-title\">"
+                 "<a href=\"/getting-started/\">Getting Started</a></h2><ul class=\"docs-home__list\">"
+                 "<li><a href=\"/getting-started/first-site/\">Your first site</a>"
+                 " \xE2\x80\x94 <span class=\"docs-home__desc\">Go live in ten minutes.</span></li>"
+                 "<li><a href=\"/getting-started/ssh/\">SSH &amp; SFTP</a></li>"
+                 "</ul></div>"
+                 "<div class=\"docs-home__section\"><h2 class=\"docs-home__section-title\">"
+                 "<a href=\"/migrate/\">Migration &amp; Moves</a></h2><ul class=\"docs-home__list\">"
+                 "<li><a href=\"/migrate/from-x/\">From X</a>"
+                 " \xE2\x80\x94 <span class=\"docs-home__desc\">A &lt;quick&gt; move</span></li>"
+                 "</ul></div>");
 }
 
 TEST(HomeFragment, NoSectionsGivesTheIntroAlone) {
   std::string out;
   appendHomeFragment(out, SectionList{});
-  EXPECT_EQ(out,
-            "<p class=\"docs-home__intro\">Find guides on getting connected, migrating from other hosts, "
-            "and managing your Pelmora hosting account.</p>");
+  EXPECT_EQ(out, "<p class=\"docs-home__intro\">Find guides on getting connected, migrating from other hosts, "
+                 "and managing your Pelmora hosting account.</p>");
 }
 
 TEST(HomeFragment, QuoteInUrlOrSlugCannotEndTheAttribute) {

@@ -16,8 +16,8 @@
 // stable template values, so an executor that prints them must not outlive a rebuild of
 // the tree from other sections.
 struct NavValues {
-  tmpl::Value List;                        // the list of SidebarSection records
-  const SectionList* Sections = nullptr;   // what the tree was built from
+  tmpl::Value List;                       // the list of SidebarSection records
+  const SectionList* Sections = nullptr;  // what the tree was built from
   std::vector<tmpl::Value> SectionRecords;
   std::vector<tmpl::Value> SectionFields;  // kSectionFieldCount per section
   std::vector<tmpl::Value> PageRecords;    // every SidebarPage, section after section

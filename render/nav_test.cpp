@@ -34,8 +34,8 @@ std::string dump(const NavValues& nav) {
       // A stable record is the same on every page: an active entry is not one.
       EXPECT_EQ(e.StableId == 0, pf[kNavPageActive].Bool) << pf[kNavPageURL].Text;
       EXPECT_TRUE(e.StableId == 0 || ids.insert(e.StableId).second) << "number shared: " << e.StableId;
-      out += "  P " + std::string(pf[kNavPageTitle].Text) + " " +
-             std::string(pf[kNavPageURL].Text) + (pf[kNavPageActive].Bool ? " *" : "") + "\n";
+      out += "  P " + std::string(pf[kNavPageTitle].Text) + " " + std::string(pf[kNavPageURL].Text) +
+             (pf[kNavPageActive].Bool ? " *" : "") + "\n";
     }
   }
   return out;
@@ -55,14 +55,17 @@ TEST(BuildNav, WholeSidebarWithTheCurrentPageActive) {
   };
   const std::string head = "S Getting Started /getting-started/\n";
   const Case cases[] = {
-      {"/getting-started/a/",
-       head + "  P Beta /getting-started/b/\n  P Alpha /getting-started/a/ *\nS Migration Guides /migrate/\n  P Gamma /migrate/c/\n"},
-      {"/migrate/c/",
-       head + "  P Beta /getting-started/b/\n  P Alpha /getting-started/a/\nS Migration Guides /migrate/\n  P Gamma /migrate/c/ *\n"},
+      {"/getting-started/a/", head + "  P Beta /getting-started/b/\n  P Alpha /getting-started/a/ *\nS Migration "
+                                     "Guides /migrate/\n  P Gamma /migrate/c/\n"},
+      {"/migrate/c/", head + "  P Beta /getting-started/b/\n  P Alpha /getting-started/a/\nS Migration Guides "
+                             "/migrate/\n  P Gamma /migrate/c/ *\n"},
       // A section index and the home page mark nothing; neither does a near miss.
-      {"/migrate/", head + "  P Beta /getting-started/b/\n  P Alpha /getting-started/a/\nS Migration Guides /migrate/\n  P Gamma /migrate/c/\n"},
-      {"/", head + "  P Beta /getting-started/b/\n  P Alpha /getting-started/a/\nS Migration Guides /migrate/\n  P Gamma /migrate/c/\n"},
-      {"/migrate/c", head + "  P Beta /getting-started/b/\n  P Alpha /getting-started/a/\nS Migration Guides /migrate/\n  P Gamma /migrate/c/\n"},
+      {"/migrate/", head + "  P Beta /getting-started/b/\n  P Alpha /getting-started/a/\nS Migration Guides "
+                           "/migrate/\n  P Gamma /migrate/c/\n"},
+      {"/", head + "  P Beta /getting-started/b/\n  P Alpha /getting-started/a/\nS Migration Guides /migrate/\n  P "
+                   "Gamma /migrate/c/\n"},
+      {"/migrate/c", head + "  P Beta /getting-started/b/\n  P Alpha /getting-started/a/\nS Migration Guides "
+                            "/migrate/\n  P Gamma /migrate/c/\n"},
   };
   // One nav reused in this order: marks of the previous page never carry over.
   NavValues nav;
@@ -80,9 +83,11 @@ TEST(BuildNav, EqualUrlsAreActiveTogether) {
   site.section("migrate", "Migration Guides", {x, y, z});
   NavValues nav;
   buildNav(nav, site.Sections, "/migrate/c/");
-  EXPECT_EQ(dump(nav), "S Migration Guides /migrate/\n  P Nested c /migrate/c/ *\n  P Dee /migrate/d/\n  P Top c /migrate/c/ *\n");
+  EXPECT_EQ(dump(nav),
+            "S Migration Guides /migrate/\n  P Nested c /migrate/c/ *\n  P Dee /migrate/d/\n  P Top c /migrate/c/ *\n");
   buildNav(nav, site.Sections, "/migrate/d/");
-  EXPECT_EQ(dump(nav), "S Migration Guides /migrate/\n  P Nested c /migrate/c/\n  P Dee /migrate/d/ *\n  P Top c /migrate/c/\n");
+  EXPECT_EQ(dump(nav),
+            "S Migration Guides /migrate/\n  P Nested c /migrate/c/\n  P Dee /migrate/d/ *\n  P Top c /migrate/c/\n");
 }
 
 TEST(BuildNav, NoSectionsGiveAnEmptyList) {

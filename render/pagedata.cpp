@@ -6,13 +6,11 @@
 #include "render/shapes.h"
 
 namespace {
-void setCanonical(PageText& t, std::string_view url) {
-  t.Canonical.assign(siteOrigin).append(url);
-}
+void setCanonical(PageText& t, std::string_view url) { t.Canonical.assign(siteOrigin).append(url); }
 }  // namespace
 
-std::string_view fillArticleData(PageData& d, PageText& t, const Page& page, const Section& sec,
-                                 const PageLink* prev, const PageLink* next) {
+std::string_view fillArticleData(PageData& d, PageText& t, const Page& page, const Section& sec, const PageLink* prev,
+                                 const PageLink* next) {
   setCanonical(t, page.URL);
   t.Title.assign(page.Title).append(kTitleSuffix);
   d = PageData{};
@@ -61,7 +59,7 @@ std::string_view fillHomeData(PageData& d, PageText& t, const SectionList& secti
 
 int64_t currentYear() {
   time_t now = ::time(nullptr);
-  struct tm local{};
+  struct tm local {};
   ::localtime_r(&now, &local);
   return static_cast<int64_t>(local.tm_year) + 1900;
 }

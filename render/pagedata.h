@@ -50,8 +50,8 @@ struct PageText {
 
 // The fields of each page kind, all but Nav and Year. The current URL that the kind gives
 // to buildNav is returned.
-std::string_view fillArticleData(PageData& d, PageText& t, const Page& page, const Section& sec,
-                                 const PageLink* prev, const PageLink* next);
+std::string_view fillArticleData(PageData& d, PageText& t, const Page& page, const Section& sec, const PageLink* prev,
+                                 const PageLink* next);
 std::string_view fillSectionIndexData(PageData& d, PageText& t, const Section& sec);
 std::string_view fillHomeData(PageData& d, PageText& t, const SectionList& sections);
 

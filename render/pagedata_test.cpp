@@ -61,34 +61,40 @@ TEST(PageData, EachKindFillsItsFields) {
 
   std::string_view cur = fillArticleData(d, t, *a, sec, &prev, &next);
   EXPECT_EQ(cur, "/migrate/move-email/");
-  EXPECT_EQ(dump(pageValue(v, d)),
-            "Title=Move email " + kDash + " Pelmora Docs\nDescription=Keep mail.\nContent=<p>a &amp; b</p>\n"
-            "Root=../../\nCanonical=https://docs.pelmora.com/migrate/move-email/\nNav=0\n"
-            "Crumb=Migration Guides|/migrate/\nCrumb=Move email|\nLink=Prev one|/migrate/p/\nLink=Next one|/migrate/n/\n");
+  EXPECT_EQ(dump(pageValue(v, d)), "Title=Move email " + kDash +
+                                       " Pelmora Docs\nDescription=Keep mail.\nContent=<p>a &amp; b</p>\n"
+                                       "Root=../../\nCanonical=https://docs.pelmora.com/migrate/move-email/\nNav=0\n"
+                                       "Crumb=Migration Guides|/migrate/\nCrumb=Move email|\nLink=Prev "
+                                       "one|/migrate/p/\nLink=Next one|/migrate/n/\n");
 
   cur = fillArticleData(d, t, *b, sec, &prev, nullptr);
   EXPECT_EQ(dump(pageValue(v, d)),
-            "Title=DNS & you " + kDash + " Pelmora Docs\nDescription=\nContent=\n"
-            "Root=../../\nCanonical=https://docs.pelmora.com/migrate/dns/\nNav=0\n"
-            "Crumb=Migration Guides|/migrate/\nCrumb=DNS & you|\nLink=Prev one|/migrate/p/\nLink=null\n");
+            "Title=DNS & you " + kDash +
+                " Pelmora Docs\nDescription=\nContent=\n"
+                "Root=../../\nCanonical=https://docs.pelmora.com/migrate/dns/\nNav=0\n"
+                "Crumb=Migration Guides|/migrate/\nCrumb=DNS & you|\nLink=Prev one|/migrate/p/\nLink=null\n");
 
   cur = fillSectionIndexData(d, t, sec);
   EXPECT_EQ(cur, "/migrate/");
   std::string cards;
   appendCardFragment(cards, sec);
-  EXPECT_EQ(dump(pageValue(v, d)),
-            "Title=Migration Guides " + kDash + " Pelmora Docs\nDescription=Guides in the Migration Guides section.\n"
-            "Content=" + cards + "\nRoot=../\nCanonical=https://docs.pelmora.com/migrate/\nNav=0\n"
-            "Crumb=Migration Guides|\nLink=null\nLink=null\n");
+  EXPECT_EQ(dump(pageValue(v, d)), "Title=Migration Guides " + kDash +
+                                       " Pelmora Docs\nDescription=Guides in the Migration Guides section.\n"
+                                       "Content=" +
+                                       cards +
+                                       "\nRoot=../\nCanonical=https://docs.pelmora.com/migrate/\nNav=0\n"
+                                       "Crumb=Migration Guides|\nLink=null\nLink=null\n");
 
   cur = fillHomeData(d, t, site.Sections);
   EXPECT_EQ(cur, "/");
   std::string home;
   appendHomeFragment(home, site.Sections);
   EXPECT_EQ(dump(pageValue(v, d)),
-            "Title=Pelmora Docs " + kDash + " Knowledge Base\n"
-            "Description=Guides, tutorials, and reference docs for Pelmora hosting customers.\n"
-            "Content=" + home + "\nRoot=\nCanonical=https://docs.pelmora.com/\nNav=0\nLink=null\nLink=null\n");
+            "Title=Pelmora Docs " + kDash +
+                " Knowledge Base\n"
+                "Description=Guides, tutorials, and reference docs for Pelmora hosting customers.\n"
+                "Content=" +
+                home + "\nRoot=\nCanonical=https://docs.pelmora.com/\nNav=0\nLink=null\nLink=null\n");
 }
 
 TEST(PageData, UntitledPageKeepsTheSuffixAndAnEmptyCrumb) {

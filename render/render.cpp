@@ -36,8 +36,7 @@ Error execute(Renderer& r, const std::string& outPath, std::string_view currentU
 
 }  // namespace
 
-Error renderPage(Renderer& r, const Page& page, const Section& sec, const PageLink* prev,
-                 const PageLink* next) {
+Error renderPage(Renderer& r, const Page& page, const Section& sec, const PageLink* prev, const PageLink* next) {
   std::string_view current = fillArticleData(r.Data, r.Text, page, sec, prev, next);
   return execute(r, articlePath(page), current);
 }

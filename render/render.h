@@ -33,7 +33,6 @@ struct Renderer {
 void initRenderer(Renderer& r, const tmpl::Template& t, const SectionList& sections);
 
 // prev and next are the neighbours of page in sec, or nullptr at either end.
-Error renderPage(Renderer& r, const Page& page, const Section& sec, const PageLink* prev,
-                 const PageLink* next);
+Error renderPage(Renderer& r, const Page& page, const Section& sec, const PageLink* prev, const PageLink* next);
 Error renderSectionIndex(Renderer& r, const Section& sec);
 Error renderHome(Renderer& r);

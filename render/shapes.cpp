@@ -66,8 +66,8 @@ constexpr Names<kLinkFieldCount> kLinkNames = [] {
   n[kLinkURL] = "URL";
   return n;
 }();
-static_assert(allNamed(kPageDataNames) && allNamed(kSectionNames) && allNamed(kNavPageNames) &&
-              allNamed(kCrumbNames) && allNamed(kLinkNames));
+static_assert(allNamed(kPageDataNames) && allNamed(kSectionNames) && allNamed(kNavPageNames) && allNamed(kCrumbNames) &&
+              allNamed(kLinkNames));
 
 }  // namespace
 

@@ -18,8 +18,17 @@ extern const tmpl::Shape pageLinkShape;
 
 // Field positions, in the order of the shapes above.
 enum PageDataField : size_t {
-  kDataTitle, kDataDescription, kDataContent, kDataRoot, kDataCanonical,
-  kDataNav, kDataBreadcrumbs, kDataPrev, kDataNext, kDataYear, kDataFieldCount
+  kDataTitle,
+  kDataDescription,
+  kDataContent,
+  kDataRoot,
+  kDataCanonical,
+  kDataNav,
+  kDataBreadcrumbs,
+  kDataPrev,
+  kDataNext,
+  kDataYear,
+  kDataFieldCount
 };
 enum SidebarSectionField : size_t { kSectionTitle, kSectionURL, kSectionPages, kSectionFieldCount };
 enum SidebarPageField : size_t { kNavPageTitle, kNavPageURL, kNavPageActive, kNavPageFieldCount };

@@ -31,8 +31,7 @@ constexpr std::string_view kNotFoundPage =
 size_t keepEscapes(void* /*cls*/, MHD_Connection* /*c*/, char* s) { return std::strlen(s); }
 
 MHD_Response* bufferResponse(std::string_view body, std::string_view type) {
-  MHD_Response* r =
-      MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
+  MHD_Response* r = MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
   if (r != nullptr) MHD_add_response_header(r, "Content-Type", std::string(type).c_str());
   return r;
 }
@@ -128,11 +127,8 @@ MHD_Result onRequest(void* cls, MHD_Connection* c, const char* url, const char* 
   const std::string root = realDir(shared.DistDir);
   PathAnswer a = resolveRequestPath(url, root);
   switch (a.Verdict) {
-    case PathVerdict::BadRequest:
-      return queueText(c, 400, "bad request\n");
-    case PathVerdict::Reserved:
-      lock.unlock();
-      return answerReserved(shared, c, a.Rest);
+    case PathVerdict::BadRequest: return queueText(c, 400, "bad request\n");
+    case PathVerdict::Reserved: lock.unlock(); return answerReserved(shared, c, a.Rest);
     case PathVerdict::Redirect: {
       MHD_Response* r = bufferResponse("", "text/plain; charset=utf-8");
       if (r != nullptr && MHD_add_response_header(r, "Location", a.Location.c_str()) != MHD_YES) {
@@ -147,8 +143,7 @@ MHD_Result onRequest(void* cls, MHD_Connection* c, const char* url, const char* 
       if (MHD_Response* r = fileResponse(a.File, decoded, shared.Report)) return queue(c, 200, r);
       return answerNotFound(c, root, shared.Report);
     }
-    case PathVerdict::NotFound:
-      break;
+    case PathVerdict::NotFound: break;
   }
   return answerNotFound(c, root, shared.Report);
 }
@@ -190,11 +185,11 @@ Result<HttpServer> startHttpServer(Listener listener, const std::string& distDir
   s.Shared->Report = std::move(report);
   // One thread on epoll: a slow or stalled client never holds up another, and requests that
   // wait for a build are parked, not blocking the thread.
-  s.Daemon = MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr, nullptr,
-                              &onRequest, s.Shared.get(),                                    //
-                              MHD_OPTION_LISTEN_SOCKET, listener.Fd,                         //
-                              MHD_OPTION_CONNECTION_TIMEOUT, kConnectionTimeoutSeconds,      //
-                              MHD_OPTION_UNESCAPE_CALLBACK, &keepEscapes, nullptr,           //
+  s.Daemon = MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr, nullptr, &onRequest,
+                              s.Shared.get(),                                            //
+                              MHD_OPTION_LISTEN_SOCKET, listener.Fd,                     //
+                              MHD_OPTION_CONNECTION_TIMEOUT, kConnectionTimeoutSeconds,  //
+                              MHD_OPTION_UNESCAPE_CALLBACK, &keepEscapes, nullptr,       //
                               MHD_OPTION_END);
   if (s.Daemon == nullptr) {
     ::close(listener.Fd);

@@ -34,10 +34,11 @@ TEST(WithReloadScript, GoesBeforeTheLastBodyEndOrAtTheEnd) {
 }
 
 TEST(WithReloadScript, CarriesOnlyThisPagesWarningsAsAttributeText) {
-  const BuildReport r = reportWith(3, {
-      {"migrate/move-email", "warn: content/migrate/move-email.md:4: link to \"/a&b/<x>\" leads to no page"},
-      {"migrate/other", "warn: content/migrate/other.md:1: page has no title"},
-  });
+  const BuildReport r = reportWith(
+      3, {
+             {"migrate/move-email", "warn: content/migrate/move-email.md:4: link to \"/a&b/<x>\" leads to no page"},
+             {"migrate/other", "warn: content/migrate/other.md:1: page has no title"},
+         });
   const std::string out = withReloadScript("</body>", r, "migrate/move-email");
   EXPECT_NE(out.find("data-docs-serve-build=\"3\""), std::string::npos) << out;
   EXPECT_NE(out.find("data-docs-serve-warnings=\"[&quot;warn: content/migrate/move-email.md:4: link to "

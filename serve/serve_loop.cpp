@@ -178,8 +178,8 @@ Result<Listener> listenOn(const ServeOptions& o) {
   Result<Listener> l = listenLoopback(o.Port);
   if (l || !l.Value.InUse) return l;
   if (o.PortGiven) {
-    return errResult<Listener>(makeError("port " + std::to_string(o.Port) +
-                                         " on 127.0.0.1 is in use (choose another with --port N)"));
+    return errResult<Listener>(
+        makeError("port " + std::to_string(o.Port) + " on 127.0.0.1 is in use (choose another with --port N)"));
   }
   for (int i = 1; i <= kPortsTried && o.Port + i <= 65535; ++i) {
     Result<Listener> next = listenLoopback(static_cast<uint16_t>(o.Port + i));
@@ -239,8 +239,7 @@ int runServe(const ServeOptions& options) {
     say("error: docs-serve: " + server.Err.Text + "\n");
     return 1;
   }
-  (void)writeAll(1, "standard output",
-                 "Serving http://127.0.0.1:" + std::to_string(port) + "/ (Ctrl-C to stop)\n");
+  (void)writeAll(1, "standard output", "Serving http://127.0.0.1:" + std::to_string(port) + "/ (Ctrl-C to stop)\n");
   if (l.ChangedDuringBuild) {
     l.ChangedDuringBuild = false;
     noteChange(l);

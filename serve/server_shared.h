@@ -15,9 +15,9 @@ struct ServerShared {
   std::string DistDir;
   bool Building = false;
   bool Stopping = false;
-  BuildReport Report;                           // the build the tree on disk comes from
-  std::vector<MHD_Connection*> Waiting;         // requests held while a build runs
-  std::vector<EventStream*> Streams;            // every open event stream
+  BuildReport Report;                    // the build the tree on disk comes from
+  std::vector<MHD_Connection*> Waiting;  // requests held while a build runs
+  std::vector<EventStream*> Streams;     // every open event stream
 };
 
 // An open event stream: what it still has to send and whether it is parked until the next

@@ -10,7 +10,7 @@
 struct Watcher {
   int Fd = -1;  // the inotify descriptor, non-blocking: readable when something changed
   std::vector<std::string> Roots;
-  std::unordered_map<int, std::string> Dirs;        // watch descriptor -> directory watched whole
+  std::unordered_map<int, std::string> Dirs;                      // watch descriptor -> directory watched whole
   std::unordered_map<int, std::vector<std::string>> RootParents;  // watch descriptor -> roots it holds
 };
 

@@ -54,10 +54,18 @@ TEST(BuildSections, GroupsInTableOrderAndSortsByOrderThenTitle) {
        {{"migrate", "one", 1}, {"migrate", "minus", -1}, {"migrate", "none", 0}},
        {"migrate Migration Guides: [minus] [none] [one]"}},
       {"titles byte-wise",
-       {{"migrate", "banana", 0}, {"migrate", "apple", 0}, {"migrate", "Apple", 0},
-        {"migrate", "", 0}, {"migrate", "\xC3\x89" "clair", 0}, {"migrate", "9 lives", 0},
+       {{"migrate", "banana", 0},
+        {"migrate", "apple", 0},
+        {"migrate", "Apple", 0},
+        {"migrate", "", 0},
+        {"migrate",
+         "\xC3\x89"
+         "clair",
+         0},
+        {"migrate", "9 lives", 0},
         {"migrate", "app", 0}},
-       {"migrate Migration Guides: [] [9 lives] [Apple] [app] [apple] [banana] [\xC3\x89" "clair]"}},
+       {"migrate Migration Guides: [] [9 lives] [Apple] [app] [apple] [banana] [\xC3\x89"
+        "clair]"}},
       {"64-bit extremes",
        {{"migrate", "max", INT64_MAX}, {"migrate", "min", INT64_MIN}, {"migrate", "zero", 0}},
        {"migrate Migration Guides: [min] [zero] [max]"}},
@@ -87,8 +95,12 @@ TEST(BuildSections, SharesThePagesAndLeavesTheListAlone) {
 }
 
 TEST(UnpublishedSections, InOrderOfFirstOccurrenceWithCounts) {
-  PageList pages = makePages({{"zeta", "1", 0}, {"migrate", "m", 0}, {"alpha", "2", 0},
-                              {"zeta", "3", 0}, {"getting-started", "g", 0}, {"zeta", "4", 0}});
+  PageList pages = makePages({{"zeta", "1", 0},
+                              {"migrate", "m", 0},
+                              {"alpha", "2", 0},
+                              {"zeta", "3", 0},
+                              {"getting-started", "g", 0},
+                              {"zeta", "4", 0}});
   std::vector<UnpublishedSection> got = unpublishedSections(pages);
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].Slug, "zeta");

@@ -8,7 +8,8 @@
 
 // The fixed absolute origin of the public site; canonical URLs and sitemap locations are
 // this followed by a site-relative URL that begins with "/".
-inline constexpr std::string_view siteOrigin = "https://docs.pelmora.com";  // NOLINT(readability-identifier-naming): its name is fixed
+inline constexpr std::string_view siteOrigin =
+    "https://docs.pelmora.com";  // NOLINT(readability-identifier-naming): its name is fixed
 
 // One content page. Made by page collection and never changed afterwards; every later
 // stage holds pointers to the same records.
@@ -17,10 +18,10 @@ struct Page {
   std::string Description;
   std::string Section;  // the first directory below content
   int64_t Order = 0;
-  std::string Slug;     // the file name without ".md"
-  std::string URL;      // pageURL(Section, Slug): the one URL every link to the page uses
-  std::string Content;  // converted HTML: trusted markup
-  std::string Excerpt;  // plain text
+  std::string Slug;        // the file name without ".md"
+  std::string URL;         // pageURL(Section, Slug): the one URL every link to the page uses
+  std::string Content;     // converted HTML: trusted markup
+  std::string Excerpt;     // plain text
   std::string SourcePath;  // the content file, e.g. "content/migrate/b/c.md", for messages
 };
 
@@ -30,7 +31,7 @@ using PageList = std::vector<std::unique_ptr<Page>>;
 struct Section {
   std::string Slug;
   std::string Title;
-  std::string URL;  // sectionURL(Slug): the index page's URL, used by every link to it
+  std::string URL;                 // sectionURL(Slug): the index page's URL, used by every link to it
   std::vector<const Page*> Pages;  // reading order
 };
 

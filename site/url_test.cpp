@@ -23,8 +23,12 @@ TEST(PathSegment, EncodesOnlyWhatCannotStandForItself) {
       {"with space", "with space"},
       {"a&b+c=d;e,f'g\"h<i>j\\k~l!m$n*(o)@p:q[r]s{t}u|v^w`x", "a&b+c=d;e,f'g\"h<i>j\\k~l!m$n*(o)@p:q[r]s{t}u|v^w`x"},
       {"caf\xc3\xa9 \xe2\x80\x94 \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe2\x80\x94 \xf0\x9f\x98\x80"},
-      {"\xef\xbf\xbd\xef\xbf\xbc\xf4\x8f\xbf\xbf", "\xef\xbf\xbd\xef\xbf\xbc\xf4\x8f\xbf\xbf"},  // U+FFFD, U+FFFC, U+10FFFF
-      {"\xef\xbb\xbf" "bom", "\xef\xbb\xbf" "bom"},
+      {"\xef\xbf\xbd\xef\xbf\xbc\xf4\x8f\xbf\xbf",
+       "\xef\xbf\xbd\xef\xbf\xbc\xf4\x8f\xbf\xbf"},  // U+FFFD, U+FFFC, U+10FFFF
+      {"\xef\xbb\xbf"
+       "bom",
+       "\xef\xbb\xbf"
+       "bom"},
       {"", ""},
       // Encoded: the three URL delimiters of a path, upper-case hex.
       {"caf\xc3\xa9 & co?", "caf\xc3\xa9 & co%3F"},
@@ -41,13 +45,13 @@ TEST(PathSegment, EncodesOnlyWhatCannotStandForItself) {
       {"caf\xe9", "caf%E9"},
       {"\xff\xfe", "%FF%FE"},
       {"\x80x", "%80x"},
-      {"\xc3", "%C3"},                      // truncated at the end
-      {"\xe2\x80x", "%E2%80x"},             // truncated inside
-      {"\xc0\xaf", "%C0%AF"},               // overlong "/"
-      {"\xe0\x80\xaf", "%E0%80%AF"},        // overlong, three bytes
-      {"\xf0\x80\x80\xaf", "%F0%80%80%AF"}, // overlong, four bytes
-      {"\xed\xa0\x80", "%ED%A0%80"},        // a surrogate
-      {"\xf4\x90\x80\x80", "%F4%90%80%80"}, // above U+10FFFF
+      {"\xc3", "%C3"},                       // truncated at the end
+      {"\xe2\x80x", "%E2%80x"},              // truncated inside
+      {"\xc0\xaf", "%C0%AF"},                // overlong "/"
+      {"\xe0\x80\xaf", "%E0%80%AF"},         // overlong, three bytes
+      {"\xf0\x80\x80\xaf", "%F0%80%80%AF"},  // overlong, four bytes
+      {"\xed\xa0\x80", "%ED%A0%80"},         // a surrogate
+      {"\xf4\x90\x80\x80", "%F4%90%80%80"},  // above U+10FFFF
       {"\xc3\xa9\xe9\xc3\xa9", "\xc3\xa9%E9\xc3\xa9"},
       // The two noncharacters XML does not allow, every byte.
       {"x\xef\xbf\xbe", "x%EF%BF%BE"},

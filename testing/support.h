@@ -86,8 +86,7 @@ inline bool isRoot() { return ::geteuid() == 0; }
 
 // Takes on uid/gid 65534 with no supplementary groups (as root only); false when that fails.
 inline bool becomeNobody() {
-  return ::setgroups(0, nullptr) == 0 && ::setresgid(65534, 65534, 65534) == 0 &&
-         ::setresuid(65534, 65534, 65534) == 0;
+  return ::setgroups(0, nullptr) == 0 && ::setresgid(65534, 65534, 65534) == 0 && ::setresuid(65534, 65534, 65534) == 0;
 }
 
 // Runs fn in a child process under uid/gid 65534 when the test runs as root (so that file

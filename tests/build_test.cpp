@@ -47,49 +47,55 @@ TEST(Build, WritesEveryPageKindByteForByte) {
   ToolRun r = p.run();
   ASSERT_EQ(r.Status, 0) << r.Err;
   expectSummary(r, 3);
-  EXPECT_EQ(r.Err,
-            "warn: section drafts is not published: 1 page left out\n"
-            "warn: section notes is not published: 2 pages left out\n");
+  EXPECT_EQ(r.Err, "warn: section drafts is not published: 1 page left out\n"
+                   "warn: section notes is not published: 2 pages left out\n");
 
-  EXPECT_EQ(p.read("dist/getting-started/a/index.html"),
-            "T=Alpha &amp; Co " + kDash + " Pelmora Docs\n"
-            "R=../../\n"
-            "C=https://docs.pelmora.com/getting-started/a/\n"
-            "D=First steps\n"
-            "N=[Getting Started /getting-started/: Alpha &amp; Co=/getting-started/a/* Beta&#43;=/getting-started/b/]"
-            "[Migration Guides /migrate/: Gamma=/migrate/c/]\n"
-            "B=(Getting Started|/getting-started/)(Alpha &amp; Co|)\n"
-            "P=\n"
-            "X=Beta&#43;=/getting-started/b/\n"
-            "<p>Hello</p>\n\n");
-  EXPECT_EQ(p.read("dist/getting-started/b/index.html"),
-            "T=Beta&#43; " + kDash + " Pelmora Docs\n"
-            "R=../../\n"
-            "C=https://docs.pelmora.com/getting-started/b/\n"
-            "D=\n"
-            "N=[Getting Started /getting-started/: Alpha &amp; Co=/getting-started/a/ Beta&#43;=/getting-started/b/*]"
-            "[Migration Guides /migrate/: Gamma=/migrate/c/]\n"
-            "B=(Getting Started|/getting-started/)(Beta&#43;|)\n"
-            "P=Alpha &amp; Co=/getting-started/a/\n"
-            "X=\n"
-            "<p>World</p>\n\n");
+  EXPECT_EQ(
+      p.read("dist/getting-started/a/index.html"),
+      "T=Alpha &amp; Co " + kDash +
+          " Pelmora Docs\n"
+          "R=../../\n"
+          "C=https://docs.pelmora.com/getting-started/a/\n"
+          "D=First steps\n"
+          "N=[Getting Started /getting-started/: Alpha &amp; Co=/getting-started/a/* Beta&#43;=/getting-started/b/]"
+          "[Migration Guides /migrate/: Gamma=/migrate/c/]\n"
+          "B=(Getting Started|/getting-started/)(Alpha &amp; Co|)\n"
+          "P=\n"
+          "X=Beta&#43;=/getting-started/b/\n"
+          "<p>Hello</p>\n\n");
+  EXPECT_EQ(
+      p.read("dist/getting-started/b/index.html"),
+      "T=Beta&#43; " + kDash +
+          " Pelmora Docs\n"
+          "R=../../\n"
+          "C=https://docs.pelmora.com/getting-started/b/\n"
+          "D=\n"
+          "N=[Getting Started /getting-started/: Alpha &amp; Co=/getting-started/a/ Beta&#43;=/getting-started/b/*]"
+          "[Migration Guides /migrate/: Gamma=/migrate/c/]\n"
+          "B=(Getting Started|/getting-started/)(Beta&#43;|)\n"
+          "P=Alpha &amp; Co=/getting-started/a/\n"
+          "X=\n"
+          "<p>World</p>\n\n");
   // A section of one page: neither neighbour.
-  EXPECT_EQ(p.read("dist/migrate/c/index.html"),
-            "T=Gamma " + kDash + " Pelmora Docs\n"
-            "R=../../\n"
-            "C=https://docs.pelmora.com/migrate/c/\n"
-            "D=Move &lt;it&gt;\n"
-            "N=[Getting Started /getting-started/: Alpha &amp; Co=/getting-started/a/ Beta&#43;=/getting-started/b/]"
-            "[Migration Guides /migrate/: Gamma=/migrate/c/*]\n"
-            "B=(Migration Guides|/migrate/)(Gamma|)\n"
-            "P=\n"
-            "X=\n"
-            "<p>Move</p>\n\n");
+  EXPECT_EQ(
+      p.read("dist/migrate/c/index.html"),
+      "T=Gamma " + kDash +
+          " Pelmora Docs\n"
+          "R=../../\n"
+          "C=https://docs.pelmora.com/migrate/c/\n"
+          "D=Move &lt;it&gt;\n"
+          "N=[Getting Started /getting-started/: Alpha &amp; Co=/getting-started/a/ Beta&#43;=/getting-started/b/]"
+          "[Migration Guides /migrate/: Gamma=/migrate/c/*]\n"
+          "B=(Migration Guides|/migrate/)(Gamma|)\n"
+          "P=\n"
+          "X=\n"
+          "<p>Move</p>\n\n");
   EXPECT_EQ(p.read("dist/getting-started/index.html"),
-            "T=Getting Started " + kDash + " Pelmora Docs\n"
-            "R=../\n"
-            "C=https://docs.pelmora.com/getting-started/\n"
-            "D=Guides in the Getting Started section.\n" +
+            "T=Getting Started " + kDash +
+                " Pelmora Docs\n"
+                "R=../\n"
+                "C=https://docs.pelmora.com/getting-started/\n"
+                "D=Guides in the Getting Started section.\n" +
                 kNavPlain +
                 "B=(Getting Started|)\n"
                 "P=\n"
@@ -99,43 +105,47 @@ TEST(Build, WritesEveryPageKindByteForByte) {
                 "Alpha &amp; Co</span><span class=\"section-index__desc\">First steps</span></a>"
                 "<a href=\"/getting-started/b/\" class=\"section-index__card\"><span class=\"section-index__title\">"
                 "Beta+</span></a></div>\n");
-  EXPECT_EQ(p.read("dist/index.html"),
-            "T=Pelmora Docs " + kDash + " Knowledge Base\n"
-            "R=\n"
-            "C=https://docs.pelmora.com/\n"
-            "D=Guides, tutorials, and reference docs for Pelmora hosting customers.\n" +
-                kNavPlain +
-                "B=\n"
-                "P=\n"
-                "X=\n"
-                "<p class=\"docs-home__intro\">Find guides on getting connected, migrating from other hosts, and "
-                "managing your Pelmora hosting account.</p>"
-                "<div class=\"docs-home__section\"><h2 class=\"docs-home__section-title\"><a href=\"/getting-started/\">"
-                "Getting Started</a></h2><ul class=\"docs-home__list\">"
-                "<li><a href=\"/getting-started/a/\">Alpha &amp; Co</a> " + kDash +
-                " <span class=\"docs-home__desc\">First steps</span></li>"
-                "<li><a href=\"/getting-started/b/\">Beta+</a></li></ul></div>"
-                "<div class=\"docs-home__section\"><h2 class=\"docs-home__section-title\"><a href=\"/migrate/\">"
-                "Migration Guides</a></h2><ul class=\"docs-home__list\">"
-                "<li><a href=\"/migrate/c/\">Gamma</a> " + kDash +
-                " <span class=\"docs-home__desc\">Move &lt;it&gt;</span></li></ul></div>\n");
+  EXPECT_EQ(
+      p.read("dist/index.html"),
+      "T=Pelmora Docs " + kDash +
+          " Knowledge Base\n"
+          "R=\n"
+          "C=https://docs.pelmora.com/\n"
+          "D=Guides, tutorials, and reference docs for Pelmora hosting customers.\n" +
+          kNavPlain +
+          "B=\n"
+          "P=\n"
+          "X=\n"
+          "<p class=\"docs-home__intro\">Find guides on getting connected, migrating from other hosts, and "
+          "managing your Pelmora hosting account.</p>"
+          "<div class=\"docs-home__section\"><h2 class=\"docs-home__section-title\"><a href=\"/getting-started/\">"
+          "Getting Started</a></h2><ul class=\"docs-home__list\">"
+          "<li><a href=\"/getting-started/a/\">Alpha &amp; Co</a> " +
+          kDash +
+          " <span class=\"docs-home__desc\">First steps</span></li>"
+          "<li><a href=\"/getting-started/b/\">Beta+</a></li></ul></div>"
+          "<div class=\"docs-home__section\"><h2 class=\"docs-home__section-title\"><a href=\"/migrate/\">"
+          "Migration Guides</a></h2><ul class=\"docs-home__list\">"
+          "<li><a href=\"/migrate/c/\">Gamma</a> " +
+          kDash + " <span class=\"docs-home__desc\">Move &lt;it&gt;</span></li></ul></div>\n");
 
   // Unpublished sections get no pages.
   EXPECT_FALSE(p.has("dist/drafts"));
   EXPECT_FALSE(p.has("dist/notes"));
   EXPECT_EQ(p.read("dist/style.css"), "body{}\n");
-  EXPECT_EQ(p.read("dist/sitemap.xml"),
-            tool_testing::sitemapOf({{"/", "1.0"},
-                                     {"/getting-started/", "0.8"},
-                                     {"/getting-started/a/", "0.7"},
-                                     {"/getting-started/b/", "0.7"},
-                                     {"/migrate/", "0.8"},
-                                     {"/migrate/c/", "0.7"}}));
+  EXPECT_EQ(p.read("dist/sitemap.xml"), tool_testing::sitemapOf({{"/", "1.0"},
+                                                                 {"/getting-started/", "0.8"},
+                                                                 {"/getting-started/a/", "0.7"},
+                                                                 {"/getting-started/b/", "0.7"},
+                                                                 {"/migrate/", "0.8"},
+                                                                 {"/migrate/c/", "0.7"}}));
   // The search index keeps the walk order and leaves out the pages that have no page file.
-  EXPECT_EQ(p.read("dist/search.json"),
-            "[{\"title\":\"Alpha \\u0026 Co\",\"url\":\"/getting-started/a/\",\"section\":\"Getting Started\",\"excerpt\":\"Hello\"},"
-            "{\"title\":\"Beta+\",\"url\":\"/getting-started/b/\",\"section\":\"Getting Started\",\"excerpt\":\"World\"},"
-            "{\"title\":\"Gamma\",\"url\":\"/migrate/c/\",\"section\":\"Migration Guides\",\"excerpt\":\"Move\"}]");
+  EXPECT_EQ(
+      p.read("dist/search.json"),
+      "[{\"title\":\"Alpha \\u0026 Co\",\"url\":\"/getting-started/a/\",\"section\":\"Getting "
+      "Started\",\"excerpt\":\"Hello\"},"
+      "{\"title\":\"Beta+\",\"url\":\"/getting-started/b/\",\"section\":\"Getting Started\",\"excerpt\":\"World\"},"
+      "{\"title\":\"Gamma\",\"url\":\"/migrate/c/\",\"section\":\"Migration Guides\",\"excerpt\":\"Move\"}]");
 }
 
 TEST(Build, YearIsTheLocalCalendarYear) {
@@ -144,7 +154,7 @@ TEST(Build, YearIsTheLocalCalendarYear) {
   p.page("migrate/a.md", "title: A\n", "x\n");
   auto year = [] {
     time_t now = ::time(nullptr);
-    struct tm local{};
+    struct tm local {};
     ::localtime_r(&now, &local);
     return std::to_string(local.tm_year + 1900);
   };
@@ -206,8 +216,9 @@ TEST(Build, EmptyOrPageLessContent) {
     expectSummary(r, 0);
     EXPECT_EQ(r.Err, "") << c.Name;
     EXPECT_EQ(p.read("dist/index.html"),
-              "Pelmora Docs " + kDash + " Knowledge Base||<p class=\"docs-home__intro\">Find guides on getting "
-              "connected, migrating from other hosts, and managing your Pelmora hosting account.</p>")
+              "Pelmora Docs " + kDash +
+                  " Knowledge Base||<p class=\"docs-home__intro\">Find guides on getting "
+                  "connected, migrating from other hosts, and managing your Pelmora hosting account.</p>")
         << c.Name;
     EXPECT_EQ(p.read("dist/search.json"), "[]") << c.Name;
     EXPECT_EQ(p.read("dist/sitemap.xml"), tool_testing::sitemapOf({{"/", "1.0"}})) << c.Name;
@@ -219,40 +230,58 @@ TEST(Build, FatalStepsStopWithTheirLine) {
   struct Case {
     const char* Name;
     void (*Setup)(const Project&);
-    std::string Err;         // the whole of standard error, or its start when Prefix
+    std::string Err;  // the whole of standard error, or its start when Prefix
     bool Prefix;
     std::vector<std::string> Present;  // under the project
     std::vector<std::string> Absent;
   };
   const Case cases[] = {
       {"no content",
-       [](const Project& p) { p.write("templates/page.html", "x"); p.write("static/s.css", ""); },
-       "error: collect pages: lstat content: no such file or directory\n", false, {}, {"dist"}},
+       [](const Project& p) {
+         p.write("templates/page.html", "x");
+         p.write("static/s.css", "");
+       },
+       "error: collect pages: lstat content: no such file or directory\n",
+       false,
+       {},
+       {"dist"}},
       {"no template",
-       [](const Project& p) { p.write("static/s.css", ""); p.page("migrate/a.md", "title: A\n", "x\n"); },
-       "error: parse template: open templates/page.html: no such file or directory\n", false, {}, {"dist"}},
+       [](const Project& p) {
+         p.write("static/s.css", "");
+         p.page("migrate/a.md", "title: A\n", "x\n");
+       },
+       "error: parse template: open templates/page.html: no such file or directory\n",
+       false,
+       {},
+       {"dist"}},
       {"template that does not parse",
        [](const Project& p) {
          tool_testing::minimalProject(p, "ok\n{{if .Title}}open");
          p.page("migrate/a.md", "title: A\n", "x\n");
        },
-       "error: parse template: page.html:", true, {}, {"dist"}},
+       "error: parse template: page.html:",
+       true,
+       {},
+       {"dist"}},
       {"no static",
        [](const Project& p) {
          p.write("templates/page.html", "{{.Title}}");
          p.page("migrate/a.md", "title: A\n", "x\n");
        },
-       "error: copy static: lstat static: no such file or directory\n", false,
+       "error: copy static: lstat static: no such file or directory\n",
+       false,
        {"dist/migrate/a/index.html", "dist/migrate/index.html", "dist/index.html"},
        {"dist/search.json", "dist/sitemap.xml"}},
       {"article that fails to execute",
        [](const Project& p) {
-         tool_testing::minimalProject(p, "{{.Title}}{{if eq .Title \"B \xE2\x80\x94 Pelmora Docs\"}}{{.Missing}}{{end}}");
+         tool_testing::minimalProject(p,
+                                      "{{.Title}}{{if eq .Title \"B \xE2\x80\x94 Pelmora Docs\"}}{{.Missing}}{{end}}");
          p.page("migrate/a.md", "title: A\norder: 1\n", "x\n");
          p.page("migrate/b.md", "title: B\norder: 2\n", "x\n");
          p.page("migrate/c.md", "title: C\norder: 3\n", "x\n");
        },
-       "error: render /migrate/b/: page.html:1:", true,
+       "error: render /migrate/b/: page.html:1:",
+       true,
        {"dist/migrate/a/index.html", "dist/migrate/b/index.html"},
        {"dist/migrate/c", "dist/migrate/index.html", "dist/index.html", "dist/style.css", "dist/search.json"}},
       {"section index that fails to execute",
@@ -260,14 +289,18 @@ TEST(Build, FatalStepsStopWithTheirLine) {
          tool_testing::minimalProject(p, "{{if eq .Root \"../\"}}{{.Missing}}{{end}}");
          p.page("migrate/a.md", "title: A\n", "x\n");
        },
-       "error: render section index migrate: page.html:1:", true, {"dist/migrate/a/index.html"},
+       "error: render section index migrate: page.html:1:",
+       true,
+       {"dist/migrate/a/index.html"},
        {"dist/index.html", "dist/search.json"}},
       {"home page that fails to execute",
        [](const Project& p) {
          tool_testing::minimalProject(p, "{{if not .Root}}{{.Missing}}{{end}}");
          p.page("migrate/a.md", "title: A\n", "x\n");
        },
-       "error: render home: page.html:1:", true, {"dist/migrate/index.html", "dist/index.html"},
+       "error: render home: page.html:1:",
+       true,
+       {"dist/migrate/index.html", "dist/index.html"},
        {"dist/style.css", "dist/search.json"}},
       {"page whose directory is a page written before it",
        [](const Project& p) {
@@ -275,28 +308,37 @@ TEST(Build, FatalStepsStopWithTheirLine) {
          p.page("migrate/.md", "title: A\norder: 1\n", "x\n");
          p.page("migrate/index.html.md", "title: B\norder: 2\n", "x\n");
        },
-       "error: mkdir dist/migrate/index.html: mkdir dist/migrate/index.html: not a directory\n", false,
-       {"dist/migrate/index.html"}, {"dist/index.html"}},
+       "error: mkdir dist/migrate/index.html: mkdir dist/migrate/index.html: not a directory\n",
+       false,
+       {"dist/migrate/index.html"},
+       {"dist/index.html"}},
       {"section index whose file is a page's directory",
        [](const Project& p) {
          tool_testing::minimalProject(p);
          p.page("migrate/index.html.md", "title: B\n", "x\n");
        },
-       "error: create dist/migrate/index.html: open dist/migrate/index.html: is a directory\n", false,
-       {"dist/migrate/index.html/index.html"}, {"dist/index.html"}},
+       "error: create dist/migrate/index.html: open dist/migrate/index.html: is a directory\n",
+       false,
+       {"dist/migrate/index.html/index.html"},
+       {"dist/index.html"}},
       {"search.json that is a directory",
        [](const Project& p) {
          tool_testing::minimalProject(p);
          p.mkdir("static/search.json");
        },
-       "error: generate search: open dist/search.json: is a directory\n", false, {"dist/index.html"},
+       "error: generate search: open dist/search.json: is a directory\n",
+       false,
+       {"dist/index.html"},
        {"dist/sitemap.xml"}},
       {"sitemap.xml that is a directory",
        [](const Project& p) {
          tool_testing::minimalProject(p);
          p.mkdir("static/sitemap.xml");
        },
-       "error: generate sitemap: open dist/sitemap.xml: is a directory\n", false, {"dist/search.json"}, {}},
+       "error: generate sitemap: open dist/sitemap.xml: is a directory\n",
+       false,
+       {"dist/search.json"},
+       {}},
   };
   for (const Case& c : cases) {
     Project p;
@@ -423,7 +465,7 @@ TEST(Build, StaticFilesReplacePagesAndTheIndexesReplaceStaticFiles) {
   EXPECT_EQ(p.read("dist/search.json").substr(0, 10), "[{\"title\":");
   EXPECT_EQ(p.read("dist/sitemap.xml").substr(0, 5), "<?xml");
   EXPECT_FALSE(p.has("dist/static"));
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(p.path("dist/run.sh").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0111, 0u);
 }
@@ -433,8 +475,8 @@ TEST(Build, LaterPageWritingTheSamePathWinsWithAWarning) {
     const char* Name;
     void (*Setup)(const Project&);
     std::string Err;
-    std::string File;  // the output file in question
-    std::string Holds; // its first line (the T= line)
+    std::string File;   // the output file in question
+    std::string Holds;  // its first line (the T= line)
   };
   const Case cases[] = {
       {"two files of one name in one section",
@@ -454,8 +496,8 @@ TEST(Build, LaterPageWritingTheSamePathWinsWithAWarning) {
        "dist/migrate/index.html", "T=Migration Guides " + kDash + " Pelmora Docs"},
       {"a slug of two dots, replaced by the home page",
        [](const Project& p) { p.page("migrate/...md", "title: Dots\n", "x\n"); },
-       "warn: dist/index.html written twice: home page replaces content/migrate/...md\n",
-       "dist/index.html", "T=Pelmora Docs " + kDash + " Knowledge Base"},
+       "warn: dist/index.html written twice: home page replaces content/migrate/...md\n", "dist/index.html",
+       "T=Pelmora Docs " + kDash + " Knowledge Base"},
   };
   for (const Case& c : cases) {
     Project p;
@@ -486,22 +528,23 @@ namespace {
 
 TEST(Build, NavLinksAreUrlEscapedWhileCardsKeepTheUrl) {
   Project p;
-  tool_testing::minimalProject(p, "{{range .Nav}}{{range .Pages}}<a href=\"{{.URL}}\">{{.Title}}</a>{{end}}{{end}}|{{.Content}}");
+  tool_testing::minimalProject(
+      p, "{{range .Nav}}{{range .Pages}}<a href=\"{{.URL}}\">{{.Title}}</a>{{end}}{{end}}|{{.Content}}");
   p.page("migrate/a b.md", "title: A & B+\n", "x\n");
   ToolRun r = p.run();
   ASSERT_EQ(r.Status, 0) << r.Err;
-  EXPECT_EQ(p.read("dist/migrate/index.html"),
-            "<a href=\"/migrate/a%20b/\">A &amp; B&#43;</a>|<div class=\"section-index\">"
-            "<a href=\"/migrate/a b/\" class=\"section-index__card\"><span class=\"section-index__title\">A &amp; B+</span>"
-            "</a></div>");
+  EXPECT_EQ(
+      p.read("dist/migrate/index.html"),
+      "<a href=\"/migrate/a%20b/\">A &amp; B&#43;</a>|<div class=\"section-index\">"
+      "<a href=\"/migrate/a b/\" class=\"section-index__card\"><span class=\"section-index__title\">A &amp; B+</span>"
+      "</a></div>");
   EXPECT_TRUE(p.has("dist/migrate/a b/index.html"));
 }
 
 // Any argument: nothing is built, read or deleted, whatever the folder holds.
 TEST(Build, ArgumentsBuildNothingAndTouchNothing) {
-  const std::string refused =
-      "error: docs-build takes no arguments (run it in the project root)\n"
-      "usage: docs-build [-h | --help | --version]\n";
+  const std::string refused = "error: docs-build takes no arguments (run it in the project root)\n"
+                              "usage: docs-build [-h | --help | --version]\n";
   struct Case {
     std::vector<std::string> Args;
     int Status;

@@ -4,11 +4,11 @@
 // are skipped with the reason. A file-size limit (RLIMIT_FSIZE) gives the same kind of
 // failure without root and always runs.
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -157,8 +157,8 @@ TEST(FaultDisk, IndexFilesThatDoNotFit) {
     ASSERT_GT(sitemap, 3 * 4096u);
     // Room before the index files are written, in a run without filler.
     const uint64_t room = p.Disk.freeBytes() + blocks(search) + blocks(sitemap);
-    const uint64_t leave = std::string_view(c.File) == "search.json" ? blocks(search) / 2
-                                                                      : blocks(search) + blocks(sitemap) / 2;
+    const uint64_t leave =
+        std::string_view(c.File) == "search.json" ? blocks(search) / 2 : blocks(search) + blocks(sitemap) / 2;
     p.filler((room - leave) / 4096 * 4096);
     tool_testing::ToolRun r = tool_testing::runTool(p.Dir);
     expectFailure(r, c.Line);
@@ -174,8 +174,8 @@ TEST(FaultDisk, FileSizeLimit) {
     const char* LinePart;
   };
   const Case cases[] = {
-      {"page", true, false, "error: render /getting-started/big/: ",
-       "write dist/getting-started/big/index.html: file too large\n"},
+      {"page", true, false,
+       "error: render /getting-started/big/: ", "write dist/getting-started/big/index.html: file too large\n"},
       {"static", false, true, "error: copy static: ", "dist/big.bin: file too large\n"},
       {"search index", false, false, "error: generate search: ", "write dist/search.json: file too large\n"},
   };
@@ -188,7 +188,8 @@ TEST(FaultDisk, FileSizeLimit) {
       // Many pages with full excerpts: every page, the section index (titles only) and the
       // home page stay below the limit, search.json does not.
       for (int i = 0; i < 1000; ++i) {
-        p.titledPage("getting-started/p" + std::to_string(i) + ".md", "P" + std::to_string(i), std::string(230, 'e') + "\n");
+        p.titledPage("getting-started/p" + std::to_string(i) + ".md", "P" + std::to_string(i),
+                     std::string(230, 'e') + "\n");
       }
     }
     // The inputs are written; the limit applies to the run only.

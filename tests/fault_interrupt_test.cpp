@@ -21,9 +21,9 @@ TEST(FaultInterrupt, NextRunAfterAKillEqualsACleanRun) {
   for (int i = 0; i < 120; ++i) {
     std::string section = i % 3 == 0 ? "migrate" : "getting-started";
     p.titledPage(section + "/guide-" + std::to_string(i) + ".md", "Guide " + std::to_string(i),
-           "# Guide\n\nSome *text* with a [link](/migrate/guide-1/).\n\n- one\n- two\n\n" +
-               std::string(static_cast<size_t>(200 * (i % 7)), 'w') + "\n",
-           i % 5);
+                 "# Guide\n\nSome *text* with a [link](/migrate/guide-1/).\n\n- one\n- two\n\n" +
+                     std::string(static_cast<size_t>(200 * (i % 7)), 'w') + "\n",
+                 i % 5);
   }
   p.titledPage("drafts/wip.md", "Draft");
   for (int i = 0; i < 40; ++i) {
@@ -50,7 +50,8 @@ TEST(FaultInterrupt, NextRunAfterAKillEqualsACleanRun) {
     tool_testing::ToolRun next = tool_testing::runTool(p.Dir);
     ASSERT_EQ(next.Status, 0) << "after a kill at " << after << " us: " << next.Err;
     ASSERT_EQ(next.Err, clean.Err) << "after a kill at " << after << " us";
-    ASSERT_EQ(tool_testing::diff(want, tool_testing::snapshot(p.path("dist"))), "") << "after a kill at " << after << " us";
+    ASSERT_EQ(tool_testing::diff(want, tool_testing::snapshot(p.path("dist"))), "")
+        << "after a kill at " << after << " us";
   }
   // The kills must have cut runs short, not only hit finished ones.
   EXPECT_GE(landed, kKills / 2) << "clean run: " << micros << " us";

@@ -1,7 +1,7 @@
 // Two builds in one project: the second waits for the first, saying so once, and neither
 // reports success over a dist/ the other has half removed or half written.
-#include <sys/file.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -33,7 +33,9 @@ void fillProject(const Project& p) {
 }
 
 void sleepMicros(long us) {
-  struct timespec ts{us / 1000000, (us % 1000000) * 1000};
+  struct timespec ts {
+    us / 1000000, (us % 1000000) * 1000
+  };
   while (::nanosleep(&ts, &ts) != 0) {
   }
 }

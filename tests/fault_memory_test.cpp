@@ -29,10 +29,10 @@ TEST(FaultMemory, EveryAllocationFailureEndsWithOneLine) {
   Project p(tool_testing::kNavTemplate);
   for (int i = 0; i < 2000; ++i) {
     const std::string n = std::to_string(i);
-    p.titledPage((i % 2 ? "migrate/" : "getting-started/") + std::string(i % 7 ? "" : "deep/") + "p" + n + ".md",
-                 "Page " + n, "# Heading " + n + "\n\nText with *emphasis*, `code` and a [link](/migrate/p" +
-                                  std::to_string(i / 2 * 2 + 1) + "/#nowhere).\n\n" +
-                                  std::string(static_cast<size_t>(100 * (i % 13)), 'w') + "\n");
+    p.titledPage(
+        (i % 2 ? "migrate/" : "getting-started/") + std::string(i % 7 ? "" : "deep/") + "p" + n + ".md", "Page " + n,
+        "# Heading " + n + "\n\nText with *emphasis*, `code` and a [link](/migrate/p" + std::to_string(i / 2 * 2 + 1) +
+            "/#nowhere).\n\n" + std::string(static_cast<size_t>(100 * (i % 13)), 'w') + "\n");
   }
   p.write("static/style.css", "body{}");
   ToolRun ample = p.run();
@@ -77,9 +77,8 @@ TEST(FaultMemory, PageLargerThanMemoryIsAReadError) {
   ToolRun r = p.run();
   ::setenv("ASAN_OPTIONS", saved.c_str(), 1);
   EXPECT_EQ(r.Status, 1);
-  EXPECT_EQ(r.Err,
-            "error: collect pages: read content/getting-started/huge.md: read content/getting-started/huge.md: "
-            "out of memory\n");
+  EXPECT_EQ(r.Err, "error: collect pages: read content/getting-started/huge.md: read content/getting-started/huge.md: "
+                   "out of memory\n");
   EXPECT_EQ(r.Out, "");
 }
 

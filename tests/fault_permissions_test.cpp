@@ -26,8 +26,7 @@ void chmodOrDie(const std::string& path, mode_t mode) { ASSERT_EQ(::chmod(path.c
 
 TEST(FaultPermissions, EachFailureGivesItsFatalLine) {
   const Case cases[] = {
-      {"unreadable page",
-       [](const Project& p) { chmodOrDie(p.path("content/getting-started/b.md"), 0); }, -1,
+      {"unreadable page", [](const Project& p) { chmodOrDie(p.path("content/getting-started/b.md"), 0); }, -1,
        "error: collect pages: read content/getting-started/b.md: open content/getting-started/b.md: "
        "permission denied\n"},
       {"unreadable page directly in content",

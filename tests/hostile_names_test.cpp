@@ -29,17 +29,27 @@ struct Name {
   std::string Slug;
 };
 const std::vector<Name> kNames = {
-    {"with space.md", "with space"},    {"quote\"d.md", "quote\"d"},     {"apos'd.md", "apos'd"},
-    {"<tag>.md", "<tag>"},              {"a&b.md", "a&b"},               {"caf\xe9.md", "caf\xe9"},
-    {"new\nline.md", "new\nline"},      {"back\\slash.md", "back\\slash"}, {"%41+x.md", "%41+x"},
-    {"x.md.md", "x.md"},                {kLong + ".md", kLong},          {"-dash.md", "-dash"},
-    {"\xef\xbb\xbf" "bom.md", "\xef\xbb\xbf" "bom"},
+    {"with space.md", "with space"},
+    {"quote\"d.md", "quote\"d"},
+    {"apos'd.md", "apos'd"},
+    {"<tag>.md", "<tag>"},
+    {"a&b.md", "a&b"},
+    {"caf\xe9.md", "caf\xe9"},
+    {"new\nline.md", "new\nline"},
+    {"back\\slash.md", "back\\slash"},
+    {"%41+x.md", "%41+x"},
+    {"x.md.md", "x.md"},
+    {kLong + ".md", kLong},
+    {"-dash.md", "-dash"},
+    {"\xef\xbb\xbf"
+     "bom.md",
+     "\xef\xbb\xbf"
+     "bom"},
 };
 
 TEST(HostileNames, EveryPageAtItsOwnPathAndNothingOutsideDist) {
   Project p(tool_testing::kNavTemplate);
-  std::set<std::string> want = {"index.html", "getting-started/index.html", "search.json", "sitemap.xml",
-                                "style.css"};
+  std::set<std::string> want = {"index.html", "getting-started/index.html", "search.json", "sitemap.xml", "style.css"};
   p.write("static/style.css", "body{}");
   for (const Name& n : kNames) {
     p.titledPage("getting-started/" + n.File, "T <" + n.Slug + "> & \"q\" 'a' +", "Body of *this* page.\n");
@@ -62,7 +72,9 @@ TEST(HostileNames, EveryPageAtItsOwnPathAndNothingOutsideDist) {
 
   // The title is escaped wherever it lands, the name's bytes kept in the link targets.
   const std::string page = common_testing::readAll(p.path("dist/getting-started/<tag>/index.html"));
-  EXPECT_NE(page.find("<title>T &lt;&lt;tag&gt;&gt; &amp; &#34;q&#34; &#39;a&#39; &#43; \xe2\x80\x94 Pelmora Docs</title>"), std::string::npos)
+  EXPECT_NE(
+      page.find("<title>T &lt;&lt;tag&gt;&gt; &amp; &#34;q&#34; &#39;a&#39; &#43; \xe2\x80\x94 Pelmora Docs</title>"),
+      std::string::npos)
       << page;
   EXPECT_NE(page.find("href=\"/getting-started/%3ctag%3e/\" aria-current=\"page\""), std::string::npos) << page;
   EXPECT_NE(page.find("href=\"/getting-started/with%20space/\""), std::string::npos);
@@ -111,7 +123,8 @@ constexpr std::string_view kLinkTemplate =
     "<link rel=\"canonical\" href=\"{{.Canonical}}\">\n"
     "{{range .Breadcrumbs}}{{if .URL}}<a class=\"crumb\" href=\"{{.URL}}\">{{.Label}}</a>\n{{end}}{{end}}"
     "<nav>{{range .Nav}}<a href=\"{{.URL}}\">{{.Title}}</a>\n"
-    "{{range .Pages}}<a href=\"{{.URL}}\"{{if .Active}} aria-current=\"page\"{{end}}>{{.Title}}</a>\n{{end}}{{end}}</nav>\n"
+    "{{range .Pages}}<a href=\"{{.URL}}\"{{if .Active}} "
+    "aria-current=\"page\"{{end}}>{{.Title}}</a>\n{{end}}{{end}}</nav>\n"
     "{{with .Prev}}<a rel=\"prev\" href=\"{{.URL}}\">{{.Title}}</a>\n{{end}}"
     "{{with .Next}}<a rel=\"next\" href=\"{{.URL}}\">{{.Title}}</a>\n{{end}}"
     "<main>\n{{.Content}}</main>\n";
@@ -200,7 +213,8 @@ TEST(HostileNames, EveryLinkLeadsToThePageOfItsName) {
     EXPECT_EQ(linkTargets(page, "aria-current"), std::vector<std::string>{own});
     EXPECT_TRUE(contains(linkTargets(page, "class=\"crumb\""), "/getting-started/"));
     if (i > 0) {
-      const std::string before = common_testing::readAll(p.path("dist/getting-started/" + slugs[i - 1] + "/index.html"));
+      const std::string before =
+          common_testing::readAll(p.path("dist/getting-started/" + slugs[i - 1] + "/index.html"));
       EXPECT_EQ(linkTargets(before, "rel=\"next\""), std::vector<std::string>{own}) << "next";
     }
     if (i + 1 < slugs.size()) {

@@ -24,14 +24,14 @@ size_t countOf(const std::string& s, const std::string& what) {
   return n;
 }
 
-const std::string kBlock =
-    "## Setting up your mailbox\n\n"
-    "Open the **control panel** and choose *Email*. Then follow [the guide](/getting-started/big/#setting-up-your-mailbox-1 \"Guide\") to add "
-    "a mailbox; see `imap.pelmora.com` for the server name & port.\n\n"
-    "- Step one: sign in\n- Step two: pick a plan\n  1. Starter\n  2. Business\n\n"
-    "> Note: DNS changes can take up to 48 hours.\n\n"
-    "| Setting | Value |\n|:--------|------:|\n| IMAP    | 993   |\n\n"
-    "```sh\ndig +short MX example.com\n```\n\n";
+const std::string kBlock = "## Setting up your mailbox\n\n"
+                           "Open the **control panel** and choose *Email*. Then follow [the "
+                           "guide](/getting-started/big/#setting-up-your-mailbox-1 \"Guide\") to add "
+                           "a mailbox; see `imap.pelmora.com` for the server name & port.\n\n"
+                           "- Step one: sign in\n- Step two: pick a plan\n  1. Starter\n  2. Business\n\n"
+                           "> Note: DNS changes can take up to 48 hours.\n\n"
+                           "| Setting | Value |\n|:--------|------:|\n| IMAP    | 993   |\n\n"
+                           "```sh\ndig +short MX example.com\n```\n\n";
 
 TEST(HostileSizes, HundredMebibytePage) {
   if (tool_testing::wrapped()) GTEST_SKIP() << "too slow under a wrapper";
@@ -97,7 +97,8 @@ TEST(HostileSizes, TwentyThousandPagesInOneSection) {
   for (size_t i = 0; i < order.size(); ++i) {
     const Entry& e = entries[order[i]];
     const std::string page = common_testing::readAll(p.path("dist/getting-started/" + e.Slug + "/index.html"));
-    const std::string prev = i == 0 ? "" : "<a rel=\"prev\" href=\"/getting-started/" + entries[order[i - 1]].Slug + "/\">";
+    const std::string prev =
+        i == 0 ? "" : "<a rel=\"prev\" href=\"/getting-started/" + entries[order[i - 1]].Slug + "/\">";
     const std::string next =
         i + 1 == order.size() ? "" : "<a rel=\"next\" href=\"/getting-started/" + entries[order[i + 1]].Slug + "/\">";
     ASSERT_EQ(prev.empty(), page.find("rel=\"prev\"") == std::string::npos) << e.Slug;

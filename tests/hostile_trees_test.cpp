@@ -150,8 +150,7 @@ TEST(HostileTrees, DeeplyNestedDirectories) {
   tool_testing::ToolRun r = tool_testing::runTool(p.Dir);
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(r.Err, "");
-  EXPECT_NE(common_testing::readAll(p.path("dist/migrate/deep/index.html")).find("At the bottom."),
-            std::string::npos);
+  EXPECT_NE(common_testing::readAll(p.path("dist/migrate/deep/index.html")).find("At the bottom."), std::string::npos);
   std::string rel;
   for (int i = 0; i < 1500; ++i) rel += "d/";
   EXPECT_EQ(common_testing::readAll(p.path("dist/" + rel + "deep.txt")), "deep asset");

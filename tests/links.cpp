@@ -7,9 +7,9 @@
 namespace tool_testing {
 
 std::string decodeReferences(std::string_view text) {
-  static const std::pair<std::string_view, char> kRefs[] = {
-      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&#34;", '"'}, {"&quot;", '"'},
-      {"&#39;", '\''}, {"&apos;", '\''}, {"&#43;", '+'}};
+  static const std::pair<std::string_view, char> kRefs[] = {{"&amp;", '&'},   {"&lt;", '<'},   {"&gt;", '>'},
+                                                            {"&#34;", '"'},   {"&quot;", '"'}, {"&#39;", '\''},
+                                                            {"&apos;", '\''}, {"&#43;", '+'}};
   std::string out;
   for (size_t i = 0; i < text.size();) {
     bool matched = false;

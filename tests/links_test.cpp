@@ -32,12 +32,11 @@ TEST(Links, ContentLinksAreReadOnlyInsideTheProject) {
   p.symlink("/etc/hostname", "content/getting-started/not-markdown.txt");
   ToolRun r = p.run();
   EXPECT_EQ(r.Status, 0) << r.Err;
-  EXPECT_EQ(r.Err,
-            "warn: content/getting-started/passwd.md: symbolic link leads outside the project: not read\n"
-            "warn: content/getting-started/shared: symbolic link to a directory is not followed: its pages are "
-            "left out\n"
-            "warn: content/getting-started/via-inside.md: symbolic link leads outside the project: not read\n"
-            "warn: content/migrate: symbolic link to a directory is not followed: its pages are left out\n");
+  EXPECT_EQ(r.Err, "warn: content/getting-started/passwd.md: symbolic link leads outside the project: not read\n"
+                   "warn: content/getting-started/shared: symbolic link to a directory is not followed: its pages are "
+                   "left out\n"
+                   "warn: content/getting-started/via-inside.md: symbolic link leads outside the project: not read\n"
+                   "warn: content/migrate: symbolic link to a directory is not followed: its pages are left out\n");
   EXPECT_EQ(r.Out.rfind("Built 2 pages in ", 0), 0u) << r.Out;
   EXPECT_NE(p.read("dist/getting-started/inside/index.html").find("Kept in the project."), std::string::npos);
   EXPECT_FALSE(p.has("dist/getting-started/passwd"));

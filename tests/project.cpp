@@ -18,7 +18,8 @@ const std::string_view kFlatTemplate =
 const std::string_view kNavTemplate =
     "<!DOCTYPE html>\n<title>{{.Title}}</title>\n<link rel=\"stylesheet\" href=\"{{.Root}}style.css\">\n"
     "<nav>{{range .Nav}}<h2><a href=\"{{.URL}}\">{{.Title}}</a></h2>\n"
-    "{{range .Pages}}<a href=\"{{.URL}}\"{{if .Active}} aria-current=\"page\"{{end}}>{{.Title}}</a>\n{{end}}{{end}}</nav>\n"
+    "{{range .Pages}}<a href=\"{{.URL}}\"{{if .Active}} "
+    "aria-current=\"page\"{{end}}>{{.Title}}</a>\n{{end}}{{end}}</nav>\n"
     "{{with .Prev}}<a rel=\"prev\" href=\"{{.URL}}\">{{.Title}}</a>\n{{end}}"
     "{{with .Next}}<a rel=\"next\" href=\"{{.URL}}\">{{.Title}}</a>\n{{end}}"
     "<main>\n{{.Content}}</main>\n";
@@ -57,8 +58,7 @@ void Project::page(std::string_view rel, std::string_view frontMatter, std::stri
   write("content/" + std::string(rel), "---\n" + std::string(frontMatter) + "---\n" + std::string(body));
 }
 
-void Project::titledPage(std::string_view rel, std::string_view title, std::string_view body,
-                         long order) const {
+void Project::titledPage(std::string_view rel, std::string_view title, std::string_view body, long order) const {
   page(rel, "title: " + std::string(title) + "\norder: " + std::to_string(order) + "\n", body);
 }
 
@@ -73,7 +73,8 @@ bool isElapsedText(std::string_view t) {
   if (t.size() > 2 && t.substr(t.size() - 2) == "ms") {
     std::string_view n = t.substr(0, t.size() - 2);
     if (n.empty() || n.size() > 3 || n[0] == '0') return false;
-    for (char c : n) if (c < '0' || c > '9') return false;
+    for (char c : n)
+      if (c < '0' || c > '9') return false;
     return true;
   }
   if (t.empty() || t.back() != 's') return false;
@@ -92,9 +93,8 @@ bool isElapsedText(std::string_view t) {
 }
 
 std::string sitemapOf(std::initializer_list<std::pair<std::string_view, std::string_view>> entries) {
-  std::string out =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n";
+  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                    "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n";
   for (const auto& [url, priority] : entries) {
     out += "  <url>\n    <loc>https://docs.pelmora.com" + std::string(url) +
            "</loc>\n    <changefreq>monthly</changefreq>\n    <priority>" + std::string(priority) +

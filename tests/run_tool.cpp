@@ -64,11 +64,15 @@ std::vector<std::string> wrapperWords() {
   if (opt.Umask >= 0) ::umask(static_cast<mode_t>(opt.Umask));
   if (opt.FileSizeLimit >= 0) {
     ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit lim{static_cast<rlim_t>(opt.FileSizeLimit), static_cast<rlim_t>(opt.FileSizeLimit)};
+    struct rlimit lim {
+      static_cast<rlim_t>(opt.FileSizeLimit), static_cast<rlim_t>(opt.FileSizeLimit)
+    };
     if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) ::_exit(122);
   }
   if (opt.AddressSpaceLimit >= 0) {
-    struct rlimit lim{static_cast<rlim_t>(opt.AddressSpaceLimit), static_cast<rlim_t>(opt.AddressSpaceLimit)};
+    struct rlimit lim {
+      static_cast<rlim_t>(opt.AddressSpaceLimit), static_cast<rlim_t>(opt.AddressSpaceLimit)
+    };
     if (::setrlimit(RLIMIT_AS, &lim) != 0) ::_exit(122);
   }
   if (opt.Unprivileged && common_testing::isRoot() && !common_testing::becomeNobody()) ::_exit(123);
@@ -127,7 +131,9 @@ ToolRun finishRun(StartedRun& run) {
 ToolRun runTool(const std::string& dir, const RunOptions& opt) {
   StartedRun run = startRun(dir, opt);
   if (run.Pid > 0 && opt.KillAfterMicros >= 0) {
-    struct timespec ts{opt.KillAfterMicros / 1000000, (opt.KillAfterMicros % 1000000) * 1000};
+    struct timespec ts {
+      opt.KillAfterMicros / 1000000, (opt.KillAfterMicros % 1000000) * 1000
+    };
     while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
     }
     ::kill(run.Pid, SIGKILL);

@@ -11,11 +11,11 @@
 namespace tool_testing {
 
 struct RunOptions {
-  bool Unprivileged = false;  // as root: run as uid/gid 65534, so that file modes count
-  int Umask = -1;             // the tool's umask; -1: the test's own
-  long KillAfterMicros = -1;  // send SIGKILL this long after the start; -1: never
-  long FileSizeLimit = -1;    // RLIMIT_FSIZE of the run in bytes (SIGXFSZ ignored); -1: none
-  long AddressSpaceLimit = -1;  // RLIMIT_AS of the run in bytes; -1: none
+  bool Unprivileged = false;      // as root: run as uid/gid 65534, so that file modes count
+  int Umask = -1;                 // the tool's umask; -1: the test's own
+  long KillAfterMicros = -1;      // send SIGKILL this long after the start; -1: never
+  long FileSizeLimit = -1;        // RLIMIT_FSIZE of the run in bytes (SIGXFSZ ignored); -1: none
+  long AddressSpaceLimit = -1;    // RLIMIT_AS of the run in bytes; -1: none
   bool StderrReaderGone = false;  // standard error is a pipe whose reader has gone (EPIPE)
   std::string StdoutPath{};       // standard output goes to this file (e.g. /dev/full); "": kept
   // A run still going after this long is a hang and is killed with SIGALRM. Long enough

@@ -76,8 +76,10 @@ std::string diff(const Snapshot& before, const Snapshot& after) {
   std::string out;
   for (const auto& [path, what] : before) {
     auto it = after.find(path);
-    if (it == after.end()) out += "gone: " + path + "\n";
-    else if (it->second != what) out += "changed: " + path + "\n";
+    if (it == after.end())
+      out += "gone: " + path + "\n";
+    else if (it->second != what)
+      out += "changed: " + path + "\n";
   }
   for (const auto& [path, what] : after) {
     if (before.find(path) == before.end()) out += "new: " + path + "\n";

@@ -210,7 +210,8 @@ TEST(Warnings, NearMissesNameTheirFix) {
        "warn: content/migrate/a.md:4: link to /migrate/b/#instalation names no heading there: "
        "write /migrate/b/#installation\n"
        "warn: content/migrate/a.md:4: link to ../b/#setup-3 names no heading there\n"
-       "warn: content/migrate/a.md:4: link to b/#x leads to no page: it resolves to /migrate/a/b/; write /migrate/b/#x\n"},
+       "warn: content/migrate/a.md:4: link to b/#x leads to no page: it resolves to /migrate/a/b/; write "
+       "/migrate/b/#x\n"},
       {"a typo in a slug or a section, a page's file name, a section's",
        {{"content/migrate/a.md",
          "---\ntitle: A\n---\n[1](/migrate/moev-email/) [2](move-email.html) [3](/migrate/move-emal/index.html)\n"
@@ -262,9 +263,8 @@ TEST(Warnings, NearMissesNameTheirFix) {
        "warn: content/migrate/a.md:1: byte order mark before the front matter: it is not read\n"
        "warn: content/migrate/a.md:1: page has no title\n"},
       {"references with no definition and footnotes",
-       {{"content/migrate/a.md",
-         "---\ntitle: A\n---\nSee [the guide][guide] and [Setup][], as in [^1].\n\n"
-         "[the\nguide][my\n  guide] ![pic][img]\n\n[^1]: The note.\n\n# Heading [^2]\n"}},
+       {{"content/migrate/a.md", "---\ntitle: A\n---\nSee [the guide][guide] and [Setup][], as in [^1].\n\n"
+                                 "[the\nguide][my\n  guide] ![pic][img]\n\n[^1]: The note.\n\n# Heading [^2]\n"}},
        "warn: content/migrate/a.md:4: no definition for [guide]\n"
        "warn: content/migrate/a.md:4: no definition for [Setup]\n"
        "warn: content/migrate/a.md:4: footnotes are not supported: [^1] stays text\n"
@@ -280,10 +280,9 @@ TEST(Warnings, NearMissesNameTheirFix) {
        "warn: content/migrate/a.md:6: task marker: [ ] becomes a checkbox; write \\[ ] for text\n"
        "warn: content/migrate/a.md:9: task marker: [X] becomes a checkbox; write \\[X] for text\n"},
       {"raw HTML: srcset candidates, poster, source src",
-       {{"content/migrate/a.md",
-         "---\ntitle: A\n---\n<picture><source srcset=\"/img/x.png 1x,/img/a.webp 2x\">"
-         "<img src=\"/img/x.png\" srcset=\"/img/x.png, /img/b.png 640w\"></picture>\n"
-         "<video poster=\"/img/p.png\"><source src=\"/v.mp4\" type=\"video/mp4\"></video>\n"},
+       {{"content/migrate/a.md", "---\ntitle: A\n---\n<picture><source srcset=\"/img/x.png 1x,/img/a.webp 2x\">"
+                                 "<img src=\"/img/x.png\" srcset=\"/img/x.png, /img/b.png 640w\"></picture>\n"
+                                 "<video poster=\"/img/p.png\"><source src=\"/v.mp4\" type=\"video/mp4\"></video>\n"},
         {"static/img/x.png", "png"}},
        "warn: content/migrate/a.md:4: image /img/a.webp names no file\n"
        "warn: content/migrate/a.md:4: image /img/b.png names no file\n"
@@ -337,7 +336,8 @@ TEST(Warnings, CorrectSourceGivesNone) {
 TEST(Warnings, ABuildWithoutFindingsSaysNothingMore) {
   Project p;
   tool_testing::minimalProject(p);
-  p.page("migrate/a.md", "title: A\norder: -2\n", "# Top\n\n[b](../b/#end) [self](#top-1) [css](/style.css)\n\n# Top\n");
+  p.page("migrate/a.md", "title: A\norder: -2\n",
+         "# Top\n\n[b](../b/#end) [self](#top-1) [css](/style.css)\n\n# Top\n");
   p.page("migrate/b.md", "title: B\norder: +3\n", "<h2 id=\"end\">End</h2>\n");
   ToolRun r = p.run();
   ASSERT_EQ(r.Status, 0) << r.Err;

@@ -73,8 +73,7 @@ struct Analyser {
           T.Variants[static_cast<size_t>(variant)].Modes[n.ModeIndex] = m.Value;
           break;
         }
-        case NodeKind::Set:
-          break;
+        case NodeKind::Set: break;
         case NodeKind::If:
         case NodeKind::With: {
           if (Error e = enter(n.P)) return e;
@@ -131,13 +130,13 @@ struct Analyser {
         joined = next;
       }
       if (!ok) {
-        return fail(n.P, "{{range}} body ends in a different context than it starts: " +
-                             describeDifference(start, end));
+        return fail(n.P,
+                    "{{range}} body ends in a different context than it starts: " + describeDifference(start, end));
       }
       if (joined == start) break;
       if (pass == 2) {
-        return fail(n.P, "{{range}} body ends in a different context than it starts: " +
-                             describeDifference(start, joined));
+        return fail(n.P,
+                    "{{range}} body ends in a different context than it starts: " + describeDifference(start, joined));
       }
       start = joined;  // analyse again from the context that covers every iteration
     }
@@ -178,8 +177,8 @@ struct Analyser {
     Memos[memo].End = c;
     if (Memos[memo].Assumed && !(c == start)) {
       return errResult<int32_t>(
-          fail(d.P, "recursive template \"" + d.Name + "\" ends in a different context than it starts: " +
-                        describeDifference(start, c)));
+          fail(d.P, "recursive template \"" + d.Name +
+                        "\" ends in a different context than it starts: " + describeDifference(start, c)));
     }
     return okResult(variant);
   }

@@ -49,7 +49,8 @@ TEST(BrowserReading, DivisionOrRegularExpressionByTheLanguagesRules) {
       // Prefix ++ is followed by an operand; a ++ after a line break is a prefix.
       {"<script>y = ++/\"/.lastIndex; var t = \"{{.X}}\";</script>", kBreakOut,
        "<script>y = ++/\"/.lastIndex; var t = \"+alert(document.domain)+\";</script>"},
-      {"<script>x\n++/\"/.lastIndex; var t = \"{{.X}}\";</script>", kBreakOut, "ERROR: page.html:2:29: {{.X}} in a script after a '/'"},
+      {"<script>x\n++/\"/.lastIndex; var t = \"{{.X}}\";</script>", kBreakOut,
+       "ERROR: page.html:2:29: {{.X}} in a script after a '/'"},
       // ")" of a statement head and "}" of a block: a regular expression follows.
       {"<script>var s = \"a\"; if (s) /\"/.test(s); var t = \"{{.X}}\";</script>", kBreakOut,
        "<script>var s = \"a\"; if (s) /\"/.test(s); var t = \"+alert(document.domain)+\";</script>"},
@@ -68,10 +69,13 @@ TEST(BrowserReading, DivisionOrRegularExpressionByTheLanguagesRules) {
       {"<script>var h = {a: 1}.a / 2 + {} / 2; var t = {{.X}};</script>", "a",
        "<script>var h = {a: 1}.a / 2 + {} / 2; var t = \"a\";</script>"},
       // A keyword after "." is a property name.
-      {"<script>var h = x.return / 2; var t = {{.X}};</script>", "a", "<script>var h = x.return / 2; var t = \"a\";</script>"},
+      {"<script>var h = x.return / 2; var t = {{.X}};</script>", "a",
+       "<script>var h = x.return / 2; var t = \"a\";</script>"},
       // Where the text cannot tell, no value may follow in that script.
-      {"<script>for (x of /\"/) {} var t = \"{{.X}}\";</script>", kBreakOut, "ERROR: page.html:1:38: {{.X}} in a script after a '/'"},
-      {"<script>var of = 4; var h = of / 2; var t = {{.X}};</script>", "a", "ERROR: page.html:1:47: {{.X}} in a script after a '/'"},
+      {"<script>for (x of /\"/) {} var t = \"{{.X}}\";</script>", kBreakOut,
+       "ERROR: page.html:1:38: {{.X}} in a script after a '/'"},
+      {"<script>var of = 4; var h = of / 2; var t = {{.X}};</script>", "a",
+       "ERROR: page.html:1:47: {{.X}} in a script after a '/'"},
       {"<script>function f() {}\n/\"/.test(s); var t = \"{{.X}}\";</script>", kBreakOut,
        "ERROR: page.html:2:25: {{.X}} in a script after a '/'"},
       {"<script>var c = 1; function f() {}\n/\"/.test(s);</script><p>{{.X}}</p><script>var t = {{.X}}</script>", "a",
@@ -92,17 +96,21 @@ TEST(BrowserReading, LineBreaksAsTheBrowserReadsThem) {
       {"<script>var s = \"abc\\\r\nvar t = {{.X}};</script>", kAlert,
        "<script>var s = \"abc\\\r\nvar t = 1;alert(document.domain);var z=1;</script>"},
       {"<script>var s = \"abc\\\rvar t = {{.X}};</script>", "\"", "<script>var s = \"abc\\\rvar t = \\u0022;</script>"},
-      {"<script>var s = \"abc\";\r\nvar t = {{.X}};</script>", "a", "<script>var s = \"abc\";\r\nvar t = \"a\";</script>"},
+      {"<script>var s = \"abc\";\r\nvar t = {{.X}};</script>", "a",
+       "<script>var s = \"abc\";\r\nvar t = \"a\";</script>"},
       // A CR that ends the text after a backslash may meet an LF after the value.
       // A lone CR after a backslash continues the string the value goes into; an LF after
       // the value would join the CR when the value is empty.
       {"<script>var s = \"abc\\\r{{.X}}\";</script>", "\"", "<script>var s = \"abc\\\r\\u0022\";</script>"},
-      {"<script>var s = \"abc\\\r{{.X}}\n\";</script>", "a", "ERROR: page.html:1:29: a line break right after a value that follows a CR"},
-      {"<script>var s = \"abc\\\r{{if .A}}{{.X}}{{end}}\n\";</script>", "a", "ERROR: page.html:1:45: a line break right after a value"},
+      {"<script>var s = \"abc\\\r{{.X}}\n\";</script>", "a",
+       "ERROR: page.html:1:29: a line break right after a value that follows a CR"},
+      {"<script>var s = \"abc\\\r{{if .A}}{{.X}}{{end}}\n\";</script>", "a",
+       "ERROR: page.html:1:45: a line break right after a value"},
       {"<script>var s = \"abc\\\r{{if .A}}{{end}}\nvar t = {{.X}};</script>", "\"",
        "<script>var s = \"abc\\\r\nvar t = \\u0022;</script>"},
       // References in a handler: CR LF after a backslash is one line continuation.
-      {"<b onclick=\"var s = 'a\\&#13;&#10;b; f({{.X}})'\">", "'", "<b onclick=\"var s = 'a\\&#13;&#10;b; f(\\u0027)'\">"},
+      {"<b onclick=\"var s = 'a\\&#13;&#10;b; f({{.X}})'\">", "'",
+       "<b onclick=\"var s = 'a\\&#13;&#10;b; f(\\u0027)'\">"},
   });
 }
 
@@ -114,14 +122,16 @@ TEST(BrowserReading, CharacterReferencesAsHtmlDecodesThem) {
       {"<b onclick=\"alert(&#34 {{.X}} &#x22)\">", "\"", "<b onclick=\"alert(&#34 \\u0022 &#x22)\">"},
       {"<b onclick=\"alert(&DiacriticalGrave;{{.X}}&DiacriticalGrave;)\">", "x",
        "ERROR: page.html:1:39: {{.X}} inside a JavaScript template literal"},
-      {"<b onclick=\"alert(&grave;{{.X}}&grave;)\">", "x", "ERROR: page.html:1:28: {{.X}} inside a JavaScript template literal"},
+      {"<b onclick=\"alert(&grave;{{.X}}&grave;)\">", "x",
+       "ERROR: page.html:1:28: {{.X}} inside a JavaScript template literal"},
       // Legacy names without ';' are text before '=' or a letter or digit.
       {"<b onclick=\"x = &quot=1; y = {{.X}}\">", "a", "<b onclick=\"x = &quot=1; y = &#34;a&#34;\">"},
       {"<b onclick=\"x = &quotx; y = {{.X}}\">", "a", "<b onclick=\"x = &quotx; y = &#34;a&#34;\">"},
       // Names are case-sensitive: &Quot; is no reference.
       {"<b onclick=\"x = &Quot;; y = {{.X}}\">", "a", "<b onclick=\"x = &Quot;; y = &#34;a&#34;\">"},
       {"<a href=\"&#x6A;avascript&colon;{{.X}}\">", "alert(1)", "ERROR: page.html:1:34: {{.X}} inside a javascript:"},
-      {"<a href=\"javascript&colon{{.X}}\">", "alert(1)", "ERROR: page.html:1:28: {{.X}} right after an unfinished character reference"},
+      {"<a href=\"javascript&colon{{.X}}\">", "alert(1)",
+       "ERROR: page.html:1:28: {{.X}} right after an unfinished character reference"},
   });
 }
 
@@ -132,7 +142,8 @@ TEST(BrowserReading, SvgAndMathMlContent) {
       {"<svg><title><img alt={{.X}}></title></svg>", focus,
        "<svg><title><img alt=x&#32;onfocus&#61;alert(document.domain)&#32;autofocus&#32;tabindex&#61;1></title></svg>"},
       {"<svg><script>var s = '<img alt={{.X}}>';</script></svg>", focus,
-       "<svg><script>var s = '<img alt=x&#32;onfocus&#61;alert(document.domain)&#32;autofocus&#32;tabindex&#61;1>';</script></svg>"},
+       "<svg><script>var s = '<img "
+       "alt=x&#32;onfocus&#61;alert(document.domain)&#32;autofocus&#32;tabindex&#61;1>';</script></svg>"},
       // Well-nested HTML inside the elements whose content is HTML, and the tags that end
       // foreign content, are followed back to HTML.
       {"<svg><title><img alt=a></title></svg><p>{{.X}}</p>", "<", "<svg><title><img alt=a></title></svg><p>&lt;</p>"},
@@ -147,14 +158,17 @@ TEST(BrowserReading, SvgAndMathMlContent) {
        "<svg><foreignObject><p>a<div>b</div><p>c</p></foreignObject></svg>&lt;"},
       // An open <p> keeps the browser from closing <foreignObject> and <svg>.
       {"<svg><foreignObject><p>c</foreignObject></svg>{{.X}}", "<",
-       "ERROR: page.html:1:49: {{.X}} after </foreignobject> inside <svg>, which does not close the element opened last there,"},
+       "ERROR: page.html:1:49: {{.X}} after </foreignobject> inside <svg>, which does not close the element opened "
+       "last there,"},
       // HTML there has HTML's raw text and no CDATA; a foreign element there has CDATA.
       {"<svg><foreignObject><script>var a = {{.X}};</script></foreignObject></svg>", "<",
        "<svg><foreignObject><script>var a = \"\\u003c\";</script></foreignObject></svg>"},
       {"<svg><foreignObject><div><![CDATA[ > <p title=\"]]>\">{{.X}}</div></foreignObject></svg>", "<",
        "<svg><foreignObject><div><![CDATA[ > <p title=\"]]>\">&lt;</div></foreignObject></svg>"},
-      {"<svg><font><![CDATA[</font>]]></font></svg><p>{{.X}}</p>", "<", "<svg><font><![CDATA[</font>]]></font></svg><p>&lt;</p>"},
-      {"<svg><foreignObject><svg><![CDATA[{{.X}}]]></svg></foreignObject></svg>", "", "ERROR: page.html:1:37: {{.X}} inside a CDATA section"},
+      {"<svg><font><![CDATA[</font>]]></font></svg><p>{{.X}}</p>", "<",
+       "<svg><font><![CDATA[</font>]]></font></svg><p>&lt;</p>"},
+      {"<svg><foreignObject><svg><![CDATA[{{.X}}]]></svg></foreignObject></svg>", "",
+       "ERROR: page.html:1:37: {{.X}} inside a CDATA section"},
       // Past misnested HTML there, or what tables, forms and lists close, values are refused.
       {"<svg><foreignObject><div><span></div></span></foreignObject></svg><p>{{.X}}</p>", "",
        "ERROR: page.html:1:72: {{.X}} after </div> inside <svg>, which does not close the element opened last there,"},
@@ -167,7 +181,8 @@ TEST(BrowserReading, SvgAndMathMlContent) {
       {"<select><textarea></textarea><svg>{{.X}}</svg>", "<", "<select><textarea></textarea><svg>&lt;</svg>"},
       {"<svg><foreignObject><noscript><svg/></noscript></foreignObject></svg><p>{{.X}}</p>", "",
        "ERROR: page.html:1:75: {{.X}} after <noscript> inside <svg>"},
-      {"<math><annotation-xml encoding=\"text/html\"><div>{{.X}}", "", "ERROR: page.html:1:51: {{.X}} after <annotation-xml> inside <math>"},
+      {"<math><annotation-xml encoding=\"text/html\"><div>{{.X}}", "",
+       "ERROR: page.html:1:51: {{.X}} after <annotation-xml> inside <math>"},
       {"<svg><script>var s = {{.X}};</script></svg>", "a", "ERROR: page.html:1:24: {{.X}} inside <script> of <svg>"},
       {"<svg><style>a{ {{.X}} }</style></svg>", "a", "ERROR: page.html:1:18: {{.X}} inside <style> of <svg>"},
       {"<svg><style>a{}</style><g>{{.X}}</g></svg>", "<", "<svg><style>a{}</style><g>&lt;</g></svg>"},
@@ -177,20 +192,25 @@ TEST(BrowserReading, SvgAndMathMlContent) {
        "ERROR: page.html:1:48: {{.X}} after </div> inside <svg>, which closes no element"},
       {"<svg><![CDATA[{{.X}}]]></svg>", "", "ERROR: page.html:1:17: {{.X}} inside a CDATA section"},
       // What the engine follows: text, attributes, titles, CDATA, and the way back to HTML.
-      {"<svg><title>{{.X}}</title><text>{{.X}}</text></svg>", "<b>", "<svg><title>&lt;b&gt;</title><text>&lt;b&gt;</text></svg>"},
+      {"<svg><title>{{.X}}</title><text>{{.X}}</text></svg>", "<b>",
+       "<svg><title>&lt;b&gt;</title><text>&lt;b&gt;</text></svg>"},
       {"<svg><textarea>{{.X}}</textarea></svg>", "<b>", "<svg><textarea>&lt;b&gt;</textarea></svg>"},
       {"<svg><![CDATA[</svg><script>]]></svg><p>{{.X}}</p>", "<", "<svg><![CDATA[</svg><script>]]></svg><p>&lt;</p>"},
       {"<svg/><script>var a = {{.X}}</script>", "<", "<svg/><script>var a = \"\\u003c\"</script>"},
-      {"<svg><path d=\"M0 0\"/><g><path></g></svg><title>{{.X}}</title>", "<", "<svg><path d=\"M0 0\"/><g><path></g></svg><title>&lt;</title>"},
-      {"<svg><a xlink:href=\"{{.X}}\"><text>t</text></a></svg>", "javascript:x", "<svg><a xlink:href=\"#unsafe\"><text>t</text></a></svg>"},
+      {"<svg><path d=\"M0 0\"/><g><path></g></svg><title>{{.X}}</title>", "<",
+       "<svg><path d=\"M0 0\"/><g><path></g></svg><title>&lt;</title>"},
+      {"<svg><a xlink:href=\"{{.X}}\"><text>t</text></a></svg>", "javascript:x",
+       "<svg><a xlink:href=\"#unsafe\"><text>t</text></a></svg>"},
       {"<math><mi>{{.X}}</mi></math>", "<", "<math><mi>&lt;</mi></math>"},
   });
 }
 
 TEST(BrowserReading, UrlsWhoseSchemeTheTemplateChose) {
   expectCases({
-      {"<a href=\"javascript:share('{{.X}}')\">", "x');alert(document.domain);//", "ERROR: page.html:1:30: {{.X}} inside a javascript:"},
-      {"<iframe src=\"data:text/html,{{.X}}\">", "<script>alert(1)</script>", "ERROR: page.html:1:31: {{.X}} inside a javascript:"},
+      {"<a href=\"javascript:share('{{.X}}')\">", "x');alert(document.domain);//",
+       "ERROR: page.html:1:30: {{.X}} inside a javascript:"},
+      {"<iframe src=\"data:text/html,{{.X}}\">", "<script>alert(1)</script>",
+       "ERROR: page.html:1:31: {{.X}} inside a javascript:"},
       {"<a href=\"JaVaScRiPt:{{.X}}\">", "alert(1)", "ERROR: page.html:1:23: {{.X}} inside a javascript:"},
       {"<a href=\" java\tscript:{{.X}}\">", "alert(1)", "ERROR: page.html:1:25: {{.X}} inside a javascript:"},
       {"<a href=\"vbscript:{{.X}}\">", "x", "ERROR: page.html:1:21: {{.X}} inside a javascript:"},
@@ -202,7 +222,8 @@ TEST(BrowserReading, UrlsWhoseSchemeTheTemplateChose) {
 
 TEST(BrowserReading, SchemesCompletedByTheTemplateText) {
   expectCases({
-      {"<a href=\"{{.X}}:alert(document.domain)\">", "javascript", "ERROR: page.html:1:16: ':' right after a value at the start of a URL"},
+      {"<a href=\"{{.X}}:alert(document.domain)\">", "javascript",
+       "ERROR: page.html:1:16: ':' right after a value at the start of a URL"},
       {"<a href=\"{{.X}}&colon;alert(1)\">", "javascript", "ERROR: page.html:1:16: ':' right after a value"},
       {"<a href=\"{{.X}}script:alert(1)\">", "java", "ERROR: page.html:1:22: ':' right after a value"},
       {"<a href=\"{{if .A}}{{.X}}{{end}}:x\">", "javascript", "ERROR: page.html:1:32: ':' right after a value"},
@@ -221,14 +242,18 @@ TEST(BrowserReading, SvgAnimationValuesThatCanSetAUrl) {
        "<svg><a><set attributeName=\"href\" to=\"#unsafe\"/><text>t</text></a></svg>"},
       {"<svg><a><animate attributeName=\"xlink:href\" from=\"{{.X}}\" by=\"{{.X}}\"/></a></svg>", js,
        "<svg><a><animate attributeName=\"xlink:href\" from=\"#unsafe\" by=\"#unsafe\"/></a></svg>"},
-      {"<svg><a><set to=\"{{.X}}\" attributeName=\"href\"/></a></svg>", js, "<svg><a><set to=\"#unsafe\" attributeName=\"href\"/></a></svg>"},
+      {"<svg><a><set to=\"{{.X}}\" attributeName=\"href\"/></a></svg>", js,
+       "<svg><a><set to=\"#unsafe\" attributeName=\"href\"/></a></svg>"},
       {"<svg><a><set attributeName=\"{{.Y}}\" to=\"{{.X}}\"/></a></svg>", js,
        "<svg><a><set attributeName=\"href\" to=\"#unsafe\"/></a></svg>"},
       {"<svg><a><animate attributeName=\"href\" values=\"{{.X}}\"/></a></svg>", js,
        "ERROR: page.html:1:49: {{.X}} inside the values of an SVG animation"},
       // Animations of other attributes keep plain text.
-      {"<svg><rect><set attributeName=\"opacity\" to=\"{{.X}}\"/><animate attributeName=\"x\" values=\"{{.X}}\"/></rect></svg>",
-       "0 1", "<svg><rect><set attributeName=\"opacity\" to=\"0 1\"/><animate attributeName=\"x\" values=\"0 1\"/></rect></svg>"},
+      {"<svg><rect><set attributeName=\"opacity\" to=\"{{.X}}\"/><animate attributeName=\"x\" "
+       "values=\"{{.X}}\"/></rect></svg>",
+       "0 1",
+       "<svg><rect><set attributeName=\"opacity\" to=\"0 1\"/><animate attributeName=\"x\" values=\"0 "
+       "1\"/></rect></svg>"},
       // Outside SVG, "set" is no animation.
       {"<set to=\"{{.X}}\">", js, "<set to=\"javascript:alert(document.domain)\">"},
   });
@@ -242,15 +267,21 @@ TEST(BrowserReading, PlacesThatWereTooStrictOrMangled) {
       // srcdoc is a page: a value there is its text, escaped for that page and then for the attribute.
       {"<iframe srcdoc=\"<p>{{.X}}</p>\"></iframe>", "A \"x\" <b>&",
        "<iframe srcdoc=\"<p>A &amp;#34;x&amp;#34; &amp;lt;b&amp;gt;&amp;amp;</p>\"></iframe>"},
-      {"<iframe srcdoc=\"<script>{{.X}}</script>\"></iframe>", "a", "ERROR: page.html:1:27: {{.X}} inside srcdoc is supported only"},
-      {"<iframe srcdoc=\"<a href='{{.X}}'>\"></iframe>", "a", "ERROR: page.html:1:28: {{.X}} inside srcdoc is supported only"},
+      {"<iframe srcdoc=\"<script>{{.X}}</script>\"></iframe>", "a",
+       "ERROR: page.html:1:27: {{.X}} inside srcdoc is supported only"},
+      {"<iframe srcdoc=\"<a href='{{.X}}'>\"></iframe>", "a",
+       "ERROR: page.html:1:28: {{.X}} inside srcdoc is supported only"},
       // Quoted values of the inner page, written with quotes or with references.
-      {"<iframe srcdoc=\"<p title='>'>{{.X}}\"></iframe>", "<b>", "<iframe srcdoc=\"<p title='>'>&amp;lt;b&amp;gt;\"></iframe>"},
+      {"<iframe srcdoc=\"<p title='>'>{{.X}}\"></iframe>", "<b>",
+       "<iframe srcdoc=\"<p title='>'>&amp;lt;b&amp;gt;\"></iframe>"},
       {"<iframe srcdoc=\"<p class=&quot;x&quot;>{{.X}}</p>\"></iframe>", "<b>",
        "<iframe srcdoc=\"<p class=&quot;x&quot;>&amp;lt;b&amp;gt;</p>\"></iframe>"},
-      {"<iframe srcdoc=\"<p class=&quot;>{{.X}}&quot;></p>\"></iframe>", "a", "ERROR: page.html:1:35: {{.X}} inside srcdoc is supported only"},
-      {"<iframe srcdoc=\"<p class=x>{{.X}}<p a='{{.X}}'>\"></iframe>", "a", "ERROR: page.html:1:42: {{.X}} inside srcdoc is supported only"},
-      {"<iframe srcdoc=\"&lt;script&gt;{{.X}}\"></iframe>", "a", "ERROR: page.html:1:33: {{.X}} inside srcdoc is supported only"},
+      {"<iframe srcdoc=\"<p class=&quot;>{{.X}}&quot;></p>\"></iframe>", "a",
+       "ERROR: page.html:1:35: {{.X}} inside srcdoc is supported only"},
+      {"<iframe srcdoc=\"<p class=x>{{.X}}<p a='{{.X}}'>\"></iframe>", "a",
+       "ERROR: page.html:1:42: {{.X}} inside srcdoc is supported only"},
+      {"<iframe srcdoc=\"&lt;script&gt;{{.X}}\"></iframe>", "a",
+       "ERROR: page.html:1:33: {{.X}} inside srcdoc is supported only"},
       {"<p srcdoc=\"{{.X}}\">", "<", "<p srcdoc=\"&lt;\">"},
       // Raw text that shows references as written.
       {"<xmp>{{.X}}</xmp>", "<", "ERROR: page.html:1:8: {{.X}} inside <xmp> is not supported"},
@@ -266,7 +297,8 @@ TEST(BrowserReading, PlacesThatWereTooStrictOrMangled) {
        "ERROR: page.html:1:31: \"</noscript\" where it is no end tag of the <noscript>"},
       {"<noscript><textarea></noscript>", "", "ERROR: page.html:1:31: \"</noscript\" where it is no end tag"},
       {"<noscript><svg></noscript>", "", "ERROR: page.html:1:26: \"</noscript\" where it is no end tag"},
-      {"<noscript><p title=\"</nos{{.X}}\">", "", "ERROR: page.html:1:28: {{.X}} right after \"</nos\" inside <noscript>"},
+      {"<noscript><p title=\"</nos{{.X}}\">", "",
+       "ERROR: page.html:1:28: {{.X}} right after \"</nos\" inside <noscript>"},
       {"<plaintext>{{.X}}", "<", "ERROR: page.html:1:14: {{.X}} inside <plaintext> is not supported"},
       // Which quote differs.
       {"{{if .A}}<p title=\"{{else}}<p title='{{end}}x\">", "",
@@ -293,7 +325,8 @@ TEST(BrowserReading, PlacesWhereTheBrowserReadTheJoinedPage) {
       // A character reference cut by an action that prints nothing is read whole.
       {"<iframe src=\"&#10{{$x := 1}}6;avascript:{{.X}}\"></iframe>", "alert(1)",
        "ERROR: page.html:1:43: {{.X}} inside a javascript:, data: or vbscript: URL"},
-      {"<iframe srcdoc=\"&l{{$x := 1}}t;script&gt;{{.X}}\"></iframe>", "", "ERROR: page.html:1:44: {{.X}} inside srcdoc"},
+      {"<iframe srcdoc=\"&l{{$x := 1}}t;script&gt;{{.X}}\"></iframe>", "",
+       "ERROR: page.html:1:44: {{.X}} inside srcdoc"},
       {"<b onclick=\"a=&quo{{if .A}}{{end}}t;{{.X}}&quot;\">", "\"+alert(1)+\"",
        "<b onclick=\"a=&quot;\\u0022&#43;alert(1)&#43;\\u0022&quot;\">"},
       {"<a href=\"javascript&col{{$x := 1}}on;{{.X}}\">", "", "ERROR: page.html:1:40: {{.X}} inside a javascript:"},
@@ -316,11 +349,15 @@ TEST(BrowserReading, PlacesWhereTheBrowserReadTheJoinedPage) {
        "<script>foo: for (;;) { if (0) continue foo // c\n/\"/; var t = \"\\u0022\"; break }</script>"},
       {"<script>foo: for (;;) { break /* c */ foo\n/\"/; var t = \"{{.X}}\" }</script>", "\"",
        "<script>foo: for (;;) { break /* c */ foo\n/\"/; var t = \"\\u0022\" }</script>"},
-      {"<script>for (;;) { break\nfoo / 2; var t = {{.X}} }</script>", "a", "<script>for (;;) { break\nfoo / 2; var t = \"a\" }</script>"},
-      {"<script>foo: for (;;) { break foo /x/; var t = {{.X}} }</script>", "a", "ERROR: page.html:1:50: {{.X}} in a script after a '/'"},
+      {"<script>for (;;) { break\nfoo / 2; var t = {{.X}} }</script>", "a",
+       "<script>for (;;) { break\nfoo / 2; var t = \"a\" }</script>"},
+      {"<script>foo: for (;;) { break foo /x/; var t = {{.X}} }</script>", "a",
+       "ERROR: page.html:1:50: {{.X}} in a script after a '/'"},
       // An empty unquoted value leaves a quote after it to open a quoted value.
-      {"<img src=x title={{.X}}\">\"{{.Y}}>", "", "ERROR: page.html:1:20: {{.X}} at the start of an unquoted attribute value, right before a quote"},
-      {"<img title={{.X}}'a'>", "", "ERROR: page.html:1:14: {{.X}} at the start of an unquoted attribute value, right before a quote"},
+      {"<img src=x title={{.X}}\">\"{{.Y}}>", "",
+       "ERROR: page.html:1:20: {{.X}} at the start of an unquoted attribute value, right before a quote"},
+      {"<img title={{.X}}'a'>", "",
+       "ERROR: page.html:1:14: {{.X}} at the start of an unquoted attribute value, right before a quote"},
       {"<img title={{.X}}a\"b>", "", "<img title=a\"b>"},
   });
 }
@@ -335,7 +372,8 @@ TEST(BrowserReading, OrdinaryTemplatesThatWereRefused) {
        "<script>var n = 0; n++; var v = \"a\";</script>"},
       {"<script>var n = 0; {{if .A}}n = n - 1{{end}}\nvar v = {{.X}};</script>", "a",
        "<script>var n = 0; n = n - 1\nvar v = \"a\";</script>"},
-      {"<iframe srcdoc=\"<p class=&quot;x&quot;>{{.X}}</p>\"></iframe>", "a", "<iframe srcdoc=\"<p class=&quot;x&quot;>a</p>\"></iframe>"},
+      {"<iframe srcdoc=\"<p class=&quot;x&quot;>{{.X}}</p>\"></iframe>", "a",
+       "<iframe srcdoc=\"<p class=&quot;x&quot;>a</p>\"></iframe>"},
   });
 }
 

@@ -26,17 +26,27 @@ enum class HtmlState : uint8_t {
   Bogus,       // "<!...>", "<?...>": up to ">"
   Cdata,       // "<![CDATA[ ... ]]>" inside SVG or MathML
   TagName,
-  Tag,         // inside a tag where an attribute name is expected
+  Tag,  // inside a tag where an attribute name is expected
   AttrName,
-  AfterName,   // after an attribute name: "=" or the next attribute
-  BeforeValue, // after "="
-  Attr,        // inside an attribute value
-  Raw,         // the text of script, style, title, textarea and the like
+  AfterName,    // after an attribute name: "=" or the next attribute
+  BeforeValue,  // after "="
+  Attr,         // inside an attribute value
+  Raw,          // the text of script, style, title, textarea and the like
 };
 
 // The elements whose text is raw text (or escapable raw text) in HTML content.
 enum class RawElement : uint8_t {
-  None, Script, Style, Title, Textarea, Xmp, Iframe, Noembed, Noframes, Noscript, Plaintext
+  None,
+  Script,
+  Style,
+  Title,
+  Textarea,
+  Xmp,
+  Iframe,
+  Noembed,
+  Noframes,
+  Noscript,
+  Plaintext
 };
 // Plain text, a URL, a srcset list, JavaScript, CSS, an inner HTML page (srcdoc), a list of
 // values an SVG animation may give a URL attribute.
@@ -52,8 +62,16 @@ enum class AnimTarget : uint8_t { None, Unknown, Url, Other };
 
 // Where a srcdoc page's reading is: its text, or a part of a tag.
 enum InnerAt : uint8_t {
-  kInnerText, kInnerTagOpen, kInnerTag, kInnerTagName, kInnerAttrName, kInnerAfterName, kInnerBeforeValue,
-  kInnerDqValue, kInnerSqValue, kInnerUnquotedValue
+  kInnerText,
+  kInnerTagOpen,
+  kInnerTag,
+  kInnerTagName,
+  kInnerAttrName,
+  kInnerAfterName,
+  kInnerBeforeValue,
+  kInnerDqValue,
+  kInnerSqValue,
+  kInnerUnquotedValue
 };
 
 // Reading of a srcdoc value as the HTML page it is.
@@ -67,7 +85,7 @@ struct InnerPage {
 
 // The tag a point is in: its element, and where in the tag.
 struct TagState {
-  std::string Name;  // lower case; in TagName the name so far
+  std::string Name;                   // lower case; in TagName the name so far
   RawElement Raw = RawElement::None;  // the raw text element a start tag opens
   bool End = false;
   bool SelfClosing = false;  // a '/' right before this point of the tag
@@ -80,8 +98,8 @@ struct TagState {
 
 // A URL attribute value, as far as its scheme goes.
 struct UrlState {
-  bool AtStart = false;        // nothing but white space and scheme characters so far
-  std::string Scheme;          // ... those scheme characters, lower case
+  bool AtStart = false;  // nothing but white space and scheme characters so far
+  std::string Scheme;    // ... those scheme characters, lower case
   Known SchemeKnown = Known::Yes;
   bool ValueInScheme = false;  // ... and a value printed among them
   bool RunsContent = false;    // the scheme is javascript:, data: or vbscript:
@@ -102,7 +120,7 @@ struct AttrState {
   UrlState Url;
   std::string AnimatedName;  // attributeName of an animation: the value so far
   Known AnimatedNameKnown = Known::Yes;
-  InnerPage Inner;           // srcdoc
+  InnerPage Inner;  // srcdoc
 
   bool operator==(const AttrState&) const = default;
 };

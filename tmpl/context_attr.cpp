@@ -7,8 +7,7 @@ namespace tmpl {
 namespace {
 
 bool isSchemeChar(uint32_t c) {
-  return (c < 0x80 && isAsciiAlnum(static_cast<unsigned char>(c))) ||
-         c == '+' || c == '-' || c == '.';
+  return (c < 0x80 && isAsciiAlnum(static_cast<unsigned char>(c))) || c == '+' || c == '-' || c == '.';
 }
 
 // A URL's characters: while they may still form its scheme, collect it.
@@ -33,8 +32,8 @@ Error urlChar(Context& c, uint32_t cp) {
   if (c.Attr.Url.ValueInScheme) {
     return makeError("':' right after a value at the start of a URL could complete a scheme with it");
   }
-  c.Attr.Url.RunsContent = c.Attr.Url.SchemeKnown == Known::Unknown ||
-                     isAny(c.Attr.Url.Scheme, {"javascript", "data", "vbscript"});
+  c.Attr.Url.RunsContent =
+      c.Attr.Url.SchemeKnown == Known::Unknown || isAny(c.Attr.Url.Scheme, {"javascript", "data", "vbscript"});
   return noError();
 }
 
@@ -49,10 +48,15 @@ void innerChar(InnerPage& p, uint32_t cp) {
       if (ch == '<') p.At = kInnerTagOpen;
       return;
     case kInnerTagOpen:
-      if (ch == '/') p.At = kInnerTag;  // an end tag, or "</ x>" up to its '>' alike
-      else if (ch == '!' || ch == '?') p.Unsure = true;
-      else if (isAsciiLetter(ch)) { p.At = kInnerTagName; p.Name = asciiLower(ch); }
-      else p.At = kInnerText;
+      if (ch == '/')
+        p.At = kInnerTag;  // an end tag, or "</ x>" up to its '>' alike
+      else if (ch == '!' || ch == '?')
+        p.Unsure = true;
+      else if (isAsciiLetter(ch)) {
+        p.At = kInnerTagName;
+        p.Name = asciiLower(ch);
+      } else
+        p.At = kInnerText;
       return;
     case kInnerTagName:
       if (!space && ch != '/' && ch != '>') {
@@ -66,22 +70,33 @@ void innerChar(InnerPage& p, uint32_t cp) {
       p.At = ch == '>' ? kInnerText : kInnerTag;
       return;
     case kInnerTag:
-      if (ch == '>') p.At = kInnerText;
-      else if (!space && ch != '/') p.At = kInnerAttrName;
+      if (ch == '>')
+        p.At = kInnerText;
+      else if (!space && ch != '/')
+        p.At = kInnerAttrName;
       return;
     case kInnerAttrName:
     case kInnerAfterName:
-      if (ch == '>') p.At = kInnerText;
-      else if (ch == '=') p.At = kInnerBeforeValue;
-      else if (ch == '/') p.At = kInnerTag;
-      else if (space) p.At = kInnerAfterName;
-      else p.At = kInnerAttrName;
+      if (ch == '>')
+        p.At = kInnerText;
+      else if (ch == '=')
+        p.At = kInnerBeforeValue;
+      else if (ch == '/')
+        p.At = kInnerTag;
+      else if (space)
+        p.At = kInnerAfterName;
+      else
+        p.At = kInnerAttrName;
       return;
     case kInnerBeforeValue:
-      if (ch == '>') p.At = kInnerText;
-      else if (ch == '"') p.At = kInnerDqValue;
-      else if (ch == '\'') p.At = kInnerSqValue;
-      else if (!space) p.At = kInnerUnquotedValue;
+      if (ch == '>')
+        p.At = kInnerText;
+      else if (ch == '"')
+        p.At = kInnerDqValue;
+      else if (ch == '\'')
+        p.At = kInnerSqValue;
+      else if (!space)
+        p.At = kInnerUnquotedValue;
       return;
     case kInnerDqValue:
       if (ch == '"') p.At = kInnerTag;
@@ -90,8 +105,10 @@ void innerChar(InnerPage& p, uint32_t cp) {
       if (ch == '\'') p.At = kInnerTag;
       return;
     case kInnerUnquotedValue:
-      if (ch == '>') p.At = kInnerText;
-      else if (space) p.At = kInnerTag;
+      if (ch == '>')
+        p.At = kInnerText;
+      else if (space)
+        p.At = kInnerTag;
       return;
     default: return;
   }
@@ -138,14 +155,16 @@ Error attrChar(Context& c, uint32_t cp) {
 
 AttrKind classifyAttr(std::string_view name) {
   bool data = name.starts_with("data-");
-  if (data) name.remove_prefix(5);
-  else if (name.starts_with("xlink:")) name.remove_prefix(6);
+  if (data)
+    name.remove_prefix(5);
+  else if (name.starts_with("xlink:"))
+    name.remove_prefix(6);
   if (name.starts_with("on")) return data ? AttrKind::Plain : AttrKind::Js;  // data-onload is data
   if (name == "style") return data ? AttrKind::Plain : AttrKind::Css;
   if (name == "srcset") return AttrKind::Srcset;
-  if (isAny(name, {"action", "archive", "background", "cite", "classid", "codebase", "data", "formaction", "href",
-                   "icon", "longdesc", "manifest", "poster", "profile", "src", "usemap", "xmlns", "lowsrc",
-                   "dynsrc"})) {
+  if (isAny(name,
+            {"action", "archive", "background", "cite", "classid", "codebase", "data", "formaction", "href", "icon",
+             "longdesc", "manifest", "poster", "profile", "src", "usemap", "xmlns", "lowsrc", "dynsrc"})) {
     return AttrKind::Url;
   }
   // Any other name with src, uri or url as one of its words.

@@ -34,10 +34,11 @@ std::string_view nameOf(std::string_view word) { return word.size() < 2 ? word :
 // size).
 bool isBreakout(const Context& c) {
   if (c.Tag.Name == "font") return c.Tag.FontBreaks;
-  return isAny(c.Tag.Name, {"b", "big", "blockquote", "body", "br", "center", "code", "dd", "div", "dl", "dt",
-                           "em", "embed", "h1", "h2", "h3", "h4", "h5", "h6", "head", "hr", "i", "img", "li",
-                           "listing", "menu", "meta", "nobr", "ol", "p", "pre", "ruby", "s", "small", "span",
-                           "strong", "strike", "sub", "sup", "table", "tt", "u", "ul", "var"});
+  return isAny(c.Tag.Name,
+               {"b",     "big",   "blockquote", "body",   "br",   "center", "code",  "dd", "div",  "dl",   "dt",
+                "em",    "embed", "h1",         "h2",     "h3",   "h4",     "h5",    "h6", "head", "hr",   "i",
+                "img",   "li",    "listing",    "menu",   "meta", "nobr",   "ol",    "p",  "pre",  "ruby", "s",
+                "small", "span",  "strong",     "strike", "sub",  "sup",    "table", "tt", "u",    "ul",   "var"});
 }
 
 // Foreign elements whose content is HTML: every start tag and text there is HTML's (for
@@ -52,25 +53,28 @@ bool opensHtml(std::string_view word, std::string_view startTag) {
 
 // HTML elements without an end tag.
 bool isVoid(std::string_view n) {
-  return isAny(n, {"area", "base", "basefont", "bgsound", "br", "col", "embed", "hr", "img", "input", "keygen",
-                   "link", "meta", "param", "source", "track", "wbr"});
+  return isAny(n, {"area", "base", "basefont", "bgsound", "br", "col", "embed", "hr", "img", "input", "keygen", "link",
+                   "meta", "param", "source", "track", "wbr"});
 }
 
 // HTML start tags whose effect on the open elements depends on more than the element
 // itself (tables, forms, lists of options, links and headings that close others, ...),
 // and <noscript>, which is raw text or HTML as scripts are on or off.
 bool isHtmlTagNotFollowed(std::string_view n) {
-  return isAny(n, {"a", "applet", "noscript", "body", "button", "caption", "col", "colgroup", "dd", "dt", "form", "frame",
-                   "frameset", "h1", "h2", "h3", "h4", "h5", "h6", "head", "html", "image", "li", "marquee",
-                   "nobr", "object", "optgroup", "option", "rb", "rp", "rt", "rtc", "select", "table", "tbody",
-                   "td", "template", "tfoot", "th", "thead", "tr", "annotation-xml"});
+  return isAny(
+      n, {"a",    "applet",        "noscript", "body",    "button", "caption", "col",      "colgroup", "dd", "dt",
+          "form", "frame",         "frameset", "h1",      "h2",     "h3",      "h4",       "h5",       "h6", "head",
+          "html", "image",         "li",       "marquee", "nobr",   "object",  "optgroup", "option",   "rb", "rp",
+          "rt",   "rtc",           "select",   "table",   "tbody",  "td",      "template", "tfoot",    "th", "thead",
+          "tr",   "annotation-xml"});
 }
 
 // HTML start tags that first close an open <p>.
 bool closesP(std::string_view n) {
-  return isAny(n, {"address", "article", "aside", "blockquote", "center", "details", "dialog", "dir", "div", "dl",
-                   "fieldset", "figcaption", "figure", "footer", "header", "hgroup", "hr", "listing", "main",
-                   "menu", "nav", "ol", "p", "plaintext", "pre", "search", "section", "summary", "ul", "xmp"});
+  return isAny(
+      n, {"address",  "article",    "aside",  "blockquote", "center", "details", "dialog",  "dir",     "div",  "dl",
+          "fieldset", "figcaption", "figure", "footer",     "header", "hgroup",  "hr",      "listing", "main", "menu",
+          "nav",      "ol",         "p",      "plaintext",  "pre",    "search",  "section", "summary", "ul",   "xmp"});
 }
 
 // Marks the rest of the page as not followed (the first reason stays).

@@ -1,17 +1,20 @@
 // The HTML tokenizer states the context machine moves through, one function per state,
 // and what the end of a text leaves open.
-#include "base/utf8.h"
 #include "base/attr_refs.h"
+#include "base/utf8.h"
 #include "tmpl/context_parts.h"
 
 namespace tmpl {
 
 RawElement elemOf(std::string_view name) {
-  struct Row { const char* N; RawElement E; };
+  struct Row {
+    const char* N;
+    RawElement E;
+  };
   static constexpr Row kRows[] = {
-      {"script", RawElement::Script},     {"style", RawElement::Style},       {"title", RawElement::Title},
-      {"textarea", RawElement::Textarea}, {"xmp", RawElement::Xmp},           {"iframe", RawElement::Iframe},
-      {"noembed", RawElement::Noembed},   {"noframes", RawElement::Noframes}, {"noscript", RawElement::Noscript},
+      {"script", RawElement::Script},       {"style", RawElement::Style},       {"title", RawElement::Title},
+      {"textarea", RawElement::Textarea},   {"xmp", RawElement::Xmp},           {"iframe", RawElement::Iframe},
+      {"noembed", RawElement::Noembed},     {"noframes", RawElement::Noframes}, {"noscript", RawElement::Noscript},
       {"plaintext", RawElement::Plaintext},
   };
   for (const Row& r : kRows) {
@@ -71,9 +74,12 @@ Context attrContext(const Context& from, Delim d) {
 void afterTag(Context& c) {
   Context t = c;
   if (c.Tag.End) {
-    if (!c.Foreign.Open.empty()) foreignEndTag(t);
-    else if (c.Tag.Name == "noscript") t.Noscript.Inside = false;
-    else if (c.Tag.Name == "select") t.Select.Inside = false;
+    if (!c.Foreign.Open.empty())
+      foreignEndTag(t);
+    else if (c.Tag.Name == "noscript")
+      t.Noscript.Inside = false;
+    else if (c.Tag.Name == "select")
+      t.Select.Inside = false;
     c = textContext(t);
     return;
   }
@@ -82,7 +88,8 @@ void afterTag(Context& c) {
     html = !foreignStartTag(t);
   } else if (t.Tag.Name == "svg" || t.Tag.Name == "math") {
     if (t.Select.Inside && t.Foreign.Unfollowed.empty()) {
-      t.Foreign.Unfollowed = "after <" + t.Tag.Name + "> inside <select>, which some browsers drop there and others "
+      t.Foreign.Unfollowed = "after <" + t.Tag.Name +
+                             "> inside <select>, which some browsers drop there and others "
                              "keep,";
     }
     startForeign(t);
@@ -199,7 +206,8 @@ Error stMarkupDecl(Scan& k, unsigned char ch) {
 
 Error stComment(Scan& k, unsigned char ch) {
   Context& c = k.C;
-  if (ch == '>' && (c.Markup.EndRun >= 2 || c.Markup.DashBang || c.Markup.CommentLength == 0 || (c.Markup.CommentLength == 1 && c.Markup.EndRun == 1))) {
+  if (ch == '>' && (c.Markup.EndRun >= 2 || c.Markup.DashBang || c.Markup.CommentLength == 0 ||
+                    (c.Markup.CommentLength == 1 && c.Markup.EndRun == 1))) {
     c = textContext(c);
   } else {
     c.Markup.DashBang = ch == '!' && c.Markup.EndRun >= 2;
@@ -218,8 +226,10 @@ Error stBogus(Scan& k, unsigned char ch) {
 
 Error stCdata(Scan& k, unsigned char ch) {
   Context& c = k.C;
-  if (ch == '>' && c.Markup.EndRun >= 2) c = textContext(c);
-  else c.Markup.EndRun = ch == ']' ? static_cast<uint8_t>(c.Markup.EndRun < 2 ? c.Markup.EndRun + 1 : 2) : 0;
+  if (ch == '>' && c.Markup.EndRun >= 2)
+    c = textContext(c);
+  else
+    c.Markup.EndRun = ch == ']' ? static_cast<uint8_t>(c.Markup.EndRun < 2 ? c.Markup.EndRun + 1 : 2) : 0;
   ++k.I;
   return noError();
 }
@@ -377,11 +387,14 @@ Error stRaw(Scan& k, unsigned char ch) {
       return noError();
     }
     c.Raw.Escaping = ScriptEsc::Escaped;
-  } else if (script && nameEnd && c.Raw.Escaping == ScriptEsc::Escaped && std::string_view(c.Raw.Partial).ends_with("<script")) {
+  } else if (script && nameEnd && c.Raw.Escaping == ScriptEsc::Escaped &&
+             std::string_view(c.Raw.Partial).ends_with("<script")) {
     c.Raw.Escaping = ScriptEsc::Double;
-  } else if (script && ch == '-' && c.Raw.Escaping == ScriptEsc::Normal && std::string_view(c.Raw.Partial).ends_with("<!-")) {
+  } else if (script && ch == '-' && c.Raw.Escaping == ScriptEsc::Normal &&
+             std::string_view(c.Raw.Partial).ends_with("<!-")) {
     c.Raw.Escaping = ScriptEsc::Escaped;
-  } else if (script && ch == '>' && c.Raw.Escaping != ScriptEsc::Normal && std::string_view(c.Raw.Partial).ends_with("--")) {
+  } else if (script && ch == '>' && c.Raw.Escaping != ScriptEsc::Normal &&
+             std::string_view(c.Raw.Partial).ends_with("--")) {
     c.Raw.Escaping = ScriptEsc::Normal;
   } else if (script && ch == '>' && c.Raw.Escaping != ScriptEsc::Normal && c.Raw.DashesUnknown) {
     return makeError("'>' right after a value in a script after \"<!--\": with the dashes a value may end "
@@ -518,7 +531,7 @@ std::string describeContext(const Context& c) {
     case HtmlState::Attr: {
       std::string d = c.Attr.Quote == Delim::Unquoted ? "an unquoted"
                       : c.Attr.Quote == Delim::Sq     ? "a single-quoted"
-                                                 : "a double-quoted";
+                                                      : "a double-quoted";
       switch (c.Attr.Kind) {
         case AttrKind::Plain: return d + " attribute value";
         case AttrKind::Url: return d + " URL attribute value";
@@ -530,8 +543,7 @@ std::string describeContext(const Context& c) {
       }
       return d + " event handler attribute (JavaScript)";
     }
-    case HtmlState::Raw:
-      return std::string("<") + elemName(c.Raw.Element) + "> text";
+    case HtmlState::Raw: return std::string("<") + elemName(c.Raw.Element) + "> text";
   }
   return "HTML";
 }

@@ -35,8 +35,10 @@ std::string scriptDifference(const JsState& a, const JsState& b) {
     return "different brackets open in the script (" + quoted(a.Nest) + " and " + quoted(b.Nest) +
            "; '(' '[' '{' as written, h the head of if/for/while, o an object, $ a ${ })";
   }
-  if (a.Pending.Char != b.Pending.Char) return "an operator that one branch leaves unfinished (such as a lone '+', '-', '<' or '/')";
-  if (a.Lit.Escape != b.Lit.Escape || a.Lit.EscapedCr != b.Lit.EscapedCr) return "a backslash that one branch leaves waiting";
+  if (a.Pending.Char != b.Pending.Char)
+    return "an operator that one branch leaves unfinished (such as a lone '+', '-', '<' or '/')";
+  if (a.Lit.Escape != b.Lit.Escape || a.Lit.EscapedCr != b.Lit.EscapedCr)
+    return "a backslash that one branch leaves waiting";
   return "the script in different states";
 }
 
@@ -53,7 +55,8 @@ std::string describeDifference(const Context& a, const Context& b) {
   } else if (a.Attr.Name != b.Attr.Name) {
     what = "the attributes " + a.Attr.Name + " and " + b.Attr.Name;
   } else if (a.Tag.SelfClosing != b.Tag.SelfClosing && tagLevel(a) && closingMatters(a)) {
-    what = "a '/' before the '>' of <" + a.Tag.Name + "> in one branch only, which closes the element in SVG "
+    what = "a '/' before the '>' of <" + a.Tag.Name +
+           "> in one branch only, which closes the element in SVG "
            "and MathML; write it in both branches or in neither";
   } else if (a.Foreign.Open != b.Foreign.Open) {
     what = "different SVG or MathML elements open (" + quoted(a.Foreign.Open) + " and " + quoted(b.Foreign.Open) + ")";
@@ -70,7 +73,8 @@ std::string describeDifference(const Context& a, const Context& b) {
     what = "different unfinished end tags or markers (" + quoted(a.Raw.Partial) + " and " + quoted(b.Raw.Partial) + ")";
   } else if (!(a.Js == b.Js)) {
     what = scriptDifference(a.Js, b.Js);
-  } else if (a.Markup.Decl != b.Markup.Decl || a.Markup.EndRun != b.Markup.EndRun || a.Markup.CommentLength != b.Markup.CommentLength || a.Markup.DashBang != b.Markup.DashBang) {
+  } else if (a.Markup.Decl != b.Markup.Decl || a.Markup.EndRun != b.Markup.EndRun ||
+             a.Markup.CommentLength != b.Markup.CommentLength || a.Markup.DashBang != b.Markup.DashBang) {
     what = "different points of the comment's end";
   } else if (a.Tag.Cut != b.Tag.Cut) {
     what = "a name that one branch cuts";

@@ -24,8 +24,7 @@ bool elementOnly(const Template& t, const Node& r) {
       switch (n.K) {
         case NodeKind::Call:
         case NodeKind::Break:
-        case NodeKind::Continue:
-          return false;
+        case NodeKind::Continue: return false;
         case NodeKind::Set:
           if (n.Slot < firstOwn) return false;
           break;
@@ -36,8 +35,7 @@ bool elementOnly(const Template& t, const Node& r) {
           lists.push_back(n.Else);
           break;
         case NodeKind::Text:
-        case NodeKind::Print:
-          break;
+        case NodeKind::Print: break;
       }
       if (n.Pipe >= 0) exprs.push_back(n.Pipe);
     }

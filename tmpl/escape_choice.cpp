@@ -23,7 +23,7 @@ Result<EscMode> jsEscape(Context& c) {
   if (j.Pending.Char == JsPending::Slash) {
     if (j.Means.Slash != SlashMeans::Division) {
       return refuse(j.Means.Slash == SlashMeans::Regexp ? "inside a JavaScript regular expression is not supported"
-                                                  : "after an ambiguous '/' in JavaScript is not supported");
+                                                        : "after an ambiguous '/' in JavaScript is not supported");
     }
     j.Pending.Char = JsPending::None;  // a division: the value is its right operand
   }
@@ -35,9 +35,7 @@ Result<EscMode> jsEscape(Context& c) {
     c.Js.Lines.CrBeforeValue = true;
   }
   switch (j.Lit.In) {
-    case JsIn::Code:
-      jsAfterValue(j);
-      return escapeAs(EscBase::JsValue);
+    case JsIn::Code: jsAfterValue(j); return escapeAs(EscBase::JsValue);
     case JsIn::DqString:
     case JsIn::SqString:
       if (j.Lit.Escape) return refuse("right after a backslash in a JavaScript string is not supported");
@@ -73,13 +71,13 @@ Result<EscMode> rawEscape(Context& c) {
     case RawElement::Textarea:
       if (!c.Raw.Partial.empty()) {
         return refuse(std::string("right after \"") + c.Raw.Partial + "\" in <" + elemName(c.Raw.Element) +
-                          "> is not supported");
+                      "> is not supported");
       }
       return escapeAs(EscBase::Html);
     default:
       // Raw text: the browser shows references as they stand.
       return refuse(std::string("inside <") + elemName(c.Raw.Element) +
-                        "> is not supported: its text shows character references as written");
+                    "> is not supported: its text shows character references as written");
   }
 }
 
@@ -113,7 +111,8 @@ Result<EscMode> attrEscape(Context& c) {
   }
   switch (c.Attr.Kind) {
     case AttrKind::Plain:
-      if (c.Tag.Animates != AnimTarget::None && c.Attr.Name == "attributename") c.Attr.AnimatedNameKnown = Known::Unknown;
+      if (c.Tag.Animates != AnimTarget::None && c.Attr.Name == "attributename")
+        c.Attr.AnimatedNameKnown = Known::Unknown;
       return escapeAs(EscBase::Html);
     case AttrKind::Url:
     case AttrKind::Srcset: return urlEscape(c);
@@ -151,7 +150,7 @@ Result<EscMode> escapeFor(Context& c, int nextByte) {
     case HtmlState::AttrName:
     case HtmlState::AfterName:
       return refuse(c.Tag.Cut == NameCut::MustEnd ? "right after a tag or attribute name is not supported"
-                                              : "where an attribute name is expected is not supported");
+                                                  : "where an attribute name is expected is not supported");
     case HtmlState::Raw: return rawEscape(c);
     case HtmlState::BeforeValue:
     case HtmlState::Attr: break;

@@ -57,9 +57,11 @@ TEST(Escape, UrlAttributes) {
   expectCases({
       // Normalisation: unreserved and reserved pass (less ' ( )), valid %xx escapes stay,
       // everything else becomes %xx with lowercase hex; then & and + for HTML.
-      {"<a href=\"{{.X}}\">", "/a b/\xC3\xA9?q=1&r='x'(y)+z%41%zz%4", "<a href=\"/a%20b/%c3%a9?q=1&amp;r=%27x%27%28y%29&#43;z%41%25zz%254\">"},
+      {"<a href=\"{{.X}}\">", "/a b/\xC3\xA9?q=1&r='x'(y)+z%41%zz%4",
+       "<a href=\"/a%20b/%c3%a9?q=1&amp;r=%27x%27%28y%29&#43;z%41%25zz%254\">"},
       {"<a href=\"{{.X}}\">", "-._~:/?#[]@!$*,;=", "<a href=\"-._~:/?#[]@!$*,;=\">"},
-      {"<a href=\"{{.X}}\">", std::string("\"<>\\^`{|}\0\x7f\xff", 12), "<a href=\"%22%3c%3e%5c%5e%60%7b%7c%7d%00%7f%ff\">"},
+      {"<a href=\"{{.X}}\">", std::string("\"<>\\^`{|}\0\x7f\xff", 12),
+       "<a href=\"%22%3c%3e%5c%5e%60%7b%7c%7d%00%7f%ff\">"},
       {"<a href=\"{{.X}}\">", "https://docs.pelmora.com/a/", "<a href=\"https://docs.pelmora.com/a/\">"},
       {"<a href=\"{{.X}}\">", "HTTP://x/", "<a href=\"HTTP://x/\">"},
       {"<a href=\"{{.X}}\">", "mailto:a@b.example", "<a href=\"mailto:a@b.example\">"},
@@ -96,7 +98,8 @@ TEST(Escape, Srcset) {
 
 TEST(Escape, UnquotedAttributes) {
   expectCases({
-      {"<p title={{.X}}>", "a b=c`d\"e'<>\t\n\r\f&+", "<p title=a&#32;b&#61;c&#96;d&#34;e&#39;&lt;&gt;&#9;&#10;&#13;&#12;&amp;&#43;>"},
+      {"<p title={{.X}}>", "a b=c`d\"e'<>\t\n\r\f&+",
+       "<p title=a&#32;b&#61;c&#96;d&#34;e&#39;&lt;&gt;&#9;&#10;&#13;&#12;&amp;&#43;>"},
       {"<p title={{.X}} id=y>", "", "<p title=\"\" id=y>"},
       {"<p title={{.X}}>", "", "<p title=\"\">"},
       {"<p title=x{{.X}} id=y>", "", "<p title=x id=y>"},
@@ -111,7 +114,8 @@ TEST(Escape, UnquotedAttributes) {
 TEST(Escape, JavaScript) {
   const std::string hostile = "</script><!--\"'`\\\n\r\xE2\x80\xA8\xE2\x80\xA9&<>\x01/";
   const std::string escaped =
-      "\\u003c\\u002fscript\\u003e\\u003c!--\\u0022\\u0027\\u0060\\u005c\\u000a\\u000d\\u2028\\u2029\\u0026\\u003c\\u003e\\u0001\\u002f";
+      "\\u003c\\u002fscript\\u003e\\u003c!--"
+      "\\u0022\\u0027\\u0060\\u005c\\u000a\\u000d\\u2028\\u2029\\u0026\\u003c\\u003e\\u0001\\u002f";
   expectCases({
       {"<script>var x = {{.X}};</script>", hostile, "<script>var x = \"" + escaped + "\";</script>"},
       {"<script>var x = \"{{.X}}\";</script>", hostile, "<script>var x = \"" + escaped + "\";</script>"},
@@ -123,7 +127,8 @@ TEST(Escape, JavaScript) {
       {"<script>x = a / {{.N}} / 2; y = {{.X}}</script>", "q", "<script>x = a /  -5 / 2; y = \"q\"</script>"},
       {"<script>x = `a`; y = {{.X}}</script>", "q", "<script>x = `a`; y = \"q\"</script>"},
       {"<script>x = `a${ {b: 1}.b }`; y = {{.X}}</script>", "q", "<script>x = `a${ {b: 1}.b }`; y = \"q\"</script>"},
-      {"<script>x = /re[/]\\//.test(s); y = {{.X}}</script>", "q", "<script>x = /re[/]\\//.test(s); y = \"q\"</script>"},
+      {"<script>x = /re[/]\\//.test(s); y = {{.X}}</script>", "q",
+       "<script>x = /re[/]\\//.test(s); y = \"q\"</script>"},
       {"<script>/* c */ // d\nx = {{.X}}</script>", "q", "<script>/* c */ // d\nx = \"q\"</script>"},
       {"<script>return /{{/* no action here */}}x/; y = {{.X}}</script>", "q",
        "<script>return /x/; y = \"q\"</script>"},
@@ -147,17 +152,28 @@ TEST(Escape, AttributeNamesAreClassifiedFromTheList) {
     const char* Kind;  // url, js, css, srcset, text
   };
   const Row rows[] = {
-      {"href", "url"},        {"src", "url"},           {"action", "url"},       {"formaction", "url"},
-      {"cite", "url"},        {"poster", "url"},        {"data", "url"},         {"archive", "url"},
-      {"background", "url"},  {"classid", "url"},       {"codebase", "url"},     {"icon", "url"},
-      {"longdesc", "url"},    {"manifest", "url"},      {"profile", "url"},      {"usemap", "url"},
-      {"xmlns", "url"},       {"data-src", "url"},      {"xlink:href", "url"},   {"HREF", "url"},
-      {"lowsrc", "url"},      {"data-uri", "url"},      {"my-url", "url"},       {"onclick", "js"},
-      {"myurl", "text"},      {"data-security", "text"}, {"data-during", "text"}, {"img_src", "url"},
-      {"onmouseover", "js"},  {"data-onload", "text"},    {"ONLOAD", "js"},        {"style", "css"},
-      {"data-style", "text"},  {"srcset", "srcset"},     {"data-srcset", "srcset"}, {"title", "text"},
-      {"alt", "text"},        {"data-title", "text"},   {"value", "text"},       {"data-", "text"},
-      {"data-online", "text"}, {"data-onboarding", "text"}, {"xlink:onclick", "js"},
+      {"href", "url"},           {"src", "url"},
+      {"action", "url"},         {"formaction", "url"},
+      {"cite", "url"},           {"poster", "url"},
+      {"data", "url"},           {"archive", "url"},
+      {"background", "url"},     {"classid", "url"},
+      {"codebase", "url"},       {"icon", "url"},
+      {"longdesc", "url"},       {"manifest", "url"},
+      {"profile", "url"},        {"usemap", "url"},
+      {"xmlns", "url"},          {"data-src", "url"},
+      {"xlink:href", "url"},     {"HREF", "url"},
+      {"lowsrc", "url"},         {"data-uri", "url"},
+      {"my-url", "url"},         {"onclick", "js"},
+      {"myurl", "text"},         {"data-security", "text"},
+      {"data-during", "text"},   {"img_src", "url"},
+      {"onmouseover", "js"},     {"data-onload", "text"},
+      {"ONLOAD", "js"},          {"style", "css"},
+      {"data-style", "text"},    {"srcset", "srcset"},
+      {"data-srcset", "srcset"}, {"title", "text"},
+      {"alt", "text"},           {"data-title", "text"},
+      {"value", "text"},         {"data-", "text"},
+      {"data-online", "text"},   {"data-onboarding", "text"},
+      {"xlink:onclick", "js"},
   };
   for (const Row& r : rows) {
     std::string t = std::string("<a ") + r.Attr + "=\"{{.X}}\">";
@@ -165,10 +181,14 @@ TEST(Escape, AttributeNamesAreClassifiedFromTheList) {
     std::string want;
     std::string kind = r.Kind;
     std::string open = std::string("<a ") + r.Attr + "=\"";
-    if (kind == "url") want = open + "#unsafe\">";
-    else if (kind == "srcset") want = open + "#unsafe\">";
-    else if (kind == "js") want = open + "&#34;javascript:a b,c&#34;\">";
-    else if (kind == "text") want = open + "javascript:a b,c\">";
+    if (kind == "url")
+      want = open + "#unsafe\">";
+    else if (kind == "srcset")
+      want = open + "#unsafe\">";
+    else if (kind == "js")
+      want = open + "&#34;javascript:a b,c&#34;\">";
+    else if (kind == "text")
+      want = open + "javascript:a b,c\">";
     if (kind == "css") {
       EXPECT_NE(got.find("inside a style attribute is not supported"), std::string::npos) << r.Attr << ": " << got;
     } else {
@@ -176,7 +196,8 @@ TEST(Escape, AttributeNamesAreClassifiedFromTheList) {
     }
     if (kind == "url" || kind == "srcset") {
       std::string mid = std::string("<a ") + r.Attr + "=\"/{{.X}}\">";
-      EXPECT_EQ(runX(mid, "a b,c"), std::string("<a ") + r.Attr + "=\"/a%20b" + (kind == "srcset" ? "%2c" : ",") + "c\">")
+      EXPECT_EQ(runX(mid, "a b,c"),
+                std::string("<a ") + r.Attr + "=\"/a%20b" + (kind == "srcset" ? "%2c" : ",") + "c\">")
           << r.Attr;
     }
   }
@@ -193,27 +214,32 @@ TEST(Escape, UnsupportedPlacesAreLoadErrors) {
        "page.html:1:20: {{.X}} inside a style attribute is not supported (a double-quoted style attribute value)"},
       {"<!-- {{.X}} -->", "page.html:1:8: {{.X}} inside an HTML comment is not supported (an HTML comment)"},
       {"<!DOCTYPE {{.X}}>", "page.html:1:13: {{.X}} inside an HTML comment is not supported (an HTML comment)"},
-      {"<p {{.X}}>",
-       "page.html:1:6: {{.X}} where an attribute name is expected is not supported (a tag, where an attribute name is expected)"},
-      {"<p title=\"a\" {{.X}}=\"b\">",
-       "page.html:1:16: {{.X}} where an attribute name is expected is not supported (a tag, where an attribute name is expected)"},
+      {"<p {{.X}}>", "page.html:1:6: {{.X}} where an attribute name is expected is not supported (a tag, where an "
+                     "attribute name is expected)"},
+      {"<p title=\"a\" {{.X}}=\"b\">", "page.html:1:16: {{.X}} where an attribute name is expected is not supported (a "
+                                       "tag, where an attribute name is expected)"},
       {"<{{.X}}>", "page.html:1:4: {{.X}} in a tag name is not supported (a tag name)"},
       {"</{{.X}}>", "page.html:1:5: {{.X}} in a tag name is not supported (a tag name)"},
-      {"<p{{.X}}>", "page.html:1:5: {{.X}} right after a tag or attribute name is not supported (a tag, where an attribute name is expected)"},
+      {"<p{{.X}}>", "page.html:1:5: {{.X}} right after a tag or attribute name is not supported (a tag, where an "
+                    "attribute name is expected)"},
       {"<script>var s = `{{.X}}`;</script>",
        "page.html:1:20: {{.X}} inside a JavaScript template literal is not supported (<script> text)"},
       {"<script>var s = `${a}{{.X}}`;</script>",
        "page.html:1:24: {{.X}} inside a JavaScript template literal is not supported (<script> text)"},
-      {"<button onclick=\"`{{.X}}`\">",
-       "page.html:1:21: {{.X}} inside a JavaScript template literal is not supported (a double-quoted event handler attribute (JavaScript))"},
+      {"<button onclick=\"`{{.X}}`\">", "page.html:1:21: {{.X}} inside a JavaScript template literal is not supported "
+                                        "(a double-quoted event handler attribute (JavaScript))"},
       {"<script>var r = /{{.X}}/;</script>",
        "page.html:1:20: {{.X}} inside a JavaScript regular expression is not supported (<script> text)"},
-      {"<script>// {{.X}}\n</script>", "page.html:1:14: {{.X}} inside a JavaScript comment is not supported (<script> text)"},
-      {"<script>/* {{.X}} */</script>", "page.html:1:14: {{.X}} inside a JavaScript comment is not supported (<script> text)"},
-      {"<script>\n--> {{.X}}\n</script>", "page.html:2:7: {{.X}} inside a JavaScript comment is not supported (<script> text)"},
-      {"<script><!-- {{.X}}\n</script>", "page.html:1:16: {{.X}} inside a JavaScript comment is not supported (<script> text)"},
-      {"<b onclick=\"a&lt;!-- {{.X}}\">",
-       "page.html:1:24: {{.X}} inside a JavaScript comment is not supported (a double-quoted event handler attribute (JavaScript))"},
+      {"<script>// {{.X}}\n</script>",
+       "page.html:1:14: {{.X}} inside a JavaScript comment is not supported (<script> text)"},
+      {"<script>/* {{.X}} */</script>",
+       "page.html:1:14: {{.X}} inside a JavaScript comment is not supported (<script> text)"},
+      {"<script>\n--> {{.X}}\n</script>",
+       "page.html:2:7: {{.X}} inside a JavaScript comment is not supported (<script> text)"},
+      {"<script><!-- {{.X}}\n</script>",
+       "page.html:1:16: {{.X}} inside a JavaScript comment is not supported (<script> text)"},
+      {"<b onclick=\"a&lt;!-- {{.X}}\">", "page.html:1:24: {{.X}} inside a JavaScript comment is not supported (a "
+                                          "double-quoted event handler attribute (JavaScript))"},
       {"<script>#!/usr/bin/env {{.X}}\n</script>",
        "page.html:1:26: {{.X}} inside a JavaScript comment is not supported (<script> text)"},
       {"<script>var s = \"\\{{.X}}\";</script>",
@@ -224,15 +250,16 @@ TEST(Escape, UnsupportedPlacesAreLoadErrors) {
        "page.html:1:25: {{.X}} right after \"</scr\" in a script is not supported (<script> text)"},
       {"<script>var s = \"<!-{{.X}}\";</script>",
        "page.html:1:23: {{.X}} right after \"<!-\" in a script is not supported (<script> text)"},
-      {"<title></tit{{.X}}</title>", "page.html:1:15: {{.X}} right after \"</tit\" in <title> is not supported (<title> text)"},
+      {"<title></tit{{.X}}</title>",
+       "page.html:1:15: {{.X}} right after \"</tit\" in <title> is not supported (<title> text)"},
       {"<script>x = a\n/{{.X}}/</script>", ""},
       // A value could finish a character reference that the text begins.
-      {"<a href=\"&{{.X}}\">",
-       "page.html:1:13: {{.X}} right after an unfinished character reference (\"&\") is not supported (a double-quoted URL attribute value)"},
-      {"<a href=\"x&#{{.X}}\">",
-       "page.html:1:15: {{.X}} right after an unfinished character reference (\"&#\") is not supported (a double-quoted URL attribute value)"},
-      {"<b onclick=\"f('&{{.X}}')\">",
-       "page.html:1:19: {{.X}} right after an unfinished character reference (\"&\") is not supported (a double-quoted event handler attribute (JavaScript))"},
+      {"<a href=\"&{{.X}}\">", "page.html:1:13: {{.X}} right after an unfinished character reference (\"&\") is not "
+                               "supported (a double-quoted URL attribute value)"},
+      {"<a href=\"x&#{{.X}}\">", "page.html:1:15: {{.X}} right after an unfinished character reference (\"&#\") is not "
+                                 "supported (a double-quoted URL attribute value)"},
+      {"<b onclick=\"f('&{{.X}}')\">", "page.html:1:19: {{.X}} right after an unfinished character reference (\"&\") "
+                                       "is not supported (a double-quoted event handler attribute (JavaScript))"},
       {"<a href=\"?a=1&b=2&amp;{{.X}}&c={{.X}}\">", ""},
       {"<p title=\"&{{.X}}\">", ""},
   };
@@ -251,24 +278,27 @@ TEST(Escape, BranchesLoopsAndEndsMustAgree) {
        "page.html:1:3: {{if}} branches end in different contexts: a double-quoted URL attribute value and HTML text"},
       {"{{with .X}}<script>{{end}}",
        "page.html:1:3: {{with}} branches end in different contexts: <script> text and HTML text"},
-      {"<ul>\n{{range .X}}<li title=\"{{end}}\">",
-       "page.html:2:3: {{range}} body ends in a different context than it starts: HTML text and a double-quoted attribute value"},
+      {"<ul>\n{{range .X}}<li title=\"{{end}}\">", "page.html:2:3: {{range}} body ends in a different context than it "
+                                                   "starts: HTML text and a double-quoted attribute value"},
       {"{{range .X}}{{if .Y}}<p title=\"{{break}}{{end}}\">{{end}}",
        "page.html:1:15: {{if}} branches end in different contexts: a double-quoted attribute value and HTML text"},
       {"{{range .X}}<p title=\"{{if .Y}}{{continue}}{{end}}\">{{end}}",
-       "page.html:1:3: {{range}} body ends in a different context than it starts: HTML text and a double-quoted attribute value"},
+       "page.html:1:3: {{range}} body ends in a different context than it starts: HTML text and a double-quoted "
+       "attribute value"},
       {"{{range .X}}{{range .Y}}{{else}}<p title=\"{{break}}\">{{end}}{{end}}",
-       "page.html:1:3: {{range}} body ends in a different context than it starts: HTML text and a double-quoted attribute value"},
-      {"{{range .X}}x{{else}}<p title=\"{{end}}\">",
-       "page.html:1:3: {{range}} and its {{else}} end in different contexts: HTML text and a double-quoted attribute value"},
+       "page.html:1:3: {{range}} body ends in a different context than it starts: HTML text and a double-quoted "
+       "attribute value"},
+      {"{{range .X}}x{{else}}<p title=\"{{end}}\">", "page.html:1:3: {{range}} and its {{else}} end in different "
+                                                     "contexts: HTML text and a double-quoted attribute value"},
       {"<a href=\"x", "page.html:1:11: template ends inside a double-quoted URL attribute value"},
       {"<p title=x", "page.html:1:11: template ends inside an unquoted attribute value"},
       {"<p", "page.html:1:3: template ends inside a tag, where an attribute name is expected"},
       {"<p class=\"a\"", "page.html:1:13: template ends inside a tag, where an attribute name is expected"},
       {"{{define \"r\"}}{{if .}}{{template \"r\" .}}{{end}}<p title=\"{{end}}{{template \"r\" .}}\">",
-       "page.html:1:3: recursive template \"r\" ends in a different context than it starts: HTML text and a double-quoted attribute value"},
-      {"<p title={{.X}}{{.X}}>",
-       "page.html:1:18: {{.X}} follows an action that fills an unquoted attribute value; quote the attribute (an unquoted attribute value)"},
+       "page.html:1:3: recursive template \"r\" ends in a different context than it starts: HTML text and a "
+       "double-quoted attribute value"},
+      {"<p title={{.X}}{{.X}}>", "page.html:1:18: {{.X}} follows an action that fills an unquoted attribute value; "
+                                 "quote the attribute (an unquoted attribute value)"},
       {"<p title={{.X}}{{if .Y}}y{{end}}>",
        "page.html:1:25: text right after an action that fills an unquoted attribute value; quote the attribute"},
       {"<script>{{if .X}}a{{else}}a;{{end}}/x/; y = {{.X}}</script>",
@@ -306,7 +336,8 @@ TEST(Escape, ContextsThatWork) {
       {"<!DOCTYPE html><?php x ?>{{.X}}", "<", "<!DOCTYPE html><?php x ?>&lt;"},
       {"a < b {{.X}} <3", "<", "a < b &lt; <3"},
       // Script text: comments, strings and the HTML markers inside do not end the script early.
-      {"<script>var a = \"<!--\"; var b = \"-->\";</script><p>{{.X}}</p>", "<", "<script>var a = \"<!--\"; var b = \"-->\";</script><p>&lt;</p>"},
+      {"<script>var a = \"<!--\"; var b = \"-->\";</script><p>{{.X}}</p>", "<",
+       "<script>var a = \"<!--\"; var b = \"-->\";</script><p>&lt;</p>"},
       {"<script><!--\n<script>\n</script>\nx = {{.X}}\n--></script><p>{{.X}}</p>", "<",
        "<script><!--\n<script>\n</script>\nx = \"\\u003c\"\n--></script><p>&lt;</p>"},
       {"<script>#!x\nvar a = {{.X}}</script>", "q", "<script>#!x\nvar a = \"q\"</script>"},

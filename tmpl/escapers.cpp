@@ -17,9 +17,7 @@ constexpr char kHex[] = "0123456789abcdef";
 
 // What a byte needs, per table: 0 = pass through. kPercentSign and kLineSeparatorLead need a
 // look at the bytes after them: an escape already there, or U+2028 and U+2029.
-enum : uint8_t {
-  kPass = 0, kHtml = 1, kUnq = 2, kEncode = 3, kPercentSign = 4, kJs = 5, kLineSeparatorLead = 6
-};
+enum : uint8_t { kPass = 0, kHtml = 1, kUnq = 2, kEncode = 3, kPercentSign = 4, kJs = 5, kLineSeparatorLead = 6 };
 
 constexpr std::array<uint8_t, 256> makeHtmlTable(bool unquoted) {
   std::array<uint8_t, 256> t{};
@@ -32,15 +30,13 @@ constexpr std::array<uint8_t, 256> makeHtmlTable(bool unquoted) {
 constexpr auto kHtmlTable = makeHtmlTable(false);
 constexpr auto kUnqTable = makeHtmlTable(true);
 
-
 // URL bytes: unreserved and reserved (less ' ( ) ) pass, '%' is checked, the rest encoded.
 // '&' and '+' pass the URL step and are then escaped for HTML.
 constexpr std::array<uint8_t, 256> makeUrlTable(bool srcset, bool unquoted) {
   std::array<uint8_t, 256> t{};
   for (int c = 0; c < 256; ++c) {
     bool ok = isAsciiAlnum(static_cast<unsigned char>(c));
-    for (char a : {'-', '.', '_', '~', ':', '/', '?', '#', '[', ']', '@', '!', '$', '&', '*', '+',
-                   ',', ';', '='}) {
+    for (char a : {'-', '.', '_', '~', ':', '/', '?', '#', '[', ']', '@', '!', '$', '&', '*', '+', ',', ';', '='}) {
       if (c == static_cast<unsigned char>(a)) ok = true;
     }
     t[c] = ok ? kPass : kEncode;
@@ -52,9 +48,8 @@ constexpr std::array<uint8_t, 256> makeUrlTable(bool srcset, bool unquoted) {
   if (unquoted) t['='] = kUnq;
   return t;
 }
-constexpr std::array<std::array<uint8_t, 256>, 4> kUrlTables = {
-    makeUrlTable(false, false), makeUrlTable(true, false), makeUrlTable(false, true),
-    makeUrlTable(true, true)};
+constexpr std::array<std::array<uint8_t, 256>, 4> kUrlTables = {makeUrlTable(false, false), makeUrlTable(true, false),
+                                                                makeUrlTable(false, true), makeUrlTable(true, true)};
 
 constexpr std::array<uint8_t, 256> makeJsTable() {
   std::array<uint8_t, 256> t{};
@@ -115,7 +110,8 @@ inline unsigned bitsOf(__m128i m) { return static_cast<unsigned>(_mm_movemask_ep
 struct HtmlMaybe {
   static constexpr bool kExact = true;
   unsigned operator()(__m128i v) const {
-    __m128i m = _mm_or_si128(_mm_or_si128(eqByte(v, '\0'), eqByte(v, '"')), _mm_or_si128(eqByte(v, '&'), eqByte(v, '\'')));
+    __m128i m =
+        _mm_or_si128(_mm_or_si128(eqByte(v, '\0'), eqByte(v, '"')), _mm_or_si128(eqByte(v, '&'), eqByte(v, '\'')));
     m = _mm_or_si128(m, _mm_or_si128(eqByte(v, '+'), _mm_or_si128(eqByte(v, '<'), eqByte(v, '>'))));
     return bitsOf(m);
   }
@@ -123,7 +119,8 @@ struct HtmlMaybe {
 struct UnquotedMaybe {
   static constexpr bool kExact = false;  // the range takes in '\v'
   unsigned operator()(__m128i v) const {
-    __m128i m = _mm_or_si128(inRange(v, '\t', '\r'), _mm_or_si128(eqByte(v, ' '), _mm_or_si128(eqByte(v, '='), eqByte(v, '`'))));
+    __m128i m = _mm_or_si128(inRange(v, '\t', '\r'),
+                             _mm_or_si128(eqByte(v, ' '), _mm_or_si128(eqByte(v, '='), eqByte(v, '`'))));
     return bitsOf(m) | HtmlMaybe()(v);
   }
 };
@@ -139,7 +136,8 @@ struct JsMaybe {
   static constexpr bool kExact = true;
   unsigned operator()(__m128i v) const {
     __m128i m = _mm_or_si128(inRange(v, 0, 0x1f), _mm_or_si128(eqByte(v, '<'), eqByte(v, '>')));
-    m = _mm_or_si128(m, _mm_or_si128(_mm_or_si128(eqByte(v, '&'), eqByte(v, '"')), _mm_or_si128(eqByte(v, '\''), eqByte(v, '`'))));
+    m = _mm_or_si128(
+        m, _mm_or_si128(_mm_or_si128(eqByte(v, '&'), eqByte(v, '"')), _mm_or_si128(eqByte(v, '\''), eqByte(v, '`'))));
     m = _mm_or_si128(m, _mm_or_si128(_mm_or_si128(eqByte(v, '\\'), eqByte(v, '/')),
                                      _mm_or_si128(eqByte(v, '\x7f'), eqByte(v, '\xE2'))));
     return bitsOf(m);
@@ -187,8 +185,8 @@ template <class Maybe>
 inline size_t skipPass(const char* p, size_t i, size_t n, const Table& t, Maybe) {
   const auto* u = reinterpret_cast<const uint8_t*>(p);
   while (i + 8 <= n) {
-    if ((t[u[i]] | t[u[i + 1]] | t[u[i + 2]] | t[u[i + 3]] | t[u[i + 4]] | t[u[i + 5]] | t[u[i + 6]] |
-         t[u[i + 7]]) != 0) {
+    if ((t[u[i]] | t[u[i + 1]] | t[u[i + 2]] | t[u[i + 3]] | t[u[i + 4]] | t[u[i + 5]] | t[u[i + 6]] | t[u[i + 7]]) !=
+        0) {
       break;
     }
     i += 8;
@@ -215,9 +213,13 @@ void writeWithTable(Writer& w, std::string_view s, const Table& table, Maybe may
 
 }  // namespace
 
-void writeHtmlEscapedNumericQuotesAndPlus(Writer& w, std::string_view s) { writeWithTable(w, s, kHtmlTable, HtmlMaybe{}); }
+void writeHtmlEscapedNumericQuotesAndPlus(Writer& w, std::string_view s) {
+  writeWithTable(w, s, kHtmlTable, HtmlMaybe{});
+}
 
-void writeUnquotedAttrEscapedNumeric(Writer& w, std::string_view s) { writeWithTable(w, s, kUnqTable, UnquotedMaybe{}); }
+void writeUnquotedAttrEscapedNumeric(Writer& w, std::string_view s) {
+  writeWithTable(w, s, kUnqTable, UnquotedMaybe{});
+}
 
 void writeUrlEscaped(Writer& w, std::string_view s, bool srcset, bool unquoted) {
   const Table& table = kUrlTables[(srcset ? 1 : 0) + (unquoted ? 2 : 0)];

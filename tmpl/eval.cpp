@@ -23,7 +23,6 @@ namespace {
 
 const Expr& expr(Execution& ex, int32_t i) { return ex.T.Exprs[static_cast<size_t>(i)]; }
 
-
 // Compares for eq/ne; false with an error for kinds that cannot be compared.
 bool equal(Execution& ex, const Expr& at, const Frame& f, const Value& a, const Value& b, bool& result) {
   if (a.K == Kind::Null || b.K == Kind::Null) {
@@ -39,7 +38,7 @@ bool equal(Execution& ex, const Expr& at, const Frame& f, const Value& a, const 
   }
   if (a.K != b.K) {
     return failAt(ex, at.P, f.Variant,
-                at.Text + ": incompatible types for comparison: " + typeName(a) + " and " + typeName(b));
+                  at.Text + ": incompatible types for comparison: " + typeName(a) + " and " + typeName(b));
   }
   result = a.K == Kind::Int ? a.Int == b.Int : a.Bool == b.Bool;
   return true;
@@ -57,7 +56,7 @@ bool order(Execution& ex, const Expr& at, const Frame& f, const Value& a, const 
   }
   if ((a.K == Kind::Int || isTextual(a)) && (b.K == Kind::Int || isTextual(b))) {
     return failAt(ex, at.P, f.Variant,
-                at.Text + ": incompatible types for comparison: " + typeName(a) + " and " + typeName(b));
+                  at.Text + ": incompatible types for comparison: " + typeName(a) + " and " + typeName(b));
   }
   const Value& bad = (a.K == Kind::Int || isTextual(a)) ? b : a;
   return failAt(ex, at.P, f.Variant, at.Text + ": can't order values of type " + typeName(bad));
@@ -83,7 +82,8 @@ bool callFunc(Execution& ex, const Expr& e, const Frame& f, Value& out);
 [[gnu::noinline]] const Value* fieldSlow(Execution& ex, const Expr& e, const Frame& f, uint32_t k, const Value& v) {
   const FieldRef& fr = ex.T.Fields[e.FieldBegin + k];
   if (v.K != Kind::Record) {
-    if (v.K == Kind::Null) return failAt(ex, e.P, f.Variant, "nil reference evaluating " + chainPrefix(ex, e, k)), nullptr;
+    if (v.K == Kind::Null)
+      return failAt(ex, e.P, f.Variant, "nil reference evaluating " + chainPrefix(ex, e, k)), nullptr;
     return failAt(ex, e.P, f.Variant, "can't evaluate field " + fr.Name + " in type " + typeName(v)), nullptr;
   }
   const Shape* shape = v.RecordShape;
@@ -109,12 +109,9 @@ bool callFunc(Execution& ex, const Expr& e, const Frame& f, Value& out);
 const Value* refValue(Execution& ex, int32_t idx, const Frame& f, Value& tmp) {
   const Expr& e = expr(ex, idx);
   switch (e.K) {
-    case ExprKind::Literal:
-      return &e.Lit;
-    case ExprKind::Dot:
-      return &f.Dot;
-    case ExprKind::Var:
-      return &ex.X.Vars[f.VarBase + static_cast<uint32_t>(e.Slot)];
+    case ExprKind::Literal: return &e.Lit;
+    case ExprKind::Dot: return &f.Dot;
+    case ExprKind::Var: return &ex.X.Vars[f.VarBase + static_cast<uint32_t>(e.Slot)];
     case ExprKind::Chain: {
       const Value* v = &f.Dot;
       if (e.Base >= 0) {
@@ -124,8 +121,7 @@ const Value* refValue(Execution& ex, int32_t idx, const Frame& f, Value& tmp) {
       for (uint32_t k = 0; k < e.FieldCount && v != nullptr; ++k) v = fieldValue(ex, e.FieldBegin + k, *v, idx, k, f);
       return v;
     }
-    case ExprKind::Call:
-      return callFunc(ex, e, f, tmp) ? &tmp : nullptr;
+    case ExprKind::Call: return callFunc(ex, e, f, tmp) ? &tmp : nullptr;
   }
   return nullptr;
 }
@@ -160,9 +156,12 @@ bool callFunc(Execution& ex, const Expr& e, const Frame& f, Value& out) {
     case Func::Len: {
       Value a;
       if (!evalValue(ex, static_cast<int32_t>(args[0]), f, a)) return false;
-      if (isTextual(a)) out = intValue(static_cast<int64_t>(a.Text.size()));
-      else if (a.K == Kind::List) out = intValue(static_cast<int64_t>(a.Count));
-      else return failAt(ex, e.P, f.Variant, "len of type " + typeName(a));
+      if (isTextual(a))
+        out = intValue(static_cast<int64_t>(a.Text.size()));
+      else if (a.K == Kind::List)
+        out = intValue(static_cast<int64_t>(a.Count));
+      else
+        return failAt(ex, e.P, f.Variant, "len of type " + typeName(a));
       return true;
     }
     case Func::Eq:
@@ -192,8 +191,7 @@ bool callFunc(Execution& ex, const Expr& e, const Frame& f, Value& out) {
       out = boolValue(r);
       return true;
     }
-    case Func::None:
-      break;
+    case Func::None: break;
   }
   return false;
 }

@@ -114,9 +114,7 @@ bool runFrame(Execution& ex, Frame& f) {
     while (pos < end) {
       const Node& n = nodes[pos++];
       switch (n.K) {
-        case NodeKind::Text:
-          put(ex.W, n.Text);
-          break;
+        case NodeKind::Text: put(ex.W, n.Text); break;
         case NodeKind::Print: {
           const Value* v = refPipe(ex, n, f);
           if (v == nullptr || !printValue(ex, n, f, *v)) return false;
@@ -145,16 +143,10 @@ bool runFrame(Execution& ex, Frame& f) {
           pushList(ex, l, f, (n.K == NodeKind::With && t) ? *v : f.Dot);
           return true;
         }
-        case NodeKind::Range:
-          f.Next = pos;
-          return pushRange(ex, n, f);
-        case NodeKind::Call:
-          f.Next = pos;
-          return pushCall(ex, n, f);
+        case NodeKind::Range: f.Next = pos; return pushRange(ex, n, f);
+        case NodeKind::Call: f.Next = pos; return pushCall(ex, n, f);
         case NodeKind::Break:
-        case NodeKind::Continue:
-          leaveElement(ex, n.K == NodeKind::Break);
-          return true;
+        case NodeKind::Continue: leaveElement(ex, n.K == NodeKind::Break); return true;
       }
       if (ex.ToFile && pendingBytes(ex) >= kStoreLimit) {
         f.Next = pos;

@@ -1,7 +1,7 @@
 // The language at execution: values, pipelines, functions, control, sub-templates, printing
 // and the messages of execution errors.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -24,16 +24,24 @@ struct Fixture {
   Fixture() {
     const tmpl::Shape& link = V.shape("PageLink", {"Title", "URL"});
     const tmpl::Shape& page = V.shape("SidebarPage", {"Title", "URL", "Active"});
-    const tmpl::Shape& data = V.shape("Data", {"Title", "Empty", "N", "Zero", "Neg", "Yes", "No", "Items",
-                                               "None", "Nil", "Page", "Pages", "Html"});
+    const tmpl::Shape& data = V.shape(
+        "Data", {"Title", "Empty", "N", "Zero", "Neg", "Yes", "No", "Items", "None", "Nil", "Page", "Pages", "Html"});
     Data = V.record(data, {
-        V.text("Hello"), V.text(""), intValue(3), intValue(0), intValue(-12), boolValue(true),
-        boolValue(false), V.list({V.text("a"), V.text("b"), V.text("c")}), V.list(std::vector<tmpl::Value>{}),
-        nullValue(), V.record(link, {V.text("Next"), V.text("/n/")}),
-        V.list({V.record(page, {V.text("One"), V.text("/s/one/"), boolValue(false)}),
-                V.record(page, {V.text("Two"), V.text("/s/two/"), boolValue(true)})}),
-        V.markup("<b>x</b>"),
-    });
+                              V.text("Hello"),
+                              V.text(""),
+                              intValue(3),
+                              intValue(0),
+                              intValue(-12),
+                              boolValue(true),
+                              boolValue(false),
+                              V.list({V.text("a"), V.text("b"), V.text("c")}),
+                              V.list(std::vector<tmpl::Value>{}),
+                              nullValue(),
+                              V.record(link, {V.text("Next"), V.text("/n/")}),
+                              V.list({V.record(page, {V.text("One"), V.text("/s/one/"), boolValue(false)}),
+                                      V.record(page, {V.text("Two"), V.text("/s/two/"), boolValue(true)})}),
+                              V.markup("<b>x</b>"),
+                          });
   }
 };
 
@@ -117,9 +125,9 @@ TEST(Exec, TruthRules) {
     bool Want;
   };
   const Row rows[] = {
-      {".No", false},   {".Yes", true},   {".Zero", false}, {".N", true},     {".Neg", true},
+      {".No", false},    {".Yes", true},   {".Zero", false}, {".N", true},     {".Neg", true},
       {".Empty", false}, {".Title", true}, {".None", false}, {".Items", true}, {".Nil", false},
-      {".Page", true},  {".Html", true},  {"\"\"", false},  {"0", false},     {"\"0\"", true},
+      {".Page", true},   {".Html", true},  {"\"\"", false},  {"0", false},     {"\"0\"", true},
   };
   Fixture f;
   for (const Row& r : rows) {
@@ -168,8 +176,7 @@ TEST(Exec, SubTemplates) {
       {"{{define \"x\"}}[{{.}}]{{end}}{{template \"x\"}}", "[]"},
       {"{{define \"x\"}}{{$.Title}}{{end}}{{template \"x\" .Page}}", "Next"},
       {"{{define \"x\"}}{{$v := 1}}{{$v}}{{end}}{{$v := 2}}{{template \"x\"}}{{$v}}", "12"},
-      {"{{template \"b\" .}}{{define \"a\"}}A{{.Title}}{{end}}{{define \"b\"}}B{{template \"a\" .}}{{end}}",
-       "BAHello"},
+      {"{{template \"b\" .}}{{define \"a\"}}A{{.Title}}{{end}}{{define \"b\"}}B{{template \"a\" .}}{{end}}", "BAHello"},
       {"{{define \"count\"}}{{if .}}{{len .}}{{end}}{{end}}{{template \"count\" .Items}}", "3"},
   });
 }
@@ -194,10 +201,13 @@ TEST(Exec, Errors) {
       {"{{.Items}}", "ERROR: page.html:1:3: executing \"page.html\": can't print value of type list"},
       {"{{.Page}}", "ERROR: page.html:1:3: executing \"page.html\": can't print value of type PageLink"},
       {"{{.N.X}}", "ERROR: page.html:1:3: executing \"page.html\": can't evaluate field X in type int"},
-      {"{{lt 1 \"a\"}}", "ERROR: page.html:1:3: executing \"page.html\": lt: incompatible types for comparison: int and text"},
+      {"{{lt 1 \"a\"}}",
+       "ERROR: page.html:1:3: executing \"page.html\": lt: incompatible types for comparison: int and text"},
       {"{{lt true false}}", "ERROR: page.html:1:3: executing \"page.html\": lt: can't order values of type bool"},
-      {"{{eq 1 \"1\"}}", "ERROR: page.html:1:3: executing \"page.html\": eq: incompatible types for comparison: int and text"},
-      {"{{eq .Items 1}}", "ERROR: page.html:1:3: executing \"page.html\": eq: can't compare values of type list and int"},
+      {"{{eq 1 \"1\"}}",
+       "ERROR: page.html:1:3: executing \"page.html\": eq: incompatible types for comparison: int and text"},
+      {"{{eq .Items 1}}",
+       "ERROR: page.html:1:3: executing \"page.html\": eq: can't compare values of type list and int"},
       {"{{len 3}}", "ERROR: page.html:1:3: executing \"page.html\": len of type int"},
       {"{{range .N}}{{end}}", "ERROR: page.html:1:3: executing \"page.html\": range can't iterate over int"},
       {"{{define \"d\"}}\n{{.Bad}}{{end}}{{template \"d\" .}}",
@@ -249,11 +259,10 @@ TEST(Exec, FieldCacheFollowsTheShapeOfEachRecord) {
 TEST(Exec, StableTextsGiveTheSameBytesAsPlainOnes) {
   // One executor over several executions, as the renderer runs it: the forms kept from the
   // first execution serve the later ones, in each escaping the text is printed in.
-  const char* page =
-      "<a href=\"{{.URL}}\" title={{.Title}}>{{.Title}}</a><a href=\"/x?q={{.Title}}\">{{.URL}}</a>"
-      "<script>var t = {{.Title}};</script>{{range .Pages}}<i data-u=\"{{.}}\">{{.}}</i>{{end}}"
-      // a range that reads more than its element: its texts are printed through their forms
-      "{{range .Pages}}<i data-u=\"{{.}}\">{{.}}{{$.URL}}</i>{{end}}";
+  const char* page = "<a href=\"{{.URL}}\" title={{.Title}}>{{.Title}}</a><a href=\"/x?q={{.Title}}\">{{.URL}}</a>"
+                     "<script>var t = {{.Title}};</script>{{range .Pages}}<i data-u=\"{{.}}\">{{.}}</i>{{end}}"
+                     // a range that reads more than its element: its texts are printed through their forms
+                     "{{range .Pages}}<i data-u=\"{{.}}\">{{.}}{{$.URL}}</i>{{end}}";
   auto t = tmpl::loadTemplate("page.html", page);
   ASSERT_TRUE(t);
   Values v;
@@ -264,8 +273,8 @@ TEST(Exec, StableTextsGiveTheSameBytesAsPlainOnes) {
       return stable ? tmpl::stableTextValue(s, id) : tmpl::textValue(s);
     };
     // The two list texts share one number: each must still print as itself.
-    return v.record(shape, {text(title, 1), text(url, 2),
-                            v.list({text(same, sharedId), text(other, sharedId), text(title, 1)})});
+    return v.record(
+        shape, {text(title, 1), text(url, 2), v.list({text(same, sharedId), text(other, sharedId), text(title, 1)})});
   };
   Sink plain = memorySink();
   ASSERT_FALSE(tmpl::execute(*t.Value, data(false, 0), plain));
@@ -342,7 +351,8 @@ TEST(Exec, KeptRangeOutputsGiveTheSameBytesAsRunningThem) {
   // that missed a change, or one that went out of its place, shows here.
   const char* templates[] = {
       // the active mark moves
-      "{{range .Pages}}<li>{{if .Active}}<b>{{.Title}}</b>{{else}}<a href=\"{{.URL}}\">{{.Title}}</a>{{end}}</li>{{end}}",
+      "{{range .Pages}}<li>{{if .Active}}<b>{{.Title}}</b>{{else}}<a "
+      "href=\"{{.URL}}\">{{.Title}}</a>{{end}}</li>{{end}}",
       // nested: sections (not stable) around entries, entries around their tags
       "{{range .Sections}}<h2>{{.Title}}</h2>{{range .Pages}}<i title={{.Title}}>{{range .Tags}}[{{.}}]{{end}}</i>"
       "{{end}}{{end}}",
@@ -396,8 +406,8 @@ TEST(Exec, KeptRangeOutputsReachAFileSinkWhole) {
     fields[2 * i] = v.text("entry & " + std::to_string(i));
     fields[2 * i + 1] = boolValue(false);
   }
-  auto t = tmpl::loadTemplate("page.html",
-                              "{{range .Pages}}<li class=\"{{if .Active}}on{{end}}\">{{.Title}}</li>\n{{end}}");
+  auto t =
+      tmpl::loadTemplate("page.html", "{{range .Pages}}<li class=\"{{if .Active}}on{{end}}\">{{.Title}}</li>\n{{end}}");
   ASSERT_TRUE(t);
   tmpl::ExecutorPtr x = tmpl::newExecutor(*t.Value);
   for (size_t p = 0; p < 4; ++p) {

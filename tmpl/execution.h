@@ -38,8 +38,8 @@ struct Execution {
   // forms of their own, which would hold the same bytes a second time.
   uint32_t KeptRanges = 0;
   size_t PieceBytes = 0;  // the bytes of X.Pieces
-  Writer W;   // open for the whole run: over Out.Buffer, or over X.Store for a file sink
-  Value Tmp;  // a computed value of the node being run
+  Writer W;               // open for the whole run: over Out.Buffer, or over X.Store for a file sink
+  Value Tmp;              // a computed value of the node being run
 
   Execution(Executor& x, Sink& out) : T(*x.T), X(x), Out(out), ToFile(out.Fd >= 0) {}
 };
@@ -94,7 +94,6 @@ inline const Value* refPipe(Execution& ex, const Node& n, const Frame& f) {
 
 // What is waiting for a file sink: the store and the kept pieces between its bytes.
 inline size_t pendingBytes(Execution& ex) { return writtenSize(ex.W) + ex.PieceBytes; }
-
 
 // Writes what is waiting to the file sink, the pieces in their places in the store, and
 // empties the store; the sink's first failure is kept in Out.Err.

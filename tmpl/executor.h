@@ -51,9 +51,9 @@ struct Executor {
   // bytes are in one of ElementChunks, right after those of the element kept before it:
   // the outputs of a list's elements kept in order lie in one run, copied as one.
   struct ElementOutput {
-    const void* Src = nullptr;  // the element's fields or text: a number shared by two costs speed only
+    const void* Src = nullptr;    // the element's fields or text: a number shared by two costs speed only
     const char* Bytes = nullptr;  // nullptr: nothing kept for this number
-    uint32_t Node = 0;          // the range, as a position in Template::Nodes
+    uint32_t Node = 0;            // the range, as a position in Template::Nodes
     int32_t Variant = -1;
     uint32_t SrcLen = 0;  // the element's field count or text length
     uint32_t Len = 0;

@@ -155,8 +155,8 @@ inline std::vector<std::string> structure(std::string_view s, std::vector<Attr>*
     out.push_back(tok);
     i = j;
     if (!end) {
-      static const char* raw[] = {"script", "style", "title", "textarea", "xmp", "iframe", "noembed",
-                                  "noframes", "noscript"};
+      static const char* raw[] = {"script", "style",   "title",    "textarea", "xmp",
+                                  "iframe", "noembed", "noframes", "noscript"};
       for (const char* r : raw) {
         if (name == r) rawEnd = r;
       }
@@ -184,8 +184,11 @@ inline std::string decodeReferences(std::string_view v) {
       if (hex) ++j;
       unsigned long cp = 0;
       size_t d0 = j;
-      while (j < v.size() && (hex ? std::isxdigit(static_cast<unsigned char>(v[j])) : std::isdigit(static_cast<unsigned char>(v[j])))) {
-        cp = cp * (hex ? 16 : 10) + static_cast<unsigned long>(std::isdigit(static_cast<unsigned char>(v[j])) ? v[j] - '0' : (v[j] | 32) - 'a' + 10);
+      while (j < v.size() &&
+             (hex ? std::isxdigit(static_cast<unsigned char>(v[j])) : std::isdigit(static_cast<unsigned char>(v[j])))) {
+        cp = cp * (hex ? 16 : 10) + static_cast<unsigned long>(std::isdigit(static_cast<unsigned char>(v[j]))
+                                                                   ? v[j] - '0'
+                                                                   : (v[j] | 32) - 'a' + 10);
         if (cp > 0x10FFFF) cp = 0x10FFFF + 1;
         ++j;
       }
@@ -198,8 +201,8 @@ inline std::string decodeReferences(std::string_view v) {
       i = j - 1;
       continue;
     }
-    static const std::pair<const char*, char> named[] = {{"amp;", '&'}, {"lt;", '<'}, {"gt;", '>'},
-                                                         {"quot;", '"'}, {"apos;", '\''}, {"colon;", ':'},
+    static const std::pair<const char*, char> named[] = {{"amp;", '&'},  {"lt;", '<'},      {"gt;", '>'},
+                                                         {"quot;", '"'}, {"apos;", '\''},   {"colon;", ':'},
                                                          {"Tab;", '\t'}, {"NewLine;", '\n'}};
     bool done = false;
     for (const auto& [name, c] : named) {
@@ -273,9 +276,12 @@ inline std::string jsShape(std::string_view js) {
       ++i;
       bool cls = false;
       while (i < n && (cls || js[i] != '/') && lineEnd(i) == 0) {
-        if (js[i] == '\\') ++i;
-        else if (js[i] == '[') cls = true;
-        else if (js[i] == ']') cls = false;
+        if (js[i] == '\\')
+          ++i;
+        else if (js[i] == '[')
+          cls = true;
+        else if (js[i] == ']')
+          cls = false;
         ++i;
       }
       ++i;
@@ -287,8 +293,8 @@ inline std::string jsShape(std::string_view js) {
       // After these words a "/" starts a regular expression, as after an operator.
       std::string_view word = js.substr(w0, i - w0);
       bool op = false;
-      for (const char* k : {"return", "typeof", "instanceof", "in", "of", "new", "delete", "void", "throw",
-                            "case", "do", "else", "yield", "await"}) {
+      for (const char* k : {"return", "typeof", "instanceof", "in", "of", "new", "delete", "void", "throw", "case",
+                            "do", "else", "yield", "await"}) {
         op = op || word == k;
       }
       shape += 'w';

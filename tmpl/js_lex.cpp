@@ -13,8 +13,8 @@ bool isJsSpace(uint32_t cp) {
 }
 
 bool isWordChar(uint32_t cp) {
-  return (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z') || (cp >= '0' && cp <= '9') || cp == '_' ||
-         cp == '$' || cp == '\\' || cp == '#' || cp >= 0x80;
+  return (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z') || (cp >= '0' && cp <= '9') || cp == '_' || cp == '$' ||
+         cp == '\\' || cp == '#' || cp >= 0x80;
 }
 
 void setMeaning(JsState& s, SlashMeans slash, BraceMeans brace) {
@@ -59,8 +59,8 @@ void classifyWord(JsState& s) {
   } else if (isAny(w, {"break", "continue"})) {
     s.After.LabelNext = true;
     setMeaning(s, SlashMeans::Regexp, BraceMeans::Unknown);
-  } else if (isAny(w, {"return", "default", "debugger", "function", "class", "var",
-                       "const", "import", "export", "enum"})) {
+  } else if (isAny(w, {"return", "default", "debugger", "function", "class", "var", "const", "import", "export",
+                       "enum"})) {
     setMeaning(s, SlashMeans::Regexp, BraceMeans::Unknown);
   } else if (isAny(w, {"of", "yield", "await"})) {
     // Keywords in some places and names in others.
@@ -117,9 +117,12 @@ char popBracket(JsState& s) {
 
 void closeParen(JsState& s) {
   char k = popBracket(s);
-  if (k == 'h') setMeaning(s, SlashMeans::Regexp, BraceMeans::Block);  // a statement follows
-  else if (k == '(') setMeaning(s, SlashMeans::Division, BraceMeans::Unknown);
-  else setMeaning(s, SlashMeans::Unknown, BraceMeans::Unknown);
+  if (k == 'h')
+    setMeaning(s, SlashMeans::Regexp, BraceMeans::Block);  // a statement follows
+  else if (k == '(')
+    setMeaning(s, SlashMeans::Division, BraceMeans::Unknown);
+  else
+    setMeaning(s, SlashMeans::Unknown, BraceMeans::Unknown);
 }
 
 void closeBrace(JsState& s) {
@@ -142,9 +145,9 @@ void plusOrMinus(JsState& s, uint32_t cp, JsPending p) {
   if (p == single) {
     // After a line break an operand's "++" is the prefix of the next statement's operand;
     // a '/' there is no valid script either way.
-    s.Means.Slash = s.Pending.Postfix       ? SlashMeans::Division
-              : s.Pending.AfterOperand ? SlashMeans::Unknown
-                                      : SlashMeans::Regexp;
+    s.Means.Slash = s.Pending.Postfix        ? SlashMeans::Division
+                    : s.Pending.AfterOperand ? SlashMeans::Unknown
+                                             : SlashMeans::Regexp;
     s.Means.Brace = BraceMeans::Unknown;
     if (cp == '-') s.Pending.Char = JsPending::MinusMinus;  // "-->" at a line's start is a comment
     beginToken(s);
@@ -418,7 +421,8 @@ namespace {
 void forgetSettled(JsState& s) {
   bool plusMinus = s.Pending.Char == JsPending::Plus || s.Pending.Char == JsPending::Minus;
   if (!plusMinus) s.Pending.AfterOperand = s.Pending.Postfix = false;
-  if (!plusMinus && s.Pending.Char != JsPending::MinusMinus && s.Pending.Char != JsPending::Slash) s.Pending.LineStart = false;
+  if (!plusMinus && s.Pending.Char != JsPending::MinusMinus && s.Pending.Char != JsPending::Slash)
+    s.Pending.LineStart = false;
 }
 
 }  // namespace
@@ -441,7 +445,8 @@ bool jsJoin(const JsState& a, const JsState& b, JsState& out) {
     if (x.Means.Slash != y.Means.Slash) x.Means.Slash = y.Means.Slash = SlashMeans::Unknown;
     if (x.Means.Brace != y.Means.Brace) x.Means.Brace = y.Means.Brace = BraceMeans::Unknown;
     if (x.Lines.NewlineBefore != y.Lines.NewlineBefore) x.Lines.NewlineBefore = y.Lines.NewlineBefore = true;
-    if (x.After.HeadKeyword != y.After.HeadKeyword || x.After.For != y.After.For || x.After.HeadUnknown != y.After.HeadUnknown) {
+    if (x.After.HeadKeyword != y.After.HeadKeyword || x.After.For != y.After.For ||
+        x.After.HeadUnknown != y.After.HeadUnknown) {
       x.After.HeadKeyword = y.After.HeadKeyword = x.After.For = y.After.For = false;
       x.After.HeadUnknown = y.After.HeadUnknown = true;
     }

@@ -12,16 +12,25 @@
 
 namespace tmpl {
 
-enum class JsIn : uint8_t {
-  Code, DqString, SqString, Template, Regexp, RegexpClass, LineComment, BlockComment
-};
+enum class JsIn : uint8_t { Code, DqString, SqString, Template, Regexp, RegexpClass, LineComment, BlockComment };
 // What a '/' in code would start.
 enum class SlashMeans : uint8_t { Regexp, Division, Unknown };
 // What a '{' in code would open.
 enum class BraceMeans : uint8_t { Block, Object, Unknown };
 // A character whose meaning waits on the next one.
 enum class JsPending : uint8_t {
-  None, Slash, Hash, Dollar, Star, Plus, Minus, MinusMinus, Equals, Lt, LtBang, LtBangMinus
+  None,
+  Slash,
+  Hash,
+  Dollar,
+  Star,
+  Plus,
+  Minus,
+  MinusMinus,
+  Equals,
+  Lt,
+  LtBang,
+  LtBangMinus
 };
 
 // Strings, template literals, regular expressions and comments: where the point is, and

@@ -22,24 +22,21 @@ bool keepable(const Value& e) {
   return e.StableId != 0 && e.StableId < kMaxStableId && (e.K == Kind::Record || e.K == Kind::Text);
 }
 
-const void* sourceOf(const Value& e) {
-  return e.K == Kind::Record ? static_cast<const void*>(e.Items) : e.Text.data();
-}
+const void* sourceOf(const Value& e) { return e.K == Kind::Record ? static_cast<const void*>(e.Items) : e.Text.data(); }
 
-uint32_t sourceLength(const Value& e) {
-  return static_cast<uint32_t>(e.K == Kind::Record ? e.Count : e.Text.size());
-}
+uint32_t sourceLength(const Value& e) { return static_cast<uint32_t>(e.K == Kind::Record ? e.Count : e.Text.size()); }
 
 // The kept output of range f's body for the keepable element e, or nullptr; taken is set
 // when the number keeps another element's output.
 // Inlined: the loop over kept elements runs it once per element.
-[[gnu::always_inline]] inline const Executor::ElementOutput* findKept(Execution& ex, const Frame& f, const Value& e, bool& taken) {
+[[gnu::always_inline]] inline const Executor::ElementOutput* findKept(Execution& ex, const Frame& f, const Value& e,
+                                                                      bool& taken) {
   taken = false;
   if (e.StableId >= ex.X.ElementOutputs.size()) return nullptr;
   const Executor::ElementOutput& k = ex.X.ElementOutputs[e.StableId];
   if (k.Bytes == nullptr) return nullptr;
-  if (k.Src == sourceOf(e) && k.SrcLen == sourceLength(e) && k.Node == static_cast<uint32_t>(f.Loop - ex.T.Nodes.data()) &&
-      k.Variant == f.Variant) {
+  if (k.Src == sourceOf(e) && k.SrcLen == sourceLength(e) &&
+      k.Node == static_cast<uint32_t>(f.Loop - ex.T.Nodes.data()) && k.Variant == f.Variant) {
     return &k;
   }
   taken = true;  // the number's first element keeps it
@@ -89,7 +86,8 @@ void enterElement(Execution& ex, Frame& f) {
   const Value& e = f.Elems[f.Index];
   f.Dot = e;
   if (n.Slot >= 0) ex.X.Vars[f.VarBase + static_cast<uint32_t>(n.Slot)] = e;
-  if (n.IndexSlot >= 0) ex.X.Vars[f.VarBase + static_cast<uint32_t>(n.IndexSlot)] = intValue(static_cast<int64_t>(f.Index));
+  if (n.IndexSlot >= 0)
+    ex.X.Vars[f.VarBase + static_cast<uint32_t>(n.IndexSlot)] = intValue(static_cast<int64_t>(f.Index));
 }
 
 }  // namespace

@@ -8,9 +8,7 @@ namespace tmpl {
 namespace {
 
 bool isTrimSpace(char c) { return isSpaceOrLineEnd(static_cast<unsigned char>(c)); }
-bool isIdentStart(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
+bool isIdentStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool isIdentChar(char c) { return isIdentStart(c) || isAsciiDigit(c); }
 
 struct Lexer {
@@ -76,11 +74,16 @@ struct Lexer {
       if (d == '\\') {
         if (i + 1 >= S.size()) return fail(start, "unterminated quoted string");
         char e = S[i + 1];
-        if (e == '"') t.Str += '"';
-        else if (e == '\\') t.Str += '\\';
-        else if (e == 'n') t.Str += '\n';
-        else if (e == 't') t.Str += '\t';
-        else return fail(i, std::string("unknown escape sequence \\") + e);
+        if (e == '"')
+          t.Str += '"';
+        else if (e == '\\')
+          t.Str += '\\';
+        else if (e == 'n')
+          t.Str += '\n';
+        else if (e == 't')
+          t.Str += '\t';
+        else
+          return fail(i, std::string("unknown escape sequence \\") + e);
         i += 2;
         continue;
       }

@@ -11,8 +11,23 @@
 namespace tmpl {
 
 enum class Tok : uint8_t {
-  Text, Left, Right, Ident, Field, Dot, Var, String, Number, Bool,
-  LParen, RParen, Pipe, Declare, Assign, Comma, Eof,
+  Text,
+  Left,
+  Right,
+  Ident,
+  Field,
+  Dot,
+  Var,
+  String,
+  Number,
+  Bool,
+  LParen,
+  RParen,
+  Pipe,
+  Declare,
+  Assign,
+  Comma,
+  Eof,
 };
 
 struct Token {

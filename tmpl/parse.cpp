@@ -44,10 +44,9 @@ struct FuncInfo {
   int Min, Max;  // argument counts (-1: any number)
 };
 constexpr FuncInfo kFuncs[] = {
-    {"not", Func::Not, 1, 1}, {"and", Func::And, 1, -1}, {"or", Func::Or, 1, -1},
-    {"eq", Func::Eq, 2, -1},  {"ne", Func::Ne, 2, 2},    {"lt", Func::Lt, 2, 2},
-    {"le", Func::Le, 2, 2},   {"gt", Func::Gt, 2, 2},    {"ge", Func::Ge, 2, 2},
-    {"len", Func::Len, 1, 1},
+    {"not", Func::Not, 1, 1}, {"and", Func::And, 1, -1}, {"or", Func::Or, 1, -1}, {"eq", Func::Eq, 2, -1},
+    {"ne", Func::Ne, 2, 2},   {"lt", Func::Lt, 2, 2},    {"le", Func::Le, 2, 2},  {"gt", Func::Gt, 2, 2},
+    {"ge", Func::Ge, 2, 2},   {"len", Func::Len, 1, 1},
 };
 const FuncInfo* findFunc(std::string_view name) {
   for (const FuncInfo& f : kFuncs) {
@@ -283,13 +282,9 @@ struct Parser {
         int32_t var = addExpr(std::move(e));
         return var < 0 ? -1 : parseFields(var, t);
       }
-      case Tok::String:
-        T.Strings.push_back(t.Str);
-        return literal(t, textValue(T.Strings.back()));
-      case Tok::Number:
-        return literal(t, intValue(t.Int));
-      case Tok::Bool:
-        return literal(t, boolValue(t.B));
+      case Tok::String: T.Strings.push_back(t.Str); return literal(t, textValue(T.Strings.back()));
+      case Tok::Number: return literal(t, intValue(t.Int));
+      case Tok::Bool: return literal(t, boolValue(t.B));
       case Tok::LParen: {
         const Token& open = t;
         if (++ExprDepth > kMaxExprDepth) return failAt(t, "parentheses nested too deeply"), -1;
@@ -309,8 +304,7 @@ struct Parser {
         }
         return failAt(t, "function \"" + t.Str + "\" as an argument needs parentheses"), -1;
       }
-      default:
-        return failAt(t, "unexpected " + describe(t) + " in operand"), -1;
+      default: return failAt(t, "unexpected " + describe(t) + " in operand"), -1;
     }
   }
 
@@ -333,8 +327,8 @@ struct Parser {
       int n = static_cast<int>(args.size());
       if (n < f->Min || (f->Max >= 0 && n > f->Max)) {
         std::string want = f->Max < 0 ? "at least " + std::to_string(f->Min) : std::to_string(f->Min);
-        return failAt(first, "wrong number of arguments for " + first.Str + ": want " + want +
-                                 ", got " + std::to_string(n)),
+        return failAt(first,
+                      "wrong number of arguments for " + first.Str + ": want " + want + ", got " + std::to_string(n)),
                -1;
       }
       Expr e;
@@ -481,8 +475,10 @@ struct Parser {
       Block b = std::move(Stack.back());
       Stack.pop_back();
       Node& n = Nodes[static_cast<size_t>(b.Node)];
-      if (b.InElse) n.Else = storeList(b.Items);
-      else n.Body = storeList(b.Items);
+      if (b.InElse)
+        n.Else = storeList(b.Items);
+      else
+        n.Body = storeList(b.Items);
       Scope.resize(b.ScopeMark);
       appendItem(b.Node);
       // An "else if" block is the whole else branch of the block below: close that too.
@@ -579,7 +575,8 @@ struct Parser {
     Node n;
     n.P = posAt(t.Offset);
     n.Pipe = pipe;
-    n.Action = std::string_view(T.Source).substr(left.Offset, Toks[I - 1].Offset + Toks[I - 1].Src.size() - left.Offset);
+    n.Action =
+        std::string_view(T.Source).substr(left.Offset, Toks[I - 1].Offset + Toks[I - 1].Src.size() - left.Offset);
     if (decl.Vars.empty()) {
       n.K = NodeKind::Print;
       n.ModeIndex = curDef().PrintCount++;

@@ -15,8 +15,10 @@ uint32_t escapingKey(const EscMode& m) {
 
 // Text in an attribute value, quoted or not.
 void putAttrEscaped(Execution& ex, EscWrap wrap, std::string_view text) {
-  if (wrap == EscWrap::Unquoted) writeUnquotedAttrEscapedNumeric(ex.W, text);
-  else writeHtmlEscapedNumericQuotesAndPlus(ex.W, text);
+  if (wrap == EscWrap::Unquoted)
+    writeUnquotedAttrEscapedNumeric(ex.W, text);
+  else
+    writeHtmlEscapedNumericQuotesAndPlus(ex.W, text);
 }
 
 // The script form of a value is built in X.Script first when it lands in an attribute,
@@ -29,8 +31,10 @@ void putAttrEscaped(Execution& ex, EscWrap wrap, std::string_view text) {
   if (wrapped) openStore(inner, ex.X.Script);
   Writer& dst = wrapped ? inner : ex.W;
   if (quote) putChar(dst, '"');
-  if (isTextual(v)) writeJsStringEscaped(dst, text);
-  else put(dst, text);
+  if (isTextual(v))
+    writeJsStringEscaped(dst, text);
+  else
+    put(dst, text);
   if (quote) putChar(dst, '"');
   if (!wrapped) return;
   std::string_view script = storeBytes(inner);
@@ -59,21 +63,15 @@ bool escapeValue(Execution& ex, const EscMode& m, const Value& v, std::string_vi
     case EscBase::Text:
       if (v.K == Kind::Markup) return putRaw(ex, text);
       [[fallthrough]];
-    case EscBase::Html:
-      putAttrEscaped(ex, m.Wrap, text);
-      return true;
+    case EscBase::Html: putAttrEscaped(ex, m.Wrap, text); return true;
     case EscBase::Url:
     case EscBase::Srcset:
       if (m.UrlStart && hasUnsafeScheme(text)) text = "#unsafe";
       writeUrlEscaped(ex.W, text, m.Base == EscBase::Srcset, m.Wrap == EscWrap::Unquoted);
       return true;
     case EscBase::JsValue:
-    case EscBase::JsString:
-      printScript(ex, m, v, text);
-      return true;
-    case EscBase::Srcdoc:
-      printSrcdoc(ex, m, text);
-      return true;
+    case EscBase::JsString: printScript(ex, m, v, text); return true;
+    case EscBase::Srcdoc: printSrcdoc(ex, m, text); return true;
   }
   return true;
 }
@@ -87,7 +85,8 @@ void printStable(Execution& ex, const EscMode& m, const Value& v) {
   }
   size_t before = writtenSize(ex.W);
   escapeValue(ex, m, v, v.Text);
-  keepStableForm(ex.X.Stable, v.StableId, v.Text, key, std::string_view(ex.W.Buf->data() + before, writtenSize(ex.W) - before));
+  keepStableForm(ex.X.Stable, v.StableId, v.Text, key,
+                 std::string_view(ex.W.Buf->data() + before, writtenSize(ex.W) - before));
 }
 
 [[gnu::cold, gnu::noinline]] bool failPrint(Execution& ex, const Node& n, const Frame& f, const Value& v) {
@@ -100,9 +99,7 @@ void printStable(Execution& ex, const EscMode& m, const Value& v) {
   char num[24];
   switch (v.K) {
     case Kind::Text:
-    case Kind::Markup:
-      text = v.Text;
-      break;
+    case Kind::Markup: text = v.Text; break;
     case Kind::Int: {
       // Digits written backwards from the end of the buffer.
       uint64_t u = v.Int < 0 ? 0 - static_cast<uint64_t>(v.Int) : static_cast<uint64_t>(v.Int);
@@ -117,15 +114,10 @@ void printStable(Execution& ex, const EscMode& m, const Value& v) {
       text = std::string_view(num + p, sizeof num - p);
       break;
     }
-    case Kind::Bool:
-      text = v.Bool ? "true" : "false";
-      break;
-    case Kind::Null:
-      text = m.Base == EscBase::JsValue ? "null" : "";
-      break;
+    case Kind::Bool: text = v.Bool ? "true" : "false"; break;
+    case Kind::Null: text = m.Base == EscBase::JsValue ? "null" : ""; break;
     case Kind::List:
-    case Kind::Record:
-      return failPrint(ex, n, f, v);
+    case Kind::Record: return failPrint(ex, n, f, v);
   }
   return escapeValue(ex, m, v, text);
 }
@@ -135,8 +127,10 @@ void printStable(Execution& ex, const EscMode& m, const Value& v) {
 bool printValue(Execution& ex, const Node& n, const Frame& f, const Value& v) {
   const EscMode& m = f.Modes[n.ModeIndex];
   if (v.K != Kind::Text) return printOther(ex, n, f, v, m);
-  if (v.StableId != 0 && ex.KeptRanges == 0) printStable(ex, m, v);
-  else escapeValue(ex, m, v, v.Text);
+  if (v.StableId != 0 && ex.KeptRanges == 0)
+    printStable(ex, m, v);
+  else
+    escapeValue(ex, m, v, v.Text);
   return true;
 }
 

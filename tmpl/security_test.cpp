@@ -25,16 +25,16 @@ struct Context {
   const char* Close;
 };
 const Context kContexts[] = {
-    {"<p>", "</p>"},                       // 0 HTML text
-    {"<title>", "</title>"},               // 1 element text
-    {"<p title=\"", "\">"},                // 2 quoted attribute
-    {"<a href=\"", "\">"},                 // 3 URL, at its start
-    {"<a href=\"/p/", "\">"},              // 4 URL, after a literal part
-    {"<img srcset=\"", "\">"},             // 5 srcset
-    {"<p title=", ">"},                    // 6 unquoted attribute
-    {"<script>x=", "</script>"},           // 7 JavaScript value
-    {"<script>x=\"", "\"</script>"},       // 8 JavaScript string
-    {"<b onclick=\"f(", ")\">"},           // 9 event handler value
+    {"<p>", "</p>"},                  // 0 HTML text
+    {"<title>", "</title>"},          // 1 element text
+    {"<p title=\"", "\">"},           // 2 quoted attribute
+    {"<a href=\"", "\">"},            // 3 URL, at its start
+    {"<a href=\"/p/", "\">"},         // 4 URL, after a literal part
+    {"<img srcset=\"", "\">"},        // 5 srcset
+    {"<p title=", ">"},               // 6 unquoted attribute
+    {"<script>x=", "</script>"},      // 7 JavaScript value
+    {"<script>x=\"", "\"</script>"},  // 8 JavaScript string
+    {"<b onclick=\"f(", ")\">"},      // 9 event handler value
 };
 constexpr size_t kContextCount = sizeof kContexts / sizeof kContexts[0];
 
@@ -46,58 +46,88 @@ struct Row {
 std::vector<Row> hostileTable() {
   return {
       {"\"'",
-       {"&#34;&#39;", "&#34;&#39;", "&#34;&#39;", "%22%27", "%22%27", "%22%27", "&#34;&#39;",
-        "\"\\u0022\\u0027\"", "\\u0022\\u0027", "&#34;\\u0022\\u0027&#34;"}},
+       {"&#34;&#39;", "&#34;&#39;", "&#34;&#39;", "%22%27", "%22%27", "%22%27", "&#34;&#39;", "\"\\u0022\\u0027\"",
+        "\\u0022\\u0027", "&#34;\\u0022\\u0027&#34;"}},
       {"\" onmouseover=\"alert(1)",
        {"&#34; onmouseover=&#34;alert(1)", "&#34; onmouseover=&#34;alert(1)", "&#34; onmouseover=&#34;alert(1)",
-        "%22%20onmouseover=%22alert%281%29", "%22%20onmouseover=%22alert%281%29",
-        "%22%20onmouseover=%22alert%281%29", "&#34;&#32;onmouseover&#61;&#34;alert(1)",
-        "\"\\u0022 onmouseover=\\u0022alert(1)\"", "\\u0022 onmouseover=\\u0022alert(1)",
-        "&#34;\\u0022 onmouseover=\\u0022alert(1)&#34;"}},
+        "%22%20onmouseover=%22alert%281%29", "%22%20onmouseover=%22alert%281%29", "%22%20onmouseover=%22alert%281%29",
+        "&#34;&#32;onmouseover&#61;&#34;alert(1)", "\"\\u0022 onmouseover=\\u0022alert(1)\"",
+        "\\u0022 onmouseover=\\u0022alert(1)", "&#34;\\u0022 onmouseover=\\u0022alert(1)&#34;"}},
       {"</title>",
        {"&lt;/title&gt;", "&lt;/title&gt;", "&lt;/title&gt;", "%3c/title%3e", "%3c/title%3e", "%3c/title%3e",
-        "&lt;/title&gt;", "\"\\u003c\\u002ftitle\\u003e\"", "\\u003c\\u002ftitle\\u003e", "&#34;\\u003c\\u002ftitle\\u003e&#34;"}},
+        "&lt;/title&gt;", "\"\\u003c\\u002ftitle\\u003e\"", "\\u003c\\u002ftitle\\u003e",
+        "&#34;\\u003c\\u002ftitle\\u003e&#34;"}},
       {"</script>",
-       {"&lt;/script&gt;", "&lt;/script&gt;", "&lt;/script&gt;", "%3c/script%3e", "%3c/script%3e",
-        "%3c/script%3e", "&lt;/script&gt;", "\"\\u003c\\u002fscript\\u003e\"", "\\u003c\\u002fscript\\u003e",
+       {"&lt;/script&gt;", "&lt;/script&gt;", "&lt;/script&gt;", "%3c/script%3e", "%3c/script%3e", "%3c/script%3e",
+        "&lt;/script&gt;", "\"\\u003c\\u002fscript\\u003e\"", "\\u003c\\u002fscript\\u003e",
         "&#34;\\u003c\\u002fscript\\u003e&#34;"}},
       {"<!--",
-       {"&lt;!--", "&lt;!--", "&lt;!--", "%3c!--", "%3c!--", "%3c!--", "&lt;!--", "\"\\u003c!--\"",
-        "\\u003c!--", "&#34;\\u003c!--&#34;"}},
+       {"&lt;!--", "&lt;!--", "&lt;!--", "%3c!--", "%3c!--", "%3c!--", "&lt;!--", "\"\\u003c!--\"", "\\u003c!--",
+        "&#34;\\u003c!--&#34;"}},
       {"javascript:alert(1)",
-       {"javascript:alert(1)", "javascript:alert(1)", "javascript:alert(1)", "#unsafe",
-        "javascript:alert%281%29", "#unsafe", "javascript:alert(1)", "\"javascript:alert(1)\"",
-        "javascript:alert(1)", "&#34;javascript:alert(1)&#34;"}},
+       {"javascript:alert(1)", "javascript:alert(1)", "javascript:alert(1)", "#unsafe", "javascript:alert%281%29",
+        "#unsafe", "javascript:alert(1)", "\"javascript:alert(1)\"", "javascript:alert(1)",
+        "&#34;javascript:alert(1)&#34;"}},
       {"JaVaScRiPt:alert(1)",
-       {"JaVaScRiPt:alert(1)", "JaVaScRiPt:alert(1)", "JaVaScRiPt:alert(1)", "#unsafe",
-        "JaVaScRiPt:alert%281%29", "#unsafe", "JaVaScRiPt:alert(1)", "\"JaVaScRiPt:alert(1)\"",
-        "JaVaScRiPt:alert(1)", "&#34;JaVaScRiPt:alert(1)&#34;"}},
+       {"JaVaScRiPt:alert(1)", "JaVaScRiPt:alert(1)", "JaVaScRiPt:alert(1)", "#unsafe", "JaVaScRiPt:alert%281%29",
+        "#unsafe", "JaVaScRiPt:alert(1)", "\"JaVaScRiPt:alert(1)\"", "JaVaScRiPt:alert(1)",
+        "&#34;JaVaScRiPt:alert(1)&#34;"}},
       {"&#106;avascript:x",
        {"&amp;#106;avascript:x", "&amp;#106;avascript:x", "&amp;#106;avascript:x", "&amp;#106;avascript:x",
-        "&amp;#106;avascript:x", "&amp;#106;avascript:x", "&amp;#106;avascript:x",
-        "\"\\u0026#106;avascript:x\"", "\\u0026#106;avascript:x", "&#34;\\u0026#106;avascript:x&#34;"}},
+        "&amp;#106;avascript:x", "&amp;#106;avascript:x", "&amp;#106;avascript:x", "\"\\u0026#106;avascript:x\"",
+        "\\u0026#106;avascript:x", "&#34;\\u0026#106;avascript:x&#34;"}},
       {" \t\njavascript:x",
-       {" \t\njavascript:x", " \t\njavascript:x", " \t\njavascript:x", "#unsafe", "%20%09%0ajavascript:x",
-        "#unsafe", "&#32;&#9;&#10;javascript:x", "\" \\u0009\\u000ajavascript:x\"",
-        " \\u0009\\u000ajavascript:x", "&#34; \\u0009\\u000ajavascript:x&#34;"}},
+       {" \t\njavascript:x", " \t\njavascript:x", " \t\njavascript:x", "#unsafe", "%20%09%0ajavascript:x", "#unsafe",
+        "&#32;&#9;&#10;javascript:x", "\" \\u0009\\u000ajavascript:x\"", " \\u0009\\u000ajavascript:x",
+        "&#34; \\u0009\\u000ajavascript:x&#34;"}},
       {"\x01java\tscript:x",
-       {"\x01java\tscript:x", "\x01java\tscript:x", "\x01java\tscript:x", "#unsafe", "%01java%09script:x",
-        "#unsafe", "\x01java&#9;script:x", "\"\\u0001java\\u0009script:x\"", "\\u0001java\\u0009script:x",
+       {"\x01java\tscript:x", "\x01java\tscript:x", "\x01java\tscript:x", "#unsafe", "%01java%09script:x", "#unsafe",
+        "\x01java&#9;script:x", "\"\\u0001java\\u0009script:x\"", "\\u0001java\\u0009script:x",
         "&#34;\\u0001java\\u0009script:x&#34;"}},
       {std::string("a\0b", 3),
-       {"a\xEF\xBF\xBD" "b", "a\xEF\xBF\xBD" "b", "a\xEF\xBF\xBD" "b", "a%00b", "a%00b", "a%00b",
-        "a\xEF\xBF\xBD" "b", "\"a\\u0000b\"", "a\\u0000b", "&#34;a\\u0000b&#34;"}},
-      {"a\xE2\x80\xA8" "b\xE2\x80\xA9",
-       {"a\xE2\x80\xA8" "b\xE2\x80\xA9", "a\xE2\x80\xA8" "b\xE2\x80\xA9", "a\xE2\x80\xA8" "b\xE2\x80\xA9",
-        "a%e2%80%a8b%e2%80%a9", "a%e2%80%a8b%e2%80%a9", "a%e2%80%a8b%e2%80%a9", "a\xE2\x80\xA8" "b\xE2\x80\xA9",
+       {"a\xEF\xBF\xBD"
+        "b",
+        "a\xEF\xBF\xBD"
+        "b",
+        "a\xEF\xBF\xBD"
+        "b",
+        "a%00b", "a%00b", "a%00b",
+        "a\xEF\xBF\xBD"
+        "b",
+        "\"a\\u0000b\"", "a\\u0000b", "&#34;a\\u0000b&#34;"}},
+      {"a\xE2\x80\xA8"
+       "b\xE2\x80\xA9",
+       {"a\xE2\x80\xA8"
+        "b\xE2\x80\xA9",
+        "a\xE2\x80\xA8"
+        "b\xE2\x80\xA9",
+        "a\xE2\x80\xA8"
+        "b\xE2\x80\xA9",
+        "a%e2%80%a8b%e2%80%a9", "a%e2%80%a8b%e2%80%a9", "a%e2%80%a8b%e2%80%a9",
+        "a\xE2\x80\xA8"
+        "b\xE2\x80\xA9",
         "\"a\\u2028b\\u2029\"", "a\\u2028b\\u2029", "&#34;a\\u2028b\\u2029&#34;"}},
-      {"a\xFF" "b\xC3",
-       {"a\xFF" "b\xC3", "a\xFF" "b\xC3", "a\xFF" "b\xC3", "a%ffb%c3", "a%ffb%c3", "a%ffb%c3", "a\xFF" "b\xC3",
-        "\"a\xFF" "b\xC3\"", "a\xFF" "b\xC3", "&#34;a\xFF" "b\xC3&#34;"}},
+      {"a\xFF"
+       "b\xC3",
+       {"a\xFF"
+        "b\xC3",
+        "a\xFF"
+        "b\xC3",
+        "a\xFF"
+        "b\xC3",
+        "a%ffb%c3", "a%ffb%c3", "a%ffb%c3",
+        "a\xFF"
+        "b\xC3",
+        "\"a\xFF"
+        "b\xC3\"",
+        "a\xFF"
+        "b\xC3",
+        "&#34;a\xFF"
+        "b\xC3&#34;"}},
       {"+ADw-script+AD4-",
-       {"&#43;ADw-script&#43;AD4-", "&#43;ADw-script&#43;AD4-", "&#43;ADw-script&#43;AD4-",
-        "&#43;ADw-script&#43;AD4-", "&#43;ADw-script&#43;AD4-", "&#43;ADw-script&#43;AD4-",
-        "&#43;ADw-script&#43;AD4-", "\"+ADw-script+AD4-\"", "+ADw-script+AD4-", "&#34;&#43;ADw-script&#43;AD4-&#34;"}},
+       {"&#43;ADw-script&#43;AD4-", "&#43;ADw-script&#43;AD4-", "&#43;ADw-script&#43;AD4-", "&#43;ADw-script&#43;AD4-",
+        "&#43;ADw-script&#43;AD4-", "&#43;ADw-script&#43;AD4-", "&#43;ADw-script&#43;AD4-", "\"+ADw-script+AD4-\"",
+        "+ADw-script+AD4-", "&#34;&#43;ADw-script&#43;AD4-&#34;"}},
       {"\r\n`\\",
        {"\r\n`\\", "\r\n`\\", "\r\n`\\", "%0d%0a%60%5c", "%0d%0a%60%5c", "%0d%0a%60%5c", "&#13;&#10;&#96;\\",
         "\"\\u000d\\u000a\\u0060\\u005c\"", "\\u000d\\u000a\\u0060\\u005c", "&#34;\\u000d\\u000a\\u0060\\u005c&#34;"}},
@@ -118,8 +148,8 @@ TEST(Security, VeryLongValuesAreEscapedWholly) {
   const size_t n = 200000;
   std::string value;
   for (size_t i = 0; i < n; ++i) value += "<'";
-  const char* unit[kContextCount] = {"&lt;&#39;", "&lt;&#39;", "&lt;&#39;", "%3c%27", "%3c%27", "%3c%27",
-                                     "&lt;&#39;", "\\u003c\\u0027", "\\u003c\\u0027", "\\u003c\\u0027"};
+  const char* unit[kContextCount] = {"&lt;&#39;", "&lt;&#39;", "&lt;&#39;",      "%3c%27",         "%3c%27",
+                                     "%3c%27",    "&lt;&#39;", "\\u003c\\u0027", "\\u003c\\u0027", "\\u003c\\u0027"};
   for (size_t c = 0; c < kContextCount; ++c) {
     std::string body;
     for (size_t i = 0; i < n; ++i) body += unit[c];
@@ -161,10 +191,35 @@ const char* kPlaces[] = {
 std::vector<std::string> hostileValues() {
   std::vector<std::string> v;
   for (const Row& r : hostileTable()) v.push_back(r.Value);
-  for (const char* s : {"", " ", "<", ">", "</p>", "<p>", "<script>alert(1)</script>", "</script", "-->",
-                        "--><script>", "#!", "<!--<script>", "' id='b", "\" id=\"b", " id=b", "a=b",
-                        "`", "\\", "\\\"", "</textarea>", "</xmp>", "]]>", "<![CDATA[", "<?x", "<!x>",
-                        "&lt;", "&#60;", "&quot;", "\xE2\x80\xA8"}) {
+  for (const char* s : {"",
+                        " ",
+                        "<",
+                        ">",
+                        "</p>",
+                        "<p>",
+                        "<script>alert(1)</script>",
+                        "</script",
+                        "-->",
+                        "--><script>",
+                        "#!",
+                        "<!--<script>",
+                        "' id='b",
+                        "\" id=\"b",
+                        " id=b",
+                        "a=b",
+                        "`",
+                        "\\",
+                        "\\\"",
+                        "</textarea>",
+                        "</xmp>",
+                        "]]>",
+                        "<![CDATA[",
+                        "<?x",
+                        "<!x>",
+                        "&lt;",
+                        "&#60;",
+                        "&quot;",
+                        "\xE2\x80\xA8"}) {
     v.push_back(s);
   }
   return v;
@@ -200,7 +255,9 @@ TEST(Security, LessAndGreaterThanNeverComeRawFromAValue) {
 }
 
 TEST(Security, EveryJavaScriptLineTerminatorIsEscaped) {
-  const std::string value = "a\nb\rc\xE2\x80\xA8" "d\xE2\x80\xA9" "e";
+  const std::string value = "a\nb\rc\xE2\x80\xA8"
+                            "d\xE2\x80\xA9"
+                            "e";
   const char* places[] = {"<script>x = {{.X}}</script>", "<script>x = \"{{.X}}\"</script>",
                           "<script>x = '{{.X}}'</script>", "<b onclick=\"x = {{.X}}\">",
                           "<b onclick=\"x = '{{.X}}'\">"};
@@ -218,12 +275,9 @@ TEST(Security, ScriptMarkersInTemplateTextOrValuesNeverEndTheScriptEarly) {
   // Template text with the markers: the script ends at its real end tag, and a value after it
   // is escaped as HTML text, not as script.
   const char* texts[] = {
-      "<script>var a = \"<!--\";</script>",
-      "<script>var a = \"-->\";</script>",
-      "<script>var a = '</scrip' + 't>';</script>",
-      "<script>#!/bin/x\nvar a = 1;</script>",
-      "<script><!--\nvar a = 1;\n--></script>",
-      "<script><!--<script>var a = '</script>';</script>--></script>",
+      "<script>var a = \"<!--\";</script>",         "<script>var a = \"-->\";</script>",
+      "<script>var a = '</scrip' + 't>';</script>", "<script>#!/bin/x\nvar a = 1;</script>",
+      "<script><!--\nvar a = 1;\n--></script>",     "<script><!--<script>var a = '</script>';</script>--></script>",
   };
   for (const char* text : texts) {
     std::string t = std::string(text) + "<p title=\"{{.X}}\">{{.X}}</p>";
@@ -266,17 +320,40 @@ namespace {
 // structure of a benign value when run with hostile ones.
 TEST(Security, RandomTemplatesKeepTheirStructureUnderHostileValues) {
   const char* pieces[] = {
-      "{{.X}}", "{{.X}}", "{{.X}}", "{{if .X}}", "{{else}}", "{{end}}", "{{range .L}}", "{{.}}", " ", "\n",
-      "<a href=\"", "\"", "'", "<script>", "</script>", "<title>", "</title>", "<p title=", ">", "<", "</",
-      "<!--", "-->", "/", "`", "${", "}", "=", "&amp;", "onclick=\"", " srcset=", "/*", "*/", "a", "<b ",
-      " id=", "x", "<textarea>", "</textarea>", "(", ")", "//", "#!", "<!", "?", "&#34;", "&quot;", ";", "+",
-      "-", "!", "<script", "script", "<i>", "\r", "\t", "{", "[", "]", "\\", "<noframes>", "</noframes>",
-      "\xE2\x80\xA8", "&", "&#", "#", "java", "<a href=", " src=\"", "&#106;", ":", "&colon;", "<a href=\"&", "<a href=&#",
+      "{{.X}}",    "{{.X}}",     "{{.X}}",      "{{if .X}}",   "{{else}}",   "{{end}}",     "{{range .L}}",
+      "{{.}}",     " ",          "\n",          "<a href=\"",  "\"",         "'",           "<script>",
+      "</script>", "<title>",    "</title>",    "<p title=",   ">",          "<",           "</",
+      "<!--",      "-->",        "/",           "`",           "${",         "}",           "=",
+      "&amp;",     "onclick=\"", " srcset=",    "/*",          "*/",         "a",           "<b ",
+      " id=",      "x",          "<textarea>",  "</textarea>", "(",          ")",           "//",
+      "#!",        "<!",         "?",           "&#34;",       "&quot;",     ";",           "+",
+      "-",         "!",          "<script",     "script",      "<i>",        "\r",          "\t",
+      "{",         "[",          "]",           "\\",          "<noframes>", "</noframes>", "\xE2\x80\xA8",
+      "&",         "&#",         "#",           "java",        "<a href=",   " src=\"",     "&#106;",
+      ":",         "&colon;",    "<a href=\"&", "<a href=&#",
   };
   const size_t count = sizeof pieces / sizeof pieces[0];
-  const char* hostile[] = {"\"'><script>alert(1)</script>", "</script><b>", "' onx=y '", "\" onx=\"y", " onx=y",
-                           "--><b>", "<!--", "a/;b//", "`${b}`", "</title><b>", "javascript:x", "\\", "\n",
-                           "</textarea><b>", "*/b/*", "#106;avascript:x", "script:x", "vascript:x", "&colon;x", ":x", ""};
+  const char* hostile[] = {"\"'><script>alert(1)</script>",
+                           "</script><b>",
+                           "' onx=y '",
+                           "\" onx=\"y",
+                           " onx=y",
+                           "--><b>",
+                           "<!--",
+                           "a/;b//",
+                           "`${b}`",
+                           "</title><b>",
+                           "javascript:x",
+                           "\\",
+                           "\n",
+                           "</textarea><b>",
+                           "*/b/*",
+                           "#106;avascript:x",
+                           "script:x",
+                           "vascript:x",
+                           "&colon;x",
+                           ":x",
+                           ""};
   uint64_t state = 0x2545F4914F6CDD1Dull;
   auto next = [&state]() {
     state ^= state << 13;

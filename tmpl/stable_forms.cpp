@@ -3,8 +3,8 @@
 namespace tmpl {
 
 void keepStableForm(StableForms& s, uint32_t id, std::string_view text, uint32_t key, std::string_view escaped) {
-  if (id >= kMaxStableId || text.size() > kMaxStableForm || escaped.size() > kMaxStableForm ||
-      key >= kKeptForm || s.Bytes.size() + escaped.size() >= kFormIsText) {
+  if (id >= kMaxStableId || text.size() > kMaxStableForm || escaped.size() > kMaxStableForm || key >= kKeptForm ||
+      s.Bytes.size() + escaped.size() >= kFormIsText) {
     return;
   }
   if (id >= s.ById.size()) s.ById.resize(id + 1);  // the vector's capacity doubles; its touched size does not

@@ -40,36 +40,66 @@ struct Value {
   uint32_t StableId = 0;
   // One of the two, by K: every page reads thousands of values, so they are kept small.
   union {
-    int64_t Int = 0;      // Int
-    const Value* Items;   // List: the elements; Record: the fields in shape order
+    int64_t Int = 0;     // Int
+    const Value* Items;  // List: the elements; Record: the fields in shape order
   };
-  std::string_view Text;          // Text (plain, escaped on print) and Markup (trusted)
-  size_t Count = 0;               // List: element count; Record: field count
+  std::string_view Text;               // Text (plain, escaped on print) and Markup (trusted)
+  size_t Count = 0;                    // List: element count; Record: field count
   const Shape* RecordShape = nullptr;  // Record only
 };
 static_assert(sizeof(Value) == 48);
 
 inline Value nullValue() { return Value{}; }
-inline Value boolValue(bool b) { Value v; v.K = Kind::Bool; v.Bool = b; return v; }
-inline Value intValue(int64_t i) { Value v; v.K = Kind::Int; v.Int = i; return v; }
-inline Value textValue(std::string_view s) { Value v; v.K = Kind::Text; v.Text = s; return v; }
+inline Value boolValue(bool b) {
+  Value v;
+  v.K = Kind::Bool;
+  v.Bool = b;
+  return v;
+}
+inline Value intValue(int64_t i) {
+  Value v;
+  v.K = Kind::Int;
+  v.Int = i;
+  return v;
+}
+inline Value textValue(std::string_view s) {
+  Value v;
+  v.K = Kind::Text;
+  v.Text = s;
+  return v;
+}
 inline Value stableTextValue(std::string_view s, uint32_t id) {
   Value v = textValue(s);
   v.StableId = id;
   return v;
 }
-inline Value markupValue(std::string_view s) { Value v; v.K = Kind::Markup; v.Text = s; return v; }
+inline Value markupValue(std::string_view s) {
+  Value v;
+  v.K = Kind::Markup;
+  v.Text = s;
+  return v;
+}
 inline Value listValue(const Value* items, size_t count) {
-  Value v; v.K = Kind::List; v.Items = items; v.Count = count; return v;
+  Value v;
+  v.K = Kind::List;
+  v.Items = items;
+  v.Count = count;
+  return v;
 }
 // fields points at shape.Fields.size() values in the shape's order.
 inline Value recordValue(const Shape& shape, const Value* fields) {
-  Value v; v.K = Kind::Record; v.Items = fields; v.Count = shape.Fields.size(); v.RecordShape = &shape;
+  Value v;
+  v.K = Kind::Record;
+  v.Items = fields;
+  v.Count = shape.Fields.size();
+  v.RecordShape = &shape;
   return v;
 }
 
 struct Template;  // a parsed and analysed template; never changed after load
-struct TemplateDeleter { void operator()(Template*) const; };
+struct TemplateDeleter {
+  void operator()(Template*) const;
+};
 using TemplatePtr = std::unique_ptr<Template, TemplateDeleter>;
 
 // Reads and loads the file at path; positions in messages use its base name
@@ -80,10 +110,12 @@ Result<TemplatePtr> loadTemplate(std::string_view name, std::string_view text);
 
 // Runs one template many times, keeping what one execution learns for the next: where
 // each field sits in the record shapes met, the escaped forms of stable texts, what a range
-// body wrote for each stable element, its stacks and the output buffer of file sinks. One execution at a time; it must not outlive the
-// template.
+// body wrote for each stable element, its stacks and the output buffer of file sinks. One execution at a time; it must
+// not outlive the template.
 struct Executor;
-struct ExecutorDeleter { void operator()(Executor*) const; };
+struct ExecutorDeleter {
+  void operator()(Executor*) const;
+};
 using ExecutorPtr = std::unique_ptr<Executor, ExecutorDeleter>;
 ExecutorPtr newExecutor(const Template& t);
 

@@ -18,9 +18,9 @@ struct Pos {
 };
 
 // Limits that keep every walk over the template's own structure shallow.
-inline constexpr int kMaxBlockDepth = 300;   // nested if/range/with (else-if chains count)
-inline constexpr int kMaxExprDepth = 100;    // nested parentheses
-inline constexpr int kMaxCallDepth = 1000;   // {{template}} calls at execution
+inline constexpr int kMaxBlockDepth = 300;     // nested if/range/with (else-if chains count)
+inline constexpr int kMaxExprDepth = 100;      // nested parentheses
+inline constexpr int kMaxCallDepth = 1000;     // {{template}} calls at execution
 inline constexpr int kMaxAnalysisDepth = 400;  // blocks plus calls during context analysis
 
 enum class Func : uint8_t { None, Not, And, Or, Eq, Ne, Lt, Le, Gt, Ge, Len };
@@ -49,7 +49,7 @@ struct Expr {
   uint32_t FieldBegin = 0, FieldCount = 0;
   uint32_t ArgBegin = 0, ArgCount = 0;
   uint32_t Depth = 1;  // levels of evaluation below and including this one
-  std::string Text;  // the chain as written (".Prev.Title"), for messages
+  std::string Text;    // the chain as written (".Prev.Title"), for messages
 };
 
 enum class NodeKind : uint8_t { Text, Print, Set, If, With, Range, Call, Break, Continue };
@@ -63,14 +63,14 @@ struct NodeList {
 struct Node {
   NodeKind K = NodeKind::Text;
   Pos P;
-  std::string_view Text;   // Text
-  int32_t Pipe = -1;       // Print, Set, If, With, Range, Call: the expression (-1: none)
-  int32_t Slot = -1;       // Set: the variable; Range: the element variable
-  int32_t IndexSlot = -1;  // Range: the index variable
-  NodeList Body, Else;     // If, With, Range
-  uint32_t ModeIndex = 0;    // Print: its escaping in a variant's Modes
-  uint32_t CalleeIndex = 0;  // Call: its variant in a variant's Callees
-  int32_t Def = -1;        // Call: the sub-template
+  std::string_view Text;      // Text
+  int32_t Pipe = -1;          // Print, Set, If, With, Range, Call: the expression (-1: none)
+  int32_t Slot = -1;          // Set: the variable; Range: the element variable
+  int32_t IndexSlot = -1;     // Range: the index variable
+  NodeList Body, Else;        // If, With, Range
+  uint32_t ModeIndex = 0;     // Print: its escaping in a variant's Modes
+  uint32_t CalleeIndex = 0;   // Call: its variant in a variant's Callees
+  int32_t Def = -1;           // Call: the sub-template
   uint32_t SourceOffset = 0;  // Text: where it starts in the source, for positions in errors
   std::string_view Action;    // Print: the action as written, for messages
   // Marked at load for the executor's shortcuts (tmpl/shortcuts.h):
@@ -89,7 +89,7 @@ enum class EscWrap : uint8_t { None, Quoted, Unquoted };
 struct EscMode {
   EscBase Base = EscBase::Html;
   EscWrap Wrap = EscWrap::None;
-  bool UrlStart = false;  // Url/Srcset: the value may begin the URL: screen its scheme
+  bool UrlStart = false;    // Url/Srcset: the value may begin the URL: screen its scheme
   bool EmptyGuard = false;  // an unquoted value that is the whole attribute: empty → ""
 };
 

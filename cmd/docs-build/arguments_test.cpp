@@ -4,9 +4,8 @@
 
 namespace {
 
-const std::string kRefused =
-    "error: docs-build takes no arguments (run it in the project root)\n"
-    "usage: docs-build [-h | --help | --version]\n";
+const std::string kRefused = "error: docs-build takes no arguments (run it in the project root)\n"
+                             "usage: docs-build [-h | --help | --version]\n";
 
 TEST(AnswerArguments, HelpAndVersionOnStandardOutput) {
   for (std::string_view help : {"-h", "--help"}) {
@@ -26,8 +25,19 @@ TEST(AnswerArguments, HelpAndVersionOnStandardOutput) {
 
 TEST(AnswerArguments, EverythingElseIsRefusedWithStatus2) {
   const std::vector<std::vector<std::string_view>> lines = {
-      {"serve"}, {"."}, {""}, {"-v"}, {"--HELP"}, {"help"}, {"-help"}, {"--help="}, {"--version", "x"},
-      {"--help", "--help"}, {"-h", "."}, {"--"}, {"-"},
+      {"serve"},
+      {"."},
+      {""},
+      {"-v"},
+      {"--HELP"},
+      {"help"},
+      {"-help"},
+      {"--help="},
+      {"--version", "x"},
+      {"--help", "--help"},
+      {"-h", "."},
+      {"--"},
+      {"-"},
   };
   for (const auto& args : lines) {
     ArgumentAnswer a = answerArguments(args);

@@ -29,12 +29,8 @@ TEST(ParseServeArguments, PortForms) {
     uint16_t Port;
   };
   const Case cases[] = {
-      {{}, false, 8000},
-      {{"--port", "8080"}, true, 8080},
-      {{"--port=9000"}, true, 9000},
-      {{"--port", "0"}, true, 0},
-      {{"--port", "65535"}, true, 65535},
-      {{"--port", "00080"}, true, 80},
+      {{}, false, 8000},          {{"--port", "8080"}, true, 8080},   {{"--port=9000"}, true, 9000},
+      {{"--port", "0"}, true, 0}, {{"--port", "65535"}, true, 65535}, {{"--port", "00080"}, true, 80},
   };
   for (const Case& c : cases) {
     ServeArguments a = parseServeArguments(c.Args);
@@ -47,9 +43,22 @@ TEST(ParseServeArguments, PortForms) {
 
 TEST(ParseServeArguments, EverythingElseIsRefusedWithStatus2) {
   const std::vector<std::vector<std::string_view>> lines = {
-      {"serve"}, {"."}, {""}, {"-p", "80"}, {"--port"}, {"--port", "65536"}, {"--port", "-1"}, {"--port", "80x"},
-      {"--port", ""}, {"--port="}, {"--port", "+80"}, {"--port", "8000", "--port", "8001"}, {"--help", "x"},
-      {"--version", "--port", "1"}, {"--port", "99999999999999999999"}, {"--PORT", "80"},
+      {"serve"},
+      {"."},
+      {""},
+      {"-p", "80"},
+      {"--port"},
+      {"--port", "65536"},
+      {"--port", "-1"},
+      {"--port", "80x"},
+      {"--port", ""},
+      {"--port="},
+      {"--port", "+80"},
+      {"--port", "8000", "--port", "8001"},
+      {"--help", "x"},
+      {"--version", "--port", "1"},
+      {"--port", "99999999999999999999"},
+      {"--PORT", "80"},
   };
   for (const auto& args : lines) {
     ServeArguments a = parseServeArguments(args);

@@ -167,7 +167,8 @@ std::string header(const Response& r, std::string_view name) {
 
 // A project of a few pages with the real docs-build.
 void writeProject(const TempDir& t) {
-  t.write("templates/page.html", "<!DOCTYPE html><html><head><title>{{.Title}}</title></head><body>{{.Content}}</body></html>\n");
+  t.write("templates/page.html",
+          "<!DOCTYPE html><html><head><title>{{.Title}}</title></head><body>{{.Content}}</body></html>\n");
   t.write("content/getting-started/intro.md", "---\ntitle: Intro\n---\nIntro text. [dead](/getting-started/nope/)\n");
   t.write("content/getting-started/a?b.md", "---\ntitle: Odd name\n---\nOdd.\n");
   t.write("static/assets/docs.css", "body { color: black }\n");
@@ -240,11 +241,21 @@ TEST(DocsServe, ServesTheBuiltSiteByTheStaticRules) {
   EXPECT_EQ(s.request("/__docs-serve/nothing").Status, 404);
 
   const std::vector<std::string> hostile = {
-      "/../secret.txt",           "/getting-started/../../secret.txt", "/%2e%2e/secret.txt",
-      "/%2E%2E%2Fsecret.txt",     "/..%2f..%2fsecret.txt",             "/.%2E/secret.txt",
-      "/..\\secret.txt",          "/%5C..%5Csecret.txt",               "/index.html%00.css",
-      "/leak.txt",                "/" + std::string(5000, 'a'),        "/%",
-      "/%zz/",                    "/getting-started/intro/%00",        "//../secret.txt",
+      "/../secret.txt",
+      "/getting-started/../../secret.txt",
+      "/%2e%2e/secret.txt",
+      "/%2E%2E%2Fsecret.txt",
+      "/..%2f..%2fsecret.txt",
+      "/.%2E/secret.txt",
+      "/..\\secret.txt",
+      "/%5C..%5Csecret.txt",
+      "/index.html%00.css",
+      "/leak.txt",
+      "/" + std::string(5000, 'a'),
+      "/%",
+      "/%zz/",
+      "/getting-started/intro/%00",
+      "//../secret.txt",
       // Longer than the request buffer: refused before any path rule (414).
       "/" + std::string(100000, 'a'),
       // A raw NUL ends the path where it stands.
@@ -301,8 +312,7 @@ TEST(DocsServe, ATakenPortIsNamed) {
   ASSERT_TRUE(first.waitServing());
   Serve second(DOCS_SERVE_PATH, t.path(), {"--port", std::to_string(first.Port)});
   EXPECT_EQ(second.waitExit(), 1);
-  EXPECT_NE(second.errText().find("port " + std::to_string(first.Port) + " on 127.0.0.1 is in use"),
-            std::string::npos);
+  EXPECT_NE(second.errText().find("port " + std::to_string(first.Port) + " on 127.0.0.1 is in use"), std::string::npos);
   EXPECT_EQ(first.stopWith(SIGINT), 0);
 }
 
