@@ -8,8 +8,9 @@
 
 // The fixed absolute origin of the public site; canonical URLs and sitemap locations are
 // this followed by a site-relative URL that begins with "/".
-inline constexpr std::string_view siteOrigin =
-    "https://docs.pelmora.com";  // NOLINT(readability-identifier-naming): its name is fixed
+// Its name is one of the two exceptions to the k prefix.
+// NOLINTNEXTLINE(readability-identifier-naming)
+inline constexpr std::string_view siteOrigin = "https://docs.pelmora.com";
 
 // One content page. Made by page collection and never changed afterwards; every later
 // stage holds pointers to the same records.
