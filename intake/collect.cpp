@@ -19,6 +19,8 @@ constexpr std::string_view kExt = ".md";
 constexpr size_t kCopyLimit = 16u << 20;
 // Notes of more links than this are let go after their page rather than kept for the next.
 constexpr size_t kNotesLimit = 1u << 18;
+// The notes of a body are handed to the refs kept of it in batches of this many entries.
+constexpr size_t kNotesBatch = 4096;
 
 std::string field(const Frontmatter& fm, const std::string& key) {
   auto it = fm.Fields.find(key);
@@ -31,6 +33,7 @@ std::string field(const Frontmatter& fm, const std::string& key) {
 struct Scratch {
   std::string Html;
   markdown::BodyNotes Notes;
+  RefKeeper Keeper;
 };
 
 // Reads and converts one Markdown file; a file directly in root gives no page.
@@ -48,9 +51,16 @@ Error visitFile(const ConvertFn& md, const std::string& root, const std::string&
   std::string& html = scratch.Html;
   html.clear();
   markdown::clearNotes(scratch.Notes);
-  if (Error err = md(fm.Body, html, sources ? &scratch.Notes : nullptr)) {
-    return wrapError("convert " + path, std::move(err));
-  }
+  // The refs are kept batch by batch as the converter notes them: the notes of a page
+  // thick with links would cost many times what is kept of them.
+  beginPageRefs(scratch.Keeper, source.Refs);
+  markdown::NotesDrain drain{
+      [&](const markdown::BodyNotes& batch) { keepNotes(scratch.Keeper, batch, source.Refs); },
+      [&] { beginPageRefs(scratch.Keeper, source.Refs); }, kNotesBatch};
+  scratch.Notes.Drain = &drain;
+  Error converted = md(fm.Body, html, sources ? &scratch.Notes : nullptr);
+  scratch.Notes.Drain = nullptr;
+  if (converted) return wrapError("convert " + path, std::move(converted));
   std::string().swap(fm.Body);  // read no more: its memory serves the refs kept below
 
   Result<std::string> relative = relPath(root, path);
@@ -77,7 +87,8 @@ Error visitFile(const ConvertFn& md, const std::string& root, const std::string&
     html = std::string();
   }
   if (sources) {
-    keepPageRefs(scratch.Notes, source.Refs);
+    keepNotes(scratch.Keeper, scratch.Notes, source.Refs);
+    endPageRefs(source.Refs);
     // The notes of a huge page would hold their memory to the end of the walk.
     if (scratch.Notes.Text.capacity() >= kCopyLimit || scratch.Notes.Links.capacity() >= kNotesLimit) {
       scratch.Notes = markdown::BodyNotes();

@@ -21,6 +21,8 @@ using IdSet = std::unordered_set<std::string_view>;
 struct PageFacts {
   bool Published = false;
   std::unique_ptr<IdSet> Ids;         // the ids of its content; made when a fragment asks
+  std::string IdText;                 // the ids of Ids, one after another
+  std::vector<size_t> IdEnds;         // where each id of IdText ends
   std::unique_ptr<IdSuggester> Near;  // made when a fragment misses
 };
 
@@ -130,14 +132,24 @@ struct Checker {
     }
   }
 
+  // The ids of page i's content, read out of its kept refs once.
+  void readIds(PageFacts& f, size_t i) {
+    if (!f.IdEnds.empty() || f.Ids) return;
+    IdCursor at;
+    while (nextId(Sources[i].Refs, at)) {
+      f.IdText.append(at.Id);
+      f.IdEnds.push_back(f.IdText.size());
+    }
+  }
+
   const IdSet& idsOf(size_t i) {
     PageFacts& f = Facts[i];
     if (!f.Ids) {
+      readIds(f, i);
       f.Ids = std::make_unique<IdSet>();
-      const PageRefs& refs = Sources[i].Refs;
       size_t start = 0;
-      for (size_t end : refs.IdEnds) {
-        f.Ids->insert(std::string_view(refs.IdText).substr(start, end - start));
+      for (size_t end : f.IdEnds) {
+        f.Ids->insert(std::string_view(f.IdText).substr(start, end - start));
         start = end;
       }
     }
@@ -198,11 +210,11 @@ struct Checker {
     PageFacts& f = Facts[page];
     if (!f.Near) {
       f.Near = std::make_unique<IdSuggester>();
-      const PageRefs& refs = Sources[page].Refs;
+      readIds(f, page);
       std::vector<std::string_view> ids;
       size_t start = 0;
-      for (size_t end : refs.IdEnds) {
-        ids.push_back(std::string_view(refs.IdText).substr(start, end - start));
+      for (size_t end : f.IdEnds) {
+        ids.push_back(std::string_view(f.IdText).substr(start, end - start));
         start = end;
       }
       buildIdSuggester(*f.Near, std::move(ids));
@@ -369,12 +381,14 @@ struct Checker {
   void checkPage(size_t i) {
     const PageSource& src = Sources[i];
     for (const SourceNote& note : src.Notes) report(i, note.Line, note.Message);
-    for (const PageRef& r : src.Refs.Refs) {
+    RefCursor at;
+    PageRef r;
+    while (nextRef(src.Refs, at, r)) {
       const uint32_t line = src.BodyLine + r.Line - 1;
       if (r.Word == RefWord::Finding) {
-        report(i, line, std::string(refDest(src.Refs, r)));
+        report(i, line, std::string(r.Dest));
       } else if (!src.Refs.HasBase) {
-        report(i, line, checkRef(i, r.Word, refWritten(src.Refs, r), refDest(src.Refs, r)));
+        report(i, line, checkRef(i, r.Word, r.Written, r.Dest));
       }
     }
   }

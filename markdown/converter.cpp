@@ -62,7 +62,10 @@ void convertStreaming(ConverterState& st, std::string_view input, std::string& o
   st.Html.Inline.Misses = nullptr;
   if (!first.LateDefinition) return;
   out.resize(mark);
-  if (st.Html.Notes) clearNotes(*st.Html.Notes);  // the second pass notes it all again
+  if (BodyNotes* notes = st.Html.Notes) {  // the second pass notes it all again
+    clearNotes(*notes);
+    if (notes->Drain) notes->Drain->Restart();
+  }
   BlockStream second;
   second.Write = writeTopLevel;
   second.KeepRefs = true;

@@ -96,7 +96,10 @@ struct Writer {
     if (b.LineCount > 0) source = lineText(T.Lines[b.FirstLine + b.LineCount - 1]);
     headingCandidate(source, S.Id);
     takeHeadingId(S.Ids, S.Id);
-    if (S.Notes) S.Notes->HeadingIds.push_back(S.Id);
+    if (S.Notes) {
+      S.Notes->HeadingIds.push_back(S.Id);
+      notesAdded(*S.Notes);
+    }
     reserveOutput(Out, roomFor(S.Id.size()));
     Out += "<h"sv;
     Out.push_back(level);
@@ -160,6 +163,7 @@ struct Writer {
     piece.End = notes.Text.size();
     piece.Seq = notes.nextSeq();
     notes.RawHtml.push_back(piece);
+    notesAdded(notes);
   }
 
   void cellOpen(std::string_view tag, Align a) {

@@ -156,6 +156,7 @@ struct InlineWriter {
     link.Image = image;
     link.Seq = Notes->nextSeq();
     Notes->Links.push_back(std::move(link));
+    notesAdded(*Notes);
   }
 
   void noteRawHtml(const InlineItem& it) {
@@ -166,6 +167,7 @@ struct InlineWriter {
     piece.Line = lineAt(it.Start);
     piece.Seq = Notes->nextSeq();
     Notes->RawHtml.push_back(piece);
+    notesAdded(*Notes);
   }
 
   // A piece ends outside every link and image, so the depth starts at 0 in each.
@@ -290,6 +292,7 @@ void noteFinding(BodyNotes& notes, BodyFindingKind kind, std::string_view text, 
   f.Seq = notes.nextSeq();
   f.Kind = kind;
   notes.Findings.push_back(f);
+  notesAdded(notes);
 }
 
 void renderInlines(std::string_view text, const RefMap& refs, InlineScratch& scratch, std::string& out,

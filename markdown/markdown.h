@@ -3,6 +3,7 @@
 // to the site's fixed HTML output profile. It knows nothing of pages or sites.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,6 +59,17 @@ struct BodyFinding {
   BodyFindingKind Kind = BodyFindingKind::NoDefinition;
 };
 
+struct BodyNotes;
+
+// Lets a caller take a huge body's notes in batches, so that they never pile up: once the
+// notes hold Every entries, Take is given them (in source order) and they are emptied.
+// Restart: the body is about to be noted again from its start; what was taken is void.
+struct NotesDrain {
+  std::function<void(const BodyNotes&)> Take;
+  std::function<void()> Restart;
+  size_t Every = 0;
+};
+
 // What a conversion reports besides its HTML, in source order, for checking a site's links.
 // The texts share one buffer: no allocation per link.
 struct BodyNotes {
@@ -66,6 +78,7 @@ struct BodyNotes {
   std::string Text;
   std::vector<BodyHtml> RawHtml;
   std::vector<BodyFinding> Findings;
+  NotesDrain* Drain = nullptr;  // kept by clearNotes
 
   uint32_t nextSeq() const { return static_cast<uint32_t>(Links.size() + RawHtml.size() + Findings.size()); }
 };
@@ -77,6 +90,14 @@ inline void clearNotes(BodyNotes& n) {
   n.Text.clear();
   n.RawHtml.clear();
   n.Findings.clear();
+}
+
+// Called after each entry is added: hands a full batch to the drain.
+inline void notesAdded(BodyNotes& n) {
+  if (n.Drain && n.Links.size() + n.RawHtml.size() + n.Findings.size() + n.HeadingIds.size() >= n.Drain->Every) {
+    n.Drain->Take(n);
+    clearNotes(n);
+  }
 }
 
 inline std::string_view notedText(const BodyNotes& n, size_t start, size_t end) {

@@ -1,5 +1,8 @@
 #include "pagerefs/page_refs.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "base/ascii.h"
 #include "base/attr_refs.h"
 #include "base/utf8.h"
@@ -89,41 +92,83 @@ std::string findingMessage(markdown::BodyFindingKind kind, std::string_view text
 
 constexpr std::string_view kBaseMessage = "<base href> changes where the links of this page lead: they are not checked";
 
+void putVarint(std::string& out, uint64_t v) {
+  while (v >= 0x80) {
+    out.push_back(static_cast<char>((v & 0x7F) | 0x80));
+    v >>= 7;
+  }
+  out.push_back(static_cast<char>(v));
+}
+
+uint64_t getVarint(std::string_view in, size_t& at) {
+  uint64_t v = 0;
+  for (int shift = 0; at < in.size(); shift += 7) {
+    const auto b = static_cast<unsigned char>(in[at++]);
+    v |= static_cast<uint64_t>(b & 0x7F) << shift;
+    if (b < 0x80) break;
+  }
+  return v;
+}
+
+// The texts of one ref, an entry of PageRefs::Texts at at; at moves past it.
+void readTexts(std::string_view texts, size_t& at, std::string_view& dest, std::string_view& written) {
+  const uint64_t head = getVarint(texts, at);
+  dest = texts.substr(at, head >> 1);
+  at += dest.size();
+  written = dest;
+  if (head & 1) {
+    const uint64_t size = getVarint(texts, at);
+    written = texts.substr(at, size);
+    at += written.size();
+  }
+}
+
+size_t recentSlot(std::string_view dest, std::string_view written) {
+  const size_t h = std::hash<std::string_view>{}(dest) * 31 + (written == dest ? 0 : std::hash<std::string_view>{}(written));
+  return h % RefKeeper::kRecent;
+}
+
 struct Keeper {
+  RefKeeper& K;
   PageRefs& Out;
-  std::string Decoded;
+
+  void put(RefWord word, std::string_view dest, std::string_view written, uint32_t line) {
+    putVarint(Out.Refs, line >= K.Line ? uint64_t{line - K.Line} << 1 : (uint64_t{K.Line - line} << 1) - 1);
+    K.Line = line;
+    const size_t slot = recentSlot(dest, written);
+    if (const uint32_t recent = K.Recent[slot]) {
+      size_t at = recent - 1;
+      std::string_view d, w;
+      readTexts(Out.Texts, at, d, w);
+      if (d == dest && w == written) {
+        putVarint(Out.Refs, (uint64_t{Out.Texts.size() - (recent - 1)} << 3) | static_cast<uint64_t>(word));
+        return;
+      }
+    }
+    const size_t start = Out.Texts.size();
+    K.Recent[slot] = start < UINT32_MAX ? static_cast<uint32_t>(start + 1) : 0;
+    putVarint(Out.Refs, 4 | static_cast<uint64_t>(word));
+    const bool apart = written != dest;
+    putVarint(Out.Texts, (uint64_t{dest.size()} << 1) | (apart ? 1 : 0));
+    Out.Texts.append(dest);
+    if (apart) {
+      putVarint(Out.Texts, written.size());
+      Out.Texts.append(written);
+    }
+  }
 
   void ref(RefWord word, std::string_view written, std::string_view encoded, uint32_t line) {
-    std::string_view dest = decodeReferences(encoded, Decoded);
+    std::string_view dest = decodeReferences(encoded, K.Decoded);
     if (leavesSite(dest)) return;
-    PageRef r;
-    r.Start = Out.Text.size();
-    r.DestSize = dest.size();
-    r.WrittenSize = written.size();
-    r.Line = line;
-    r.Word = word;
-    Out.Text.append(dest);
-    if (written != dest) {
-      r.WrittenApart = true;
-      Out.Text.append(written);
-    }
-    Out.Refs.push_back(r);
+    put(word, dest, written, line);
   }
 
-  void finding(std::string_view message, uint32_t line) {
-    PageRef r;
-    r.Start = Out.Text.size();
-    r.DestSize = r.WrittenSize = message.size();
-    r.Line = line;
-    r.Word = RefWord::Finding;
-    Out.Text.append(message);
-    Out.Refs.push_back(r);
-  }
+  void finding(std::string_view message, uint32_t line) { put(RefWord::Finding, message, message, line); }
 
   void html(const HtmlRef& r) {
     switch (r.Kind) {
       case HtmlRefKind::Id:
-        id(decodeReferences(r.Value, Decoded));
+        id(decodeReferences(r.Value, K.Decoded));
         return;
       case HtmlRefKind::Base:
         if (!Out.HasBase) finding(kBaseMessage, r.Line);
@@ -142,21 +187,55 @@ struct Keeper {
   }
 
   void id(std::string_view id) {
-    Out.IdText.append(id);
-    Out.IdEnds.push_back(Out.IdText.size());
+    const size_t most = std::min(id.size(), K.LastId.size());
+    size_t shared = 0;
+    while (shared < most && id[shared] == K.LastId[shared]) shared++;
+    putVarint(Out.Ids, shared);
+    putVarint(Out.Ids, id.size() - shared);
+    Out.Ids.append(id.substr(shared));
+    K.LastId.assign(id);
   }
 };
 
 }  // namespace
 
-void keepPageRefs(const markdown::BodyNotes& notes, PageRefs& refs) {
+bool nextRef(const PageRefs& refs, RefCursor& at, PageRef& r) {
+  if (at.At >= refs.Refs.size()) return false;
+  const uint64_t line = getVarint(refs.Refs, at.At);
+  at.Line = (line & 1) ? at.Line - static_cast<uint32_t>((line + 1) >> 1) : at.Line + static_cast<uint32_t>(line >> 1);
+  const uint64_t head = getVarint(refs.Refs, at.At);
+  r.Line = at.Line;
+  r.Word = static_cast<RefWord>(head & 3);
+  size_t texts = at.TextsAt;
+  if (!(head & 4)) texts -= static_cast<size_t>(head >> 3);
+  readTexts(refs.Texts, texts, r.Dest, r.Written);
+  if (head & 4) at.TextsAt = texts;
+  return true;
+}
+
+bool nextId(const PageRefs& refs, IdCursor& at) {
+  if (at.At >= refs.Ids.size()) return false;
+  const uint64_t shared = getVarint(refs.Ids, at.At);
+  const uint64_t rest = getVarint(refs.Ids, at.At);
+  at.Id.resize(static_cast<size_t>(shared));
+  at.Id.append(std::string_view(refs.Ids).substr(at.At, rest));
+  at.At += static_cast<size_t>(rest);
+  return true;
+}
+
+void beginPageRefs(RefKeeper& k, PageRefs& refs) {
   refs.Refs.clear();
-  refs.Text.clear();
-  refs.IdText.clear();
-  refs.IdEnds.clear();
+  refs.Texts.clear();
+  refs.Ids.clear();
   refs.HasBase = false;
-  Keeper k{refs, {}};
-  for (const std::string& id : notes.HeadingIds) k.id(id);
+  std::fill(std::begin(k.Recent), std::end(k.Recent), 0u);
+  k.Line = 0;
+  k.LastId.clear();
+}
+
+void keepNotes(RefKeeper& k, const markdown::BodyNotes& notes, PageRefs& refs) {
+  Keeper keep{k, refs};
+  for (const std::string& id : notes.HeadingIds) keep.id(id);
   // Links, raw pieces and findings come in three lists; their Seq numbers give the one
   // source order.
   std::vector<HtmlRef> scanned;
@@ -173,20 +252,29 @@ void keepPageRefs(const markdown::BodyNotes& notes, PageRefs& refs) {
     if (la <= rb && la <= fc && a < links.size()) {
       // What the browser is given: the destination as the converter wrote it.
       const markdown::BodyLink& l = links[a++];
-      k.ref(l.Image ? RefWord::Image : RefWord::Link, markdown::linkWritten(notes, l), markdown::linkHref(notes, l),
-            l.Line);
+      keep.ref(l.Image ? RefWord::Image : RefWord::Link, markdown::linkWritten(notes, l), markdown::linkHref(notes, l),
+               l.Line);
     } else if (rb <= fc && b < raw.size()) {
       const markdown::BodyHtml& piece = raw[b++];
       scanned.clear();
       scanHtmlRefs(markdown::htmlText(notes, piece), piece.Line, scanned);
-      for (const HtmlRef& r : scanned) k.html(r);
+      for (const HtmlRef& r : scanned) keep.html(r);
     } else {
       const markdown::BodyFinding& f = findings[c++];
-      k.finding(findingMessage(f.Kind, markdown::findingText(notes, f)), f.Line);
+      keep.finding(findingMessage(f.Kind, markdown::findingText(notes, f)), f.Line);
     }
   }
+}
+
+void endPageRefs(PageRefs& refs) {
   refs.Refs.shrink_to_fit();
-  refs.Text.shrink_to_fit();
-  refs.IdText.shrink_to_fit();
-  refs.IdEnds.shrink_to_fit();
+  refs.Texts.shrink_to_fit();
+  refs.Ids.shrink_to_fit();
+}
+
+void keepPageRefs(const markdown::BodyNotes& notes, PageRefs& refs) {
+  RefKeeper k;
+  beginPageRefs(k, refs);
+  keepNotes(k, notes, refs);
+  endPageRefs(refs);
 }

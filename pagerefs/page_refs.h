@@ -16,37 +16,63 @@
 enum class RefWord : uint8_t { Link, Image, Source, Finding };
 
 // A link or image of the Markdown, or an href, src, poster or srcset candidate of its raw
-// HTML. Its texts are ranges of PageRefs::Text: the destination (character references
-// decoded, as a browser is given it) and, after it unless they are the same, the
-// reference as written.
+// HTML, as nextRef reads it back: the destination (character references decoded, as a
+// browser is given it) and the reference as written, the same text when they are.
 struct PageRef {
-  size_t Start = 0;
-  size_t DestSize = 0;
-  size_t WrittenSize = 0;
+  std::string_view Dest;
+  std::string_view Written;
   uint32_t Line = 0;  // the body line (from 1)
   RefWord Word = RefWord::Link;
-  bool WrittenApart = false;  // the written form follows the destination
 };
 
+// Held for every page to the end of the run, so packed: a huge page has millions of refs,
+// most of them to a few destinations. Refs: for each, its line as the difference from the
+// one before and where its texts are in Texts, each a varint. Texts: a destination and its
+// written form; a text that a ref of the last few hundred had is not stored again. Ids:
+// each as the length it shares with the id before it and the rest.
 struct PageRefs {
-  std::vector<PageRef> Refs;      // in source order
-  std::string Text;               // the texts of the refs
-  std::string IdText;             // the ids, one after another
-  std::vector<size_t> IdEnds;     // where each id of IdText ends
-  bool HasBase = false;           // a base element sets where the links lead
+  std::string Refs;
+  std::string Texts;
+  std::string Ids;
+  bool HasBase = false;  // a base element sets where the links lead
 };
 
-inline std::string_view refDest(const PageRefs& p, const PageRef& r) {
-  return std::string_view(p.Text).substr(r.Start, r.DestSize);
-}
-inline std::string_view refWritten(const PageRefs& p, const PageRef& r) {
-  return std::string_view(p.Text).substr(r.WrittenApart ? r.Start + r.DestSize : r.Start, r.WrittenSize);
-}
+// Where nextRef and nextId are in a PageRefs: starts at the first.
+struct RefCursor {
+  size_t At = 0;
+  size_t TextsAt = 0;  // the end of the texts read so far
+  uint32_t Line = 0;
+};
+struct IdCursor {
+  size_t At = 0;
+  std::string Id;  // the id read last
+};
 
-// Replaces refs with what notes hold: the links and raw HTML references that do not leave
-// the site (a scheme or "//host": nothing to check), the conversion's findings as
-// messages, the heading ids and the ids and a names of the raw HTML, decoded. A base
-// element's href is a finding too. Sized to fit: refs are held to the end of the run.
+// Reads the next ref into r (whose views point into refs); false after the last.
+bool nextRef(const PageRefs& refs, RefCursor& at, PageRef& r);
+// Reads the next id (at.Id); false after the last.
+bool nextId(const PageRefs& refs, IdCursor& at);
+
+// What keeping the refs of one page carries from one batch of notes to the next.
+struct RefKeeper {
+  static constexpr size_t kRecent = 256;
+  uint32_t Recent[kRecent] = {};  // offset + 1 in Texts of recent texts, by hash; 0: none
+  uint32_t Line = 0;              // of the last ref kept
+  std::string LastId;
+  std::string Decoded;
+};
+
+// Empties refs and k for a page.
+void beginPageRefs(RefKeeper& k, PageRefs& refs);
+// Adds to refs what notes hold (their next batch, in source order): the links and raw HTML
+// references that do not leave the site (a scheme or "//host": nothing to check), the
+// conversion's findings as messages, the heading ids and the ids and a names of the raw
+// HTML, decoded. A base element's href is a finding too.
+void keepNotes(RefKeeper& k, const markdown::BodyNotes& notes, PageRefs& refs);
+// Sizes refs to fit: they are held to the end of the run.
+void endPageRefs(PageRefs& refs);
+
+// Replaces refs with what notes hold, all of a page's at once.
 void keepPageRefs(const markdown::BodyNotes& notes, PageRefs& refs);
 
 // Calls fn(url) for each image candidate of a srcset value, in order: the URLs without

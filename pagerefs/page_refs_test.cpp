@@ -2,6 +2,8 @@
 // destination a browser is given and the form a message quotes, and the ids.
 #include "pagerefs/page_refs.h"
 
+#include "markdown/convert_way.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,13 +27,15 @@ PageRefs keptOf(std::string_view body) {
 // "LINE WORD DEST" and " (WRITTEN)" when the written form is kept apart.
 Strings refsOf(const PageRefs& p) {
   Strings out;
-  for (const PageRef& r : p.Refs) {
+  RefCursor at;
+  PageRef r;
+  while (nextRef(p, at, r)) {
     const char* word = r.Word == RefWord::Image    ? "image"
                        : r.Word == RefWord::Source  ? "source"
                        : r.Word == RefWord::Finding ? "finding"
                                                     : "link";
-    std::string s = std::to_string(r.Line) + " " + word + " " + std::string(refDest(p, r));
-    if (r.WrittenApart) s += " (" + std::string(refWritten(p, r)) + ")";
+    std::string s = std::to_string(r.Line) + " " + word + " " + std::string(r.Dest);
+    if (r.Written != r.Dest) s += " (" + std::string(r.Written) + ")";
     out.push_back(s);
   }
   return out;
@@ -39,11 +43,8 @@ Strings refsOf(const PageRefs& p) {
 
 Strings idsOf(const PageRefs& p) {
   Strings out;
-  size_t start = 0;
-  for (size_t end : p.IdEnds) {
-    out.emplace_back(p.IdText.substr(start, end - start));
-    start = end;
-  }
+  IdCursor at;
+  while (nextId(p, at)) out.push_back(at.Id);
   return out;
 }
 
@@ -130,6 +131,50 @@ TEST(KeepPageRefs, ReplacesWhatWasKeptBefore) {
   keepPageRefs(notes, p);
   EXPECT_EQ(refsOf(p), (Strings{"1 link /b/"}));
   EXPECT_TRUE(idsOf(p).empty());
+}
+
+// Refs kept batch by batch while the converter notes them, the way a page is collected,
+// read back as those kept of all the notes at once; a body with a definition after its use
+// is noted twice when streamed, and the first pass's refs are dropped.
+TEST(KeepPageRefs, KeptInBatchesAsAtOnce) {
+  std::string many = "# T\n\n# T\n\n";
+  for (int i = 0; i < 700; i++) {
+    many += "[d" + std::to_string(i) + "](/d/" + std::to_string(i) + "/) [r](/r/) <a href=\"/r/\">x</a>\n";
+    if (i % 50 == 0) many += "\n## T\n\n![i](/i&amp;.png) [no][such]\n\n";
+  }
+  for (int i = 699; i >= 0; i -= 7) many += "[back](/d/" + std::to_string(i) + "/)\n";
+  const std::string bodies[] = {
+      many,
+      "[late][r] and [b](/b/)\n\n# H\n\n# H\n\n<b id=\"x\">\n\n[r]: /r/\n",
+      "- [x]y [z][none] [^1] <base href=\"/x/\">\n\n[late][r]\n\n[r]: /r/\n",
+  };
+  for (const std::string& body : bodies) {
+    for (markdown::ConvertWay way : {markdown::ConvertWay::Whole, markdown::ConvertWay::Stream}) {
+      markdown::Converter md;
+      markdown::BodyNotes notes;
+      std::string html;
+      ASSERT_FALSE(markdown::convertWay(md, body, html, way, &notes));
+      PageRefs whole;
+      keepPageRefs(notes, whole);
+      ASSERT_FALSE(refsOf(whole).empty());
+      for (size_t every : {1, 3, 64}) {
+        RefKeeper k;
+        PageRefs batched;
+        beginPageRefs(k, batched);
+        markdown::NotesDrain drain{[&](const markdown::BodyNotes& batch) { keepNotes(k, batch, batched); },
+                                   [&] { beginPageRefs(k, batched); }, every};
+        notes.Drain = &drain;
+        html.clear();
+        ASSERT_FALSE(markdown::convertWay(md, body, html, way, &notes));
+        notes.Drain = nullptr;
+        keepNotes(k, notes, batched);
+        endPageRefs(batched);
+        EXPECT_EQ(refsOf(batched), refsOf(whole)) << every << " " << body.substr(0, 40);
+        EXPECT_EQ(idsOf(batched), idsOf(whole)) << every << " " << body.substr(0, 40);
+        EXPECT_EQ(batched.HasBase, whole.HasBase);
+      }
+    }
+  }
 }
 
 }  // namespace
