@@ -53,7 +53,7 @@ Error visitFile(const ConvertFn& md, const std::string& root, const std::string&
   markdown::clearNotes(scratch.Notes);
   // The refs are kept batch by batch as the converter notes them: the notes of a page
   // thick with links would cost many times what is kept of them.
-  beginPageRefs(scratch.Keeper, source.Refs);
+  beginPageRefs(scratch.Keeper, source.Refs, sources ? fm.Body.size() : 0);
   markdown::NotesDrain drain{
       [&](const markdown::BodyNotes& batch) { keepNotes(scratch.Keeper, batch, source.Refs); },
       [&] { beginPageRefs(scratch.Keeper, source.Refs); }, kNotesBatch};

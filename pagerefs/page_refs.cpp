@@ -223,10 +223,13 @@ bool nextId(const PageRefs& refs, IdCursor& at) {
   return true;
 }
 
-void beginPageRefs(RefKeeper& k, PageRefs& refs) {
+void beginPageRefs(RefKeeper& k, PageRefs& refs, size_t bodySize) {
   refs.Refs.clear();
   refs.Texts.clear();
   refs.Ids.clear();
+  // A ref takes two bytes or so, a heading id a few: room not written to costs nothing.
+  refs.Refs.reserve(bodySize / 16);
+  refs.Ids.reserve(bodySize / 16);
   refs.HasBase = false;
   std::fill(std::begin(k.Recent), std::end(k.Recent), 0u);
   k.Line = 0;

@@ -62,8 +62,10 @@ struct RefKeeper {
   std::string Decoded;
 };
 
-// Empties refs and k for a page.
-void beginPageRefs(RefKeeper& k, PageRefs& refs);
+// Empties refs and k for a page whose body has bodySize bytes, and makes room for the refs
+// of a body thick with links: grown step by step, a huge page's refs would leave the
+// buffers they outgrew in the heap.
+void beginPageRefs(RefKeeper& k, PageRefs& refs, size_t bodySize = 0);
 // Adds to refs what notes hold (their next batch, in source order): the links and raw HTML
 // references that do not leave the site (a scheme or "//host": nothing to check), the
 // conversion's findings as messages, the heading ids and the ids and a names of the raw
