@@ -1,8 +1,8 @@
 #pragma once
 // What the link check keeps of a page from its conversion: the references that stay in the
-// site and the ids a fragment can name. Made as soon as the page is converted, so that the
-// converter's notes (every link, the text of every raw HTML piece) need not be held until
-// the site is finished.
+// site and the ids a fragment can name. Made while the page is converted, batch by batch of
+// the converter's notes, so that the notes (every link, the text of every raw HTML piece)
+// are never held whole, let alone until the site is finished.
 #include <cstdint>
 #include <functional>
 #include <string>
