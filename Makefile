@@ -41,6 +41,7 @@ debug: configure-test
 
 test: SERVE_LIBRARY = required
 test: debug
+	$(MAKE) lint
 	cd build/test && \
 	  ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:strict_string_checks=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -54,9 +54,8 @@ Error visitFile(const ConvertFn& md, const std::string& root, const std::string&
   // The refs are kept batch by batch as the converter notes them: the notes of a page
   // thick with links would cost many times what is kept of them.
   beginPageRefs(scratch.Keeper, source.Refs, sources ? fm.Body.size() : 0);
-  markdown::NotesDrain drain{
-      [&](const markdown::BodyNotes& batch) { keepNotes(scratch.Keeper, batch, source.Refs); },
-      [&] { beginPageRefs(scratch.Keeper, source.Refs); }, kNotesBatch};
+  markdown::NotesDrain drain{[&](const markdown::BodyNotes& batch) { keepNotes(scratch.Keeper, batch, source.Refs); },
+                             [&] { beginPageRefs(scratch.Keeper, source.Refs); }, kNotesBatch};
   scratch.Notes.Drain = &drain;
   Error converted = md(fm.Body, html, sources ? &scratch.Notes : nullptr);
   scratch.Notes.Drain = nullptr;
@@ -101,8 +100,7 @@ Error visitFile(const ConvertFn& md, const std::string& root, const std::string&
 }
 }  // namespace
 
-Result<PageList> collectPages(const ConvertFn& md, const std::string& root,
-                              std::vector<PageSource>* sources) {
+Result<PageList> collectPages(const ConvertFn& md, const std::string& root, std::vector<PageSource>* sources) {
   PageList pages;
   Scratch scratch;
   // Links are read only where they stay inside the project, the folder that holds root.

@@ -7,8 +7,8 @@
 
 #include "base/error.h"
 #include "intake/frontmatter_notes.h"
-#include "pagerefs/page_refs.h"
 #include "markdown/markdown.h"
+#include "pagerefs/page_refs.h"
 #include "site/site.h"
 
 // Converts a Markdown body into HTML appended to out (out starts empty); with notes, also

@@ -51,9 +51,8 @@ TEST(CollectPages, WalksInByteOrderAndDerivesEveryField) {
           "---\ntitle: Intro\ndescription: \"First steps\"\norder: -3\nother: x\n---\n"
           "Hello <b>world</b>");
   t.write("content/top.md", "TOP");  // read and converted, but no page
-  for (const char* name : {"B.md", "a-b.md", "a.md", "10.md", "2.md", ".notes.md", ".md",
-                           "x.md.md", "Move Email.md", "c.md", "a/b/c.md", "x.md/inner.md",
-                           "NOTES.MD", "readme.markdown", "notes.txt", "md"}) {
+  for (const char* name : {"B.md", "a-b.md", "a.md", "10.md", "2.md", ".notes.md", ".md", "x.md.md", "Move Email.md",
+                           "c.md", "a/b/c.md", "x.md/inner.md", "NOTES.MD", "readme.markdown", "notes.txt", "md"}) {
     t.write(std::string("content/migrate/") + name, "body");
   }
   t.write("content/other/z.md", "unpublished sections are collected too");
@@ -62,10 +61,9 @@ TEST(CollectPages, WalksInByteOrderAndDerivesEveryField) {
   Result<PageList> r = collectPages(conv.fn());
   ASSERT_FALSE(r.Err) << r.Err.Text;
   const std::vector<std::string> want = {
-      "/getting-started/intro/", "/migrate//",         "/migrate/.notes/", "/migrate/10/",
-      "/migrate/2/",             "/migrate/B/",        "/migrate/Move Email/",
-      "/migrate/c/",             "/migrate/a-b/",      "/migrate/a/",      "/migrate/c/",
-      "/migrate/inner/",         "/migrate/x.md/",     "/other/z/",
+      "/getting-started/intro/", "/migrate//",  "/migrate/.notes/", "/migrate/10/", "/migrate/2/", "/migrate/B/",
+      "/migrate/Move Email/",    "/migrate/c/", "/migrate/a-b/",    "/migrate/a/",  "/migrate/c/", "/migrate/inner/",
+      "/migrate/x.md/",          "/other/z/",
   };
   EXPECT_EQ(urls(r.Value), want);
 
@@ -136,8 +134,7 @@ TEST(CollectPages, ErrorForms) {
          t.write("content/migrate/c.md", "never reached");
        },
        "convert content/migrate/bad.md: boom", "boom"},
-      {"converter fails on a top-level file",
-       [](const TempDir& t) { t.write("content/bad.md", "FAIL"); },
+      {"converter fails on a top-level file", [](const TempDir& t) { t.write("content/bad.md", "FAIL"); },
        "convert content/bad.md: boom", "boom"},
       {"dangling link named like a page",
        [](const TempDir& t) {
@@ -180,11 +177,9 @@ TEST(CollectPages, PermissionErrors) {
     std::string Text;
   };
   const Case cases[] = {
-      {"unreadable page",
-       [](const TempDir& t) { t.write("content/migrate/secret.md", "x", 0000); },
+      {"unreadable page", [](const TempDir& t) { t.write("content/migrate/secret.md", "x", 0000); },
        "read content/migrate/secret.md: open content/migrate/secret.md: permission denied"},
-      {"unreadable top-level file",
-       [](const TempDir& t) { t.write("content/secret.md", "x", 0000); },
+      {"unreadable top-level file", [](const TempDir& t) { t.write("content/secret.md", "x", 0000); },
        "read content/secret.md: open content/secret.md: permission denied"},
       {"unreadable section directory",
        [](const TempDir& t) {

@@ -73,9 +73,9 @@ void noteFrontmatter(std::string_view raw, const Frontmatter& fm, std::vector<So
   }
   auto order = fm.Fields.find("order");
   if (order != fm.Fields.end() && !order->second.empty() && !isWholeNumber(order->second)) {
-    notes.push_back(SourceNote{frontmatterKeyLine(raw, "order"),
-                               "order \"" + order->second + "\" is not a whole number: the page sorts as " +
-                                   std::to_string(parseOrder(order->second))});
+    notes.push_back(SourceNote{frontmatterKeyLine(raw, "order"), "order \"" + order->second +
+                                                                     "\" is not a whole number: the page sorts as " +
+                                                                     std::to_string(parseOrder(order->second))});
   }
   // Most blocks set only keys that are read: their lines are not gone through again.
   if (std::any_of(fm.Fields.begin(), fm.Fields.end(), [](const auto& f) {

@@ -13,13 +13,26 @@ TEST(ReadKeyFor, TheReadKeyAKeyStandsFor) {
     const char* Want;
   };
   const Case cases[] = {
-      {"title", ""},        {"order", ""},          {"description", ""},
-      {"Title", "title"},   {"ORDER", "order"},     {"Description", "description"},
-      {"weight", "order"},  {"Weight", "order"},    {"nav_order", "order"},
-      {"sidebar_position", "order"},                {"summary", "description"},
-      {"titel", "title"},   {"tilte", "title"},     {"descripton", "description"},
-      {"ordr", "order"},    {"draft", ""},          {"date", ""},
-      {"tags", ""},         {"tile", "title"},      {"odr", ""},
+      {"title", ""},
+      {"order", ""},
+      {"description", ""},
+      {"Title", "title"},
+      {"ORDER", "order"},
+      {"Description", "description"},
+      {"weight", "order"},
+      {"Weight", "order"},
+      {"nav_order", "order"},
+      {"sidebar_position", "order"},
+      {"summary", "description"},
+      {"titel", "title"},
+      {"tilte", "title"},
+      {"descripton", "description"},
+      {"ordr", "order"},
+      {"draft", ""},
+      {"date", ""},
+      {"tags", ""},
+      {"tile", "title"},
+      {"odr", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(readKeyFor(c.Key), c.Want) << c.Key;
 }

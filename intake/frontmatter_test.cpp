@@ -32,13 +32,13 @@ TEST(ParseFrontmatter, FindsTheBlockByteExactly) {
       {"six hyphens", "------", {}, ""},
       {"four-hyphen opening", "----\ntitle: A\n---\nB", {{"title", "A"}}, "B"},
       {"four-hyphen closing", "---\ntitle: A\n----\nB", {{"title", "A"}}, "-\nB"},
-      {"marker inside a value", "---\ntitle: A---B\nx: y\n---\nBody",
-       {{"title", "A"}}, "B\nx: y\n---\nBody"},
+      {"marker inside a value", "---\ntitle: A---B\nx: y\n---\nBody", {{"title", "A"}}, "B\nx: y\n---\nBody"},
       {"text on the opening line", "---title: A\n---\nB", {{"title", "A"}}, "B"},
-      {"CRLF lines", "---\r\ntitle: A\r\ndescription: D\r\n---\r\nBody\r\n",
-       {{"title", "A"}, {"description", "D"}}, "\r\nBody\r\n"},
-      {"CR-only lines are one line", "---\rtitle: A\rorder: 2\r---\rBody",
-       {{"title", "A\rorder: 2"}}, "\rBody"},
+      {"CRLF lines",
+       "---\r\ntitle: A\r\ndescription: D\r\n---\r\nBody\r\n",
+       {{"title", "A"}, {"description", "D"}},
+       "\r\nBody\r\n"},
+      {"CR-only lines are one line", "---\rtitle: A\rorder: 2\r---\rBody", {{"title", "A\rorder: 2"}}, "\rBody"},
       {"closing marker mid-line", "---\ntitle: A\nnote---rest\n", {{"title", "A"}}, "rest\n"},
       {"body is not trimmed", "---\ntitle: A\n---  \n  Body", {{"title", "A"}}, "  \n  Body"},
   };
@@ -68,10 +68,10 @@ TEST(ParseFrontmatter, Values) {
       {"Step 1: Intro", "Step 1: Intro"},
       {"it's \"quoted\" inside", "it's \"quoted\" inside"},
       {"\t\xC2\xA0Hello\t", "Hello"},
-      {"\xE3\x80\x80Hello\xE2\x80\xA8", "Hello"},            // U+3000, U+2028
-      {"Hello\xE2\x80\x8B", "Hello\xE2\x80\x8B"},             // U+200B is not white space
-      {"\xEF\xBB\xBFHello", "\xEF\xBB\xBFHello"},             // nor is U+FEFF
-      {"\xA0Hello\xC2", "\xA0Hello\xC2"},                     // invalid bytes never are
+      {"\xE3\x80\x80Hello\xE2\x80\xA8", "Hello"},  // U+3000, U+2028
+      {"Hello\xE2\x80\x8B", "Hello\xE2\x80\x8B"},  // U+200B is not white space
+      {"\xEF\xBB\xBFHello", "\xEF\xBB\xBFHello"},  // nor is U+FEFF
+      {"\xA0Hello\xC2", "\xA0Hello\xC2"},          // invalid bytes never are
       {"Hello\r", "Hello"},
   };
   for (const ValueCase& c : cases) {
@@ -85,11 +85,12 @@ TEST(ParseFrontmatter, Keys) {
       {"case-sensitive", "---\nTitle: X\n---\n", {{"Title", "X"}}, ""},
       {"quoted key keeps quotes", "---\n\"title\": X\n---\n", {{"\"title\"", "X"}}, ""},
       {"empty key", "---\n: v\n---\n", {{"", "v"}}, ""},
-      {"lines without a colon are skipped", "---\n- item\nword\n\n   \ntitle: T\n---\n",
-       {{"title", "T"}}, ""},
+      {"lines without a colon are skipped", "---\n- item\nword\n\n   \ntitle: T\n---\n", {{"title", "T"}}, ""},
       {"white space around the key", "---\n\t\xC2\xA0title \xC2\xA0: X\n---\n", {{"title", "X"}}, ""},
-      {"later line wins, even empty", "---\ntitle: First\ndescription: D\ntitle:\n---\n",
-       {{"title", ""}, {"description", "D"}}, ""},
+      {"later line wins, even empty",
+       "---\ntitle: First\ndescription: D\ntitle:\n---\n",
+       {{"title", ""}, {"description", "D"}},
+       ""},
       {"indented line", "---\n   order: 3\n---\n", {{"order", "3"}}, ""},
   };
   for (const Case& c : cases) {
@@ -129,7 +130,7 @@ TEST(FrontmatterKeyLine, TheLastLineThatSetsTheKey) {
   EXPECT_EQ(frontmatterKeyLine(raw, "title"), 2u);
   EXPECT_EQ(frontmatterKeyLine(raw, "order"), 5u);
   EXPECT_EQ(frontmatterKeyLine(raw, "description"), 0u);
-  EXPECT_EQ(frontmatterKeyLine("---\norder: 1\n", "order"), 0u);  // never closed
+  EXPECT_EQ(frontmatterKeyLine("---\norder: 1\n", "order"), 0u);     // never closed
   EXPECT_EQ(frontmatterKeyLine("---order: 1\n---\n", "order"), 1u);  // on the marker's line
 }
 

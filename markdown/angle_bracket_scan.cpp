@@ -81,7 +81,7 @@ size_t scanInlineHtml(std::string_view text, size_t pos, HtmlScanMemo& memo) {
   }
   if (c != '!') return 0;
   if (text.substr(pos + 2, 2) == "--") {
-    if (at(text, pos + 4) == '>') return 5;                               // <!-->
+    if (at(text, pos + 4) == '>') return 5;                              // <!-->
     if (at(text, pos + 4) == '-' && at(text, pos + 5) == '>') return 6;  // <!--->
     size_t end = findFrom(memo.CommentEnd, text, "-->", pos + 4);
     return end == kNoMatch ? 0 : end + 3 - pos;

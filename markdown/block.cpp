@@ -17,12 +17,9 @@ bool canContain(BlockKind parent, BlockKind child) {
   switch (parent) {
     case BlockKind::Document:
     case BlockKind::BlockQuote:
-    case BlockKind::Item:
-      return child != BlockKind::Item;
-    case BlockKind::List:
-      return child == BlockKind::Item;
-    default:
-      return false;
+    case BlockKind::Item: return child != BlockKind::Item;
+    case BlockKind::List: return child == BlockKind::Item;
+    default: return false;
   }
 }
 
@@ -266,18 +263,13 @@ struct Parser {
           }
         }
         break;
-      case BlockKind::BlockQuote:
-        b.EndLine = uint32_t(std::max<size_t>(b.StartLine, closeLine - 1));
-        break;
-      case BlockKind::Item:
-        b.EndLine = b.LastChild != kNoBlock ? at(b.LastChild).EndLine : b.StartLine;
-        break;
+      case BlockKind::BlockQuote: b.EndLine = uint32_t(std::max<size_t>(b.StartLine, closeLine - 1)); break;
+      case BlockKind::Item: b.EndLine = b.LastChild != kNoBlock ? at(b.LastChild).EndLine : b.StartLine; break;
       case BlockKind::List:
         b.EndLine = at(b.LastChild).EndLine;
         finalizeList(b);
         break;
-      default:
-        break;
+      default: break;
     }
     if (Tip == id) Tip = b.Parent;
   }
@@ -378,21 +370,14 @@ struct Parser {
             matched = true;
           }
           break;
-        case BlockKind::HtmlBlock:
-          matched = !(Blank && b.HtmlCondition >= 6);
-          break;
+        case BlockKind::HtmlBlock: matched = !(Blank && b.HtmlCondition >= 6); break;
         case BlockKind::Paragraph:
-        case BlockKind::Table:
-          matched = !Blank;
-          break;
+        case BlockKind::Table: matched = !Blank; break;
         case BlockKind::List:
-        case BlockKind::Document:
-          matched = true;
-          break;
+        case BlockKind::Document: matched = true; break;
         case BlockKind::Heading:
         case BlockKind::ThematicBreak:
-        case BlockKind::Definitions:
-          break;
+        case BlockKind::Definitions: break;
       }
       if (!matched) {
         container = b.Parent;
@@ -456,14 +441,12 @@ struct Parser {
         }
         toLineEnd();
         break;
-      } else if (!indented && c == '<' &&
-                 (n = htmlBlockStart(rest, !inPara && !(maybeLazy && !allMatched))) > 0) {
+      } else if (!indented && c == '<' && (n = htmlBlockStart(rest, !inPara && !(maybeLazy && !allMatched))) > 0) {
         closeUnmatched();
         container = addChild(container, BlockKind::HtmlBlock);
         at(container).HtmlCondition = uint8_t(n);
         break;
-      } else if (!indented && kind == BlockKind::Paragraph && (n = setextLevel(rest)) > 0 &&
-                 resolveRefs(container)) {
+      } else if (!indented && kind == BlockKind::Paragraph && (n = setextLevel(rest)) > 0 && resolveRefs(container)) {
         Block& b = at(container);
         b.Kind = BlockKind::Heading;
         b.Setext = true;
@@ -471,15 +454,14 @@ struct Parser {
         b.EndLine = lineNumber32();
         toLineEnd();
         break;
-      } else if (!indented && !(kind == BlockKind::Paragraph && !allMatched) &&
-                 FirstNonspace >= BreakScannedTo && thematicBreakAt(rest)) {
+      } else if (!indented && !(kind == BlockKind::Paragraph && !allMatched) && FirstNonspace >= BreakScannedTo &&
+                 thematicBreakAt(rest)) {
         closeUnmatched();
         container = addChild(container, BlockKind::ThematicBreak);
         toLineEnd();
         break;
       } else if (!indented && listMarker(rest, marker) &&
-                 (!inPara || ((!marker.Ordered || marker.Start == 1) &&
-                              !isBlankText(rest.substr(marker.Length))))) {
+                 (!inPara || ((!marker.Ordered || marker.Start == 1) && !isBlankText(rest.substr(marker.Length))))) {
         advance(FirstNonspace + marker.Length - Offset, false);
         size_t savedOffset = Offset, savedColumn = Column;
         bool savedPartial = PartialTab;
@@ -511,8 +493,7 @@ struct Parser {
         item.Marker = marker.Marker;
         item.Item.MarkerOffset = markerOffset;
         item.Item.Padding = padding;
-      } else if (!indented && kind == BlockKind::Paragraph && allMatched &&
-                 tryTable(container, rest) != kNoBlock) {
+      } else if (!indented && kind == BlockKind::Paragraph && allMatched && tryTable(container, rest) != kNoBlock) {
         // After the list item check: "- | -" under a header starts a list.
         container = Tip;
         break;
@@ -529,8 +510,7 @@ struct Parser {
   }
 
   void addText(uint32_t container) {
-    if (Tip != LastMatched && container == LastMatched && !Blank &&
-        at(Tip).Kind == BlockKind::Paragraph) {
+    if (Tip != LastMatched && container == LastMatched && !Blank && at(Tip).Kind == BlockKind::Paragraph) {
       addLine(Tip);  // lazy continuation
       at(Tip).EndLine = lineNumber32();
       return;
@@ -546,11 +526,11 @@ struct Parser {
       case BlockKind::HtmlBlock:
         addLine(container);
         b.EndLine = lineNumber32();
-        if (b.HtmlCondition <= 5 && htmlBlockEnds(b.HtmlCondition, restFrom(Offset))) finalize(container, LineNumber + 1);
+        if (b.HtmlCondition <= 5 && htmlBlockEnds(b.HtmlCondition, restFrom(Offset)))
+          finalize(container, LineNumber + 1);
         break;
       case BlockKind::Heading:
-      case BlockKind::ThematicBreak:
-        break;
+      case BlockKind::ThematicBreak: break;
       case BlockKind::Table:
         if (!Blank) {
           // The empty cells that fill short rows are bounded by a multiple of the
@@ -720,8 +700,8 @@ void parseBlocks(std::string_view input, BlockTree& tree, BlockScratch& scratch,
   if (p.Definitions > 0) p.dropDefinitions(0, tree.Blocks.size());
 }
 
-std::string_view leafText(std::string_view input, const BlockTree& tree, size_t firstLine,
-                          size_t lineCount, std::string& buf) {
+std::string_view leafText(std::string_view input, const BlockTree& tree, size_t firstLine, size_t lineCount,
+                          std::string& buf) {
   if (lineCount == 0) return {};
   const BlockLine* lines = tree.Lines.data() + firstLine;
   size_t start = lines[0].Start;

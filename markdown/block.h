@@ -73,10 +73,10 @@ struct TableFields {
 // Lines array alone would not fit in memory), and the node stays small.
 struct Block {
   BlockKind Kind = BlockKind::Document;
-  char Marker = 0;           // lists and items: bullet character or ordered delimiter
-  uint8_t Level = 0;         // headings
-  uint8_t HtmlCondition = 0; // HTML blocks: which of the seven kinds of start began it
-  char FenceChar = 0;        // code blocks
+  char Marker = 0;            // lists and items: bullet character or ordered delimiter
+  uint8_t Level = 0;          // headings
+  uint8_t HtmlCondition = 0;  // HTML blocks: which of the seven kinds of start began it
+  char FenceChar = 0;         // code blocks
   bool Open : 1 = true;
   bool Ordered : 1 = false;  // lists and items
   bool Tight : 1 = true;     // lists
@@ -142,13 +142,12 @@ struct BlockStream {
 
 // Parses input (which must hold no NUL byte) into tree, which is cleared first; with a
 // stream, into a tree of one top-level block at a time, as above.
-void parseBlocks(std::string_view input, BlockTree& tree, BlockScratch& scratch,
-                 BlockStream* stream = nullptr);
+void parseBlocks(std::string_view input, BlockTree& tree, BlockScratch& scratch, BlockStream* stream = nullptr);
 
 // The leaf's lines with leading spaces and tabs removed, joined by '\n', trailing spaces
 // and tabs of the last line removed: the text the inline pass takes. Returns a view of
 // the input when the lines lie there in that form already, else of buf.
-std::string_view leafText(std::string_view input, const BlockTree& tree, size_t firstLine,
-                          size_t lineCount, std::string& buf);
+std::string_view leafText(std::string_view input, const BlockTree& tree, size_t firstLine, size_t lineCount,
+                          std::string& buf);
 
 }  // namespace markdown

@@ -60,7 +60,9 @@ TEST(BlockHostile, ConvertsInLinearTime) {
       {"table with many rows", [] { return "| a | b |\n|:-|-:|\n" + repeat("| x | y |\n", kCount); },
        [](const std::string& h) { EXPECT_EQ(occurrences(h, "<td style=\"text-align:right\">y</td>"), kCount); }},
       {"table with many columns",
-       [] { return "|" + repeat(" a |", kCount) + "\n|" + repeat("-|", kCount) + "\n|" + repeat(" b |", kCount) + "\n"; },
+       [] {
+         return "|" + repeat(" a |", kCount) + "\n|" + repeat("-|", kCount) + "\n|" + repeat(" b |", kCount) + "\n";
+       },
        [](const std::string& h) {
          EXPECT_EQ(occurrences(h, "<th>a</th>"), kCount);
          EXPECT_EQ(occurrences(h, "<td>b</td>"), kCount);
@@ -84,7 +86,9 @@ TEST(BlockHostile, ConvertsInLinearTime) {
       {"definition-like paragraph lines", [] { return "[a]: /u\n" + repeat("[b] x\n", kCount) + "===\n"; },
        [](const std::string& h) { EXPECT_TRUE(h.starts_with("<h1 id=\"b-x\">")); }},
       {"many equal headings", [] { return repeat("# x\n", kCount); },
-       [](const std::string& h) { EXPECT_TRUE(h.ends_with("<h1 id=\"x-" + std::to_string(kCount - 1) + "\">x</h1>\n")); }},
+       [](const std::string& h) {
+         EXPECT_TRUE(h.ends_with("<h1 id=\"x-" + std::to_string(kCount - 1) + "\">x</h1>\n"));
+       }},
       {"unclosed fence", [] { return "```\n" + repeat("code\n", kCount); },
        [](const std::string& h) { EXPECT_EQ(occurrences(h, "code\n"), kCount); }},
       {"many HTML blocks", [] { return repeat("<div>\n\n", kCount); },
@@ -92,20 +96,26 @@ TEST(BlockHostile, ConvertsInLinearTime) {
       {"many unclosed comments", [] { return "<!--\n" + repeat("<!-- a\n", kCount); },
        [](const std::string& h) { EXPECT_EQ(occurrences(h, "<!--"), kCount + 1); }},
       {"deep list then blank lines and indented code",
-       [] { return repeat("- ", kCount) + "a\n\n" + repeat(" ", 2 * kCount + 4) + "code\n" + repeat("\n", kCount) + "b\n"; },
+       [] {
+         return repeat("- ", kCount) + "a\n\n" + repeat(" ", 2 * kCount + 4) + "code\n" + repeat("\n", kCount) + "b\n";
+       },
        [](const std::string& h) { EXPECT_NE(h.find("<pre><code>code\n</code></pre>\n"), std::string::npos); }},
       {"deep list then white space lines in code",
        [] {
          std::string pad(2 * kCount + 4, ' ');
          return repeat("- ", kCount) + "a\n\n" + pad + "x\n" + repeat("  \t\n", kCount) + pad + "y\n";
        },
-       [](const std::string& h) { EXPECT_NE(h.find("<pre><code>x\n" + repeat("\n", kCount) + "y\n</code></pre>\n"), std::string::npos); }},
+       [](const std::string& h) {
+         EXPECT_NE(h.find("<pre><code>x\n" + repeat("\n", kCount) + "y\n</code></pre>\n"), std::string::npos);
+       }},
       {"deep list then blank lines in a fence",
        [] {
          std::string pad(2 * kCount, ' ');
          return repeat("- ", kCount) + "```\n" + pad + "x\n" + repeat("\n", kCount) + pad + "y\n" + pad + "```\n";
        },
-       [](const std::string& h) { EXPECT_NE(h.find("<pre><code>x\n" + repeat("\n", kCount) + "y\n</code></pre>\n"), std::string::npos); }},
+       [](const std::string& h) {
+         EXPECT_NE(h.find("<pre><code>x\n" + repeat("\n", kCount) + "y\n</code></pre>\n"), std::string::npos);
+       }},
       {"many setext headings", [] { return repeat("a\n=\n", kCount); },
        [](const std::string& h) { EXPECT_EQ(occurrences(h, "</h1>"), kCount); }},
       {"deep list then blank lines", [] { return repeat("- ", kCount) + "a\n" + repeat("\n", kCount) + "b\n"; },

@@ -30,20 +30,19 @@ bool containsFolded(std::string_view s, std::string_view word) {
 
 // The block tag names of the sixth condition, sorted.
 constexpr std::array<std::string_view, 63> kBlockTagNames = {
-    "address", "article", "aside", "base", "basefont", "blockquote", "body", "caption",
-    "center", "col", "colgroup", "dd", "details", "dialog", "dir", "div", "dl", "dt",
-    "fieldset", "figcaption", "figure", "footer", "form", "frame", "frameset", "h1", "h2",
-    "h3", "h4", "h5", "h6", "head", "header", "hr", "html", "iframe", "legend", "li",
-    "link", "main", "menu", "menuitem", "meta", "nav", "noframes", "ol", "optgroup",
-    "option", "p", "param", "search", "section", "summary", "table", "tbody", "td",
-    "tfoot", "th", "thead", "title", "tr", "track", "ul"};
+    "address",  "article",    "aside",  "base",    "basefont", "blockquote", "body",     "caption", "center",
+    "col",      "colgroup",   "dd",     "details", "dialog",   "dir",        "div",      "dl",      "dt",
+    "fieldset", "figcaption", "figure", "footer",  "form",     "frame",      "frameset", "h1",      "h2",
+    "h3",       "h4",         "h5",     "h6",      "head",     "header",     "hr",       "html",    "iframe",
+    "legend",   "li",         "link",   "main",    "menu",     "menuitem",   "meta",     "nav",     "noframes",
+    "ol",       "optgroup",   "option", "p",       "param",    "search",     "section",  "summary", "table",
+    "tbody",    "td",         "tfoot",  "th",      "thead",    "title",      "tr",       "track",   "ul"};
 
 bool isBlockTagName(std::string_view name) {
   if (name.size() > 10) return false;
   char buf[10];
   for (size_t i = 0; i < name.size(); i++) buf[i] = asciiLower(name[i]);
-  return std::binary_search(kBlockTagNames.begin(), kBlockTagNames.end(),
-                            std::string_view(buf, name.size()));
+  return std::binary_search(kBlockTagNames.begin(), kBlockTagNames.end(), std::string_view(buf, name.size()));
 }
 
 size_t skipSpaces(std::string_view s, size_t i) {
@@ -169,8 +168,8 @@ bool listMarker(std::string_view s, ListMarker& marker) {
 int htmlBlockStart(std::string_view s, bool allowSeventh) {
   if (s.size() < 2 || s[0] != '<') return 0;
   std::string_view rest = s.substr(1);
-  for (std::string_view name : {std::string_view("pre"), std::string_view("script"),
-                                std::string_view("style"), std::string_view("textarea")}) {
+  for (std::string_view name :
+       {std::string_view("pre"), std::string_view("script"), std::string_view("style"), std::string_view("textarea")}) {
     if (startsWithFolded(rest, name)) {
       size_t after = 1 + name.size();
       if (after == s.size() || isSpaceOrTab(s[after]) || s[after] == '>') return 1;
@@ -199,18 +198,13 @@ int htmlBlockStart(std::string_view s, bool allowSeventh) {
 bool htmlBlockEnds(int condition, std::string_view s) {
   switch (condition) {
     case 1:
-      return containsFolded(s, "</pre>") || containsFolded(s, "</script>") ||
-             containsFolded(s, "</style>") || containsFolded(s, "</textarea>");
-    case 2:
-      return s.find("-->") != std::string_view::npos;
-    case 3:
-      return s.find("?>") != std::string_view::npos;
-    case 4:
-      return s.find('>') != std::string_view::npos;
-    case 5:
-      return s.find("]]>") != std::string_view::npos;
-    default:
-      return false;
+      return containsFolded(s, "</pre>") || containsFolded(s, "</script>") || containsFolded(s, "</style>") ||
+             containsFolded(s, "</textarea>");
+    case 2: return s.find("-->") != std::string_view::npos;
+    case 3: return s.find("?>") != std::string_view::npos;
+    case 4: return s.find('>') != std::string_view::npos;
+    case 5: return s.find("]]>") != std::string_view::npos;
+    default: return false;
   }
 }
 

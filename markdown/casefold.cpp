@@ -34,8 +34,7 @@ void appendCaseFolded(std::string& out, uint32_t cp) {
     return;
   }
   const FoldRow* end = kFoldRows + std::size(kFoldRows);
-  const FoldRow* row =
-      std::lower_bound(kFoldRows, end, cp, [](const FoldRow& r, uint32_t v) { return r.From < v; });
+  const FoldRow* row = std::lower_bound(kFoldRows, end, cp, [](const FoldRow& r, uint32_t v) { return r.From < v; });
   if (row == end || row->From != cp) {
     appendUtf8(out, cp);
     return;
@@ -47,8 +46,8 @@ void appendCaseFolded(std::string& out, uint32_t cp) {
 
 bool isUnicodePunctuation(uint32_t cp) {
   const PunctRange* end = kPunctRanges + std::size(kPunctRanges);
-  const PunctRange* r = std::lower_bound(kPunctRanges, end, cp,
-                                         [](const PunctRange& p, uint32_t v) { return p.Last < v; });
+  const PunctRange* r =
+      std::lower_bound(kPunctRanges, end, cp, [](const PunctRange& p, uint32_t v) { return p.Last < v; });
   return r != end && r->First <= cp;
 }
 

@@ -18,7 +18,6 @@ enum class ConvertWay : uint8_t { BySize, Whole, Stream };
 // (kPieceItems unless a test sets another size); the output is the same.
 void setInlinePieceItems(Converter& md, size_t items);
 
-Error convertWay(Converter& md, std::string_view body, std::string& out, ConvertWay way,
-                 BodyNotes* notes = nullptr);
+Error convertWay(Converter& md, std::string_view body, std::string& out, ConvertWay way, BodyNotes* notes = nullptr);
 
 }  // namespace markdown

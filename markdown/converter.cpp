@@ -5,8 +5,8 @@
 #include "markdown/block.h"
 #include "markdown/convert_way.h"
 #include "markdown/html.h"
-#include "markdown/page_advice.h"
 #include "markdown/markdown.h"
+#include "markdown/page_advice.h"
 
 namespace markdown {
 

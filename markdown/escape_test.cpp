@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "markdown/escape.h"
 #include "markdown/casefold.h"
+#include "markdown/escape.h"
 
 namespace markdown {
 namespace {
@@ -57,12 +57,12 @@ TEST(Escape, Destinations) {
 TEST(Labels, Normalize) {
   const std::pair<std::string, std::string> cases[] = {
       {"  Foo \t\n Bar  ", "foo bar"},
-      {"\xE1\xBA\x9E", "ss"},                     // capital sharp s
-      {"\xC3\x9F", "ss"},                         // sharp s
-      {"\xCE\xA3\xCE\xA3", "\xCF\x83\xCF\x83"},   // sigma
-      {"\xEF\xAC\x80", "ff"},                     // ligature
+      {"\xE1\xBA\x9E", "ss"},                    // capital sharp s
+      {"\xC3\x9F", "ss"},                        // sharp s
+      {"\xCE\xA3\xCE\xA3", "\xCF\x83\xCF\x83"},  // sigma
+      {"\xEF\xAC\x80", "ff"},                    // ligature
       {"\xC3\x84pfel", "\xC3\xA4pfel"},
-      {"\xFF\xC3", "\xFF\xC3"},                   // invalid bytes stay
+      {"\xFF\xC3", "\xFF\xC3"},  // invalid bytes stay
       {"*Emph* \\!", "*emph* \\!"},
   };
   for (const auto& [in, want] : cases) EXPECT_EQ(normalizeLabel(in), want) << in;

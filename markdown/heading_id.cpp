@@ -7,9 +7,7 @@ namespace markdown {
 
 namespace {
 
-bool isIdSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool isIdSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 uint64_t hashId(std::string_view s) { return std::hash<std::string_view>{}(s); }
 

@@ -60,16 +60,16 @@ TEST(HeadingIds, SourceTextRules) {
     std::vector<std::string> Ids;
   };
   const Row rows[] = {
-      {"## a - b\n", {"a---b"}},            // runs of '-' are not merged
-      {"## _x_\n", {"-x-"}},                // a '-' at either end remains
-      {"## A\tB\n", {"a-b"}},               // a tab inside is one '-'
+      {"## a - b\n", {"a---b"}},                   // runs of '-' are not merged
+      {"## _x_\n", {"-x-"}},                       // a '-' at either end remains
+      {"## A\tB\n", {"a-b"}},                      // a tab inside is one '-'
       {"## \\*x\\* `y` <b>z</b>\n", {"x-y-bzb"}},  // escapes, code and tags as they stand
       {"##   spaced   \n", {"spaced"}},
-      {"## x #####   \n", {"x"}},           // the closing sequence is not content
+      {"## x #####   \n", {"x"}},  // the closing sequence is not content
       {"## x\\#\n", {"x"}},
       {"## 日本語\n## 日本語\n", {"heading", "heading-1"}},
       {"Setext *one*\n---\n", {"setext-one"}},
-      {"[r]: /u\nLast\n===\n", {"last"}},   // a definition above is not content
+      {"[r]: /u\nLast\n===\n", {"last"}},  // a definition above is not content
       {"> ## Quoted\n- # Listed\n", {"quoted", "listed"}},
       {"# x\n# x\n# x-1\n# x\n", {"x", "x-1", "x-1-1", "x-2"}},
       {"# x-1\n# x\n# x\n", {"x-1", "x", "x-2"}},
@@ -109,12 +109,8 @@ TEST(HeadingIds, Candidate) {
     const char* Id;
   };
   const Row rows[] = {
-      {"", "heading"},
-      {" \t\v\f\r\n", "heading"},
-      {"\vA B\f", "a-b"},
-      {"x\x01y\x7f", "xy"},
-      {"\xff\xfeok", "ok"},
-      {"MiXeD_Case-9", "mixed-case-9"},
+      {"", "heading"},      {" \t\v\f\r\n", "heading"}, {"\vA B\f", "a-b"},
+      {"x\x01y\x7f", "xy"}, {"\xff\xfeok", "ok"},       {"MiXeD_Case-9", "mixed-case-9"},
   };
   std::string out;
   for (const Row& r : rows) {

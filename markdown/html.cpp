@@ -69,9 +69,8 @@ struct Writer {
     if (!tight) Out += "<p>"sv;
     std::string_view text = leafText(In, T, b.FirstLine, b.LineCount, S.Text);
     const Block& parent = at(b.Parent);
-    if (parent.Kind == BlockKind::Item && parent.FirstChild == id && text.size() >= 3 &&
-        text[0] == '[' && text[2] == ']' &&
-        (text[1] == ' ' || text[1] == '\t' || text[1] == 'x' || text[1] == 'X')) {
+    if (parent.Kind == BlockKind::Item && parent.FirstChild == id && text.size() >= 3 && text[0] == '[' &&
+        text[2] == ']' && (text[1] == ' ' || text[1] == '\t' || text[1] == 'x' || text[1] == 'X')) {
       Out += text[1] == 'x' || text[1] == 'X' ? "<input checked=\"\" disabled=\"\" type=\"checkbox\"> "sv
                                               : "<input disabled=\"\" type=\"checkbox\"> "sv;
       size_t i = 3;
@@ -170,17 +169,10 @@ struct Writer {
     Out.push_back('<');
     Out += tag;
     switch (a) {
-      case Align::Left:
-        Out += " style=\"text-align:left\""sv;
-        break;
-      case Align::Right:
-        Out += " style=\"text-align:right\""sv;
-        break;
-      case Align::Center:
-        Out += " style=\"text-align:center\""sv;
-        break;
-      case Align::None:
-        break;
+      case Align::Left: Out += " style=\"text-align:left\""sv; break;
+      case Align::Right: Out += " style=\"text-align:right\""sv; break;
+      case Align::Center: Out += " style=\"text-align:center\""sv; break;
+      case Align::None: break;
     }
     Out.push_back('>');
   }
@@ -221,11 +213,8 @@ struct Writer {
     const Block& b = at(id);
     reserveOutput(Out, kTagRoom);
     switch (b.Kind) {
-      case BlockKind::Document:
-        break;
-      case BlockKind::BlockQuote:
-        Out += "<blockquote>\n"sv;
-        break;
+      case BlockKind::Document: break;
+      case BlockKind::BlockQuote: Out += "<blockquote>\n"sv; break;
       case BlockKind::List:
         if (!b.Ordered) {
           Out += "<ul>\n"sv;
@@ -239,29 +228,17 @@ struct Writer {
         break;
       case BlockKind::Item: {
         Out += "<li>"sv;
-        bool tightFirst = b.FirstChild != kNoBlock && at(b.FirstChild).Kind == BlockKind::Paragraph &&
-                          at(b.Parent).Tight;
+        bool tightFirst =
+            b.FirstChild != kNoBlock && at(b.FirstChild).Kind == BlockKind::Paragraph && at(b.Parent).Tight;
         if (b.FirstChild != kNoBlock && !tightFirst) Out.push_back('\n');
         break;
       }
-      case BlockKind::Paragraph:
-        writeParagraph(id);
-        break;
-      case BlockKind::Heading:
-        writeHeading(b);
-        break;
-      case BlockKind::ThematicBreak:
-        Out += "<hr>\n"sv;
-        break;
-      case BlockKind::CodeBlock:
-        writeCode(b);
-        break;
-      case BlockKind::HtmlBlock:
-        writeHtmlBlock(b);
-        break;
-      case BlockKind::Table:
-        writeTable(b);
-        break;
+      case BlockKind::Paragraph: writeParagraph(id); break;
+      case BlockKind::Heading: writeHeading(b); break;
+      case BlockKind::ThematicBreak: Out += "<hr>\n"sv; break;
+      case BlockKind::CodeBlock: writeCode(b); break;
+      case BlockKind::HtmlBlock: writeHtmlBlock(b); break;
+      case BlockKind::Table: writeTable(b); break;
       case BlockKind::Definitions:  // written as nothing (a stream hands top-level ones here)
         break;
     }
@@ -271,17 +248,10 @@ struct Writer {
   void leave(uint32_t id) {
     const Block& b = at(id);
     switch (b.Kind) {
-      case BlockKind::BlockQuote:
-        Out += "</blockquote>\n"sv;
-        break;
-      case BlockKind::List:
-        Out += b.Ordered ? "</ol>\n"sv : "</ul>\n"sv;
-        break;
-      case BlockKind::Item:
-        Out += "</li>\n"sv;
-        break;
-      default:
-        break;
+      case BlockKind::BlockQuote: Out += "</blockquote>\n"sv; break;
+      case BlockKind::List: Out += b.Ordered ? "</ol>\n"sv : "</ul>\n"sv; break;
+      case BlockKind::Item: Out += "</li>\n"sv; break;
+      default: break;
     }
   }
 

@@ -187,9 +187,7 @@ struct InlineWriter {
           }
           appendHtmlEscapedNamedQuote(Out, src);
           break;
-        case InlineKind::Text:
-          appendHtmlEscapedNamedQuote(Out, src);
-          break;
+        case InlineKind::Text: appendHtmlEscapedNamedQuote(Out, src); break;
         case InlineKind::Decoded:
           appendHtmlEscapedNamedQuote(Out, std::string_view(piece.Decoded).substr(it.Start, it.End - it.Start));
           break;
@@ -206,12 +204,8 @@ struct InlineWriter {
           appendCodeSpan(Out, src);
           if (!imageDepth) Out.append("</code>"sv);
           break;
-        case InlineKind::SoftBreak:
-          Out.push_back('\n');
-          break;
-        case InlineKind::HardBreak:
-          Out.append(imageDepth ? "\n"sv : "<br>\n"sv);
-          break;
+        case InlineKind::SoftBreak: Out.push_back('\n'); break;
+        case InlineKind::HardBreak: Out.append(imageDepth ? "\n"sv : "<br>\n"sv); break;
         case InlineKind::Delim: {
           const DelimRun& run = piece.Runs[it.Run];
           if (run.Kept != kNoIndex) {

@@ -36,16 +36,14 @@ struct Delimiter {
 };
 
 // Whether a bracket right after c indexes what c ends, as in code: "a[i]", "f(x)[k]", "m[i][j]".
-bool followsOperand(char c) {
-  return isAsciiAlnum(static_cast<unsigned char>(c)) || c == '_' || c == ')' || c == ']';
-}
+bool followsOperand(char c) { return isAsciiAlnum(static_cast<unsigned char>(c)) || c == '_' || c == ')' || c == ']'; }
 
 struct Bracket {
   size_t ItemIndex;
-  int64_t DelimBottom;   // the last delimiter when the bracket was pushed
-  size_t ContentStart;   // source position after the bracket
+  int64_t DelimBottom;  // the last delimiter when the bracket was pushed
+  size_t ContentStart;  // source position after the bracket
   bool Image;
-  bool BracketAfter;     // another bracket was pushed after this one
+  bool BracketAfter;  // another bracket was pushed after this one
 };
 
 // The closers of one key can only pair with openers of that key; see bottomKey.
@@ -97,15 +95,23 @@ size_t skipPlain(std::string_view text, size_t pos) {
 
 bool isUnicodeSpace(uint32_t cp) {
   switch (cp) {
-    case '\t': case '\n': case '\f': case '\r': case ' ': case 0xA0: case 0x1680: case 0x202F:
-    case 0x205F: case 0x3000:
-      return true;
-    default:
-      return cp >= 0x2000 && cp <= 0x200A;
+    case '\t':
+    case '\n':
+    case '\f':
+    case '\r':
+    case ' ':
+    case 0xA0:
+    case 0x1680:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000: return true;
+    default: return cp >= 0x2000 && cp <= 0x200A;
   }
 }
 
-bool isPunct(uint32_t cp) { return cp < 0x80 ? isAsciiPunct(static_cast<unsigned char>(cp)) : isUnicodePunctuation(cp); }
+bool isPunct(uint32_t cp) {
+  return cp < 0x80 ? isAsciiPunct(static_cast<unsigned char>(cp)) : isUnicodePunctuation(cp);
+}
 
 constexpr uint32_t kLineStart = '\n';  // the edges of the text count as white space
 constexpr uint32_t kPlainChar = 'a';   // an invalid byte counts as neither space nor punctuation
@@ -141,8 +147,8 @@ struct Parser {
   // The delimiters outside brackets before this index have had their emphasis resolved as
   // far as what follows them can change it; OpenersBottom is where that resolution stood.
   size_t SettledDelims = 0;
-  size_t KeptDelims = 0;       // the live delimiters before this index are kept
-  size_t CompactedSize = 0;    // Delims.size() after it was last compacted
+  size_t KeptDelims = 0;     // the live delimiters before this index are kept
+  size_t CompactedSize = 0;  // Delims.size() after it was last compacted
   OpenersBottom Bottoms = [] {
     OpenersBottom none;
     none.fill(-1);
@@ -216,7 +222,8 @@ struct Parser {
   // Before a piece is handed over: the runs of the delimiters that may still open, pushed
   // since the last piece, move to KeptRuns with their tags. Each moves once.
   void keepOpenDelims() {
-    for (int64_t d = DelimTop; d >= 0 && static_cast<size_t>(d) >= KeptDelims; d = Delims[static_cast<size_t>(d)].Prev) {
+    for (int64_t d = DelimTop; d >= 0 && static_cast<size_t>(d) >= KeptDelims;
+         d = Delims[static_cast<size_t>(d)].Prev) {
       Delimiter& x = Delims[static_cast<size_t>(d)];
       DelimRun& run = Piece.Runs[x.Run];
       run.Kept = static_cast<uint32_t>(Piece.KeptRuns.size());
@@ -646,13 +653,10 @@ struct Parser {
           return pos + 2;
         }
         return pos + 1;
-      case '`':
-        return handleBackticks(pos, textStart);
+      case '`': return handleBackticks(pos, textStart);
       case '*':
       case '_':
-      case '~':
-        addText(textStart, pos);
-        return textStart = handleDelimRun(pos);
+      case '~': addText(textStart, pos); return textStart = handleDelimRun(pos);
       case '[':
         addText(textStart, pos);
         pushBracket(pos, 1, false);
@@ -664,8 +668,7 @@ struct Parser {
           return textStart = pos + 2;
         }
         return pos + 1;
-      case ']':
-        return handleCloseBracket(pos, textStart);
+      case ']': return handleCloseBracket(pos, textStart);
       case '<': {
         bool email = false;
         size_t len = scanAutolink(Text, pos, email);
@@ -688,8 +691,7 @@ struct Parser {
         addItem(InlineKind::Decoded, off, Piece.Decoded.size());
         return textStart = pos + len;
       }
-      default:
-        return pos + 1;
+      default: return pos + 1;
     }
   }
 

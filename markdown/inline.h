@@ -22,7 +22,7 @@ constexpr size_t kPieceItems = 4096;
 // its capacity; made on first use.
 struct InlineScratch {
   std::unique_ptr<InlineParser> Parser;
-  MissFilter* Misses = nullptr;  // when set, labels looked up in vain are recorded here
+  MissFilter* Misses = nullptr;     // when set, labels looked up in vain are recorded here
   size_t PieceItems = kPieceItems;  // tests make pieces as small as they can be
   InlineScratch();
   ~InlineScratch();

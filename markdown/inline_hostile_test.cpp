@@ -51,11 +51,13 @@ TEST(InlineHostile, ConvertsInLinearTime) {
       {"unclosed declarations", [] { return repeat("<!A", kCount); }, false},
       {"unclosed attribute values", [] { return repeat("<a b='", kCount); }, false},
       {"backtick run then shorter runs", [] { return repeat("`", 5000) + repeat("a`", kCount); }, false},
-      {"growing backtick runs", [] {
+      {"growing backtick runs",
+       [] {
          std::string s;
          for (size_t i = 1; i < 700; i++) s += repeat("`", i) + "a";
          return s;
-       }, false},
+       },
+       false},
       {"tildes", [] { return repeat("~a ", kCount) + repeat("a~~ ", kCount); }, false},
       {"tilde mix", [] { return repeat("~~a~", kCount); }, false},
       {"reference used many times", [] { return repeat("[foo] ", kCount); }, true},

@@ -15,19 +15,19 @@
 namespace markdown {
 
 enum class InlineKind : uint8_t {
-  Text,         // source range, escaped
-  Decoded,      // range of InlineItems::Decoded (a resolved character reference), escaped
-  RawHtml,      // source range of raw HTML, copied
-  Code,         // source range of a code span's content
+  Text,     // source range, escaped
+  Decoded,  // range of InlineItems::Decoded (a resolved character reference), escaped
+  RawHtml,  // source range of raw HTML, copied
+  Code,     // source range of a code span's content
   SoftBreak,
   HardBreak,
-  Delim,        // a run of '*', '_' or '~' that could open or close emphasis; see Run
-  Bracket,      // "[" or "![" that did not become a link: source range
-  LinkOpen,     // see Link, as for the three below
+  Delim,     // a run of '*', '_' or '~' that could open or close emphasis; see Run
+  Bracket,   // "[" or "![" that did not become a link: source range
+  LinkOpen,  // see Link, as for the three below
   LinkClose,
   ImageOpen,
   ImageClose,
-  Autolink,     // source range between the angle brackets
+  Autolink,  // source range between the angle brackets
   EmailLink,
 };
 
@@ -39,19 +39,19 @@ constexpr int64_t kNoTag = -1;
 // Kept small: most items are text ranges.
 struct InlineItem {
   InlineKind Kind = InlineKind::Text;
-  char DelimChar = 0;       // Delim
-  uint32_t Run = kNoIndex;  // Delim: InlineItems::Runs
-  uint32_t Link = kNoIndex; // link and image edges: InlineItems::Links
+  char DelimChar = 0;           // Delim
+  uint32_t Run = kNoIndex;      // Delim: InlineItems::Runs
+  uint32_t Link = kNoIndex;     // link and image edges: InlineItems::Links
   uint32_t Finding = kNoIndex;  // Bracket: InlineItems::Findings, when it reads as one
   size_t Start = 0, End = 0;
 };
 
 // What a delimiter run has become: characters left as text and the tags around them.
 struct DelimRun {
-  size_t Count = 0;              // characters not used by a match
-  int64_t OpenTags = kNoTag;     // first of the tags written after the leftover characters
-  int64_t CloseTags = kNoTag;    // first of the tags written before them
-  int64_t LastCloseTag = kNoTag; // where the next closing tag is linked on
+  size_t Count = 0;               // characters not used by a match
+  int64_t OpenTags = kNoTag;      // first of the tags written after the leftover characters
+  int64_t CloseTags = kNoTag;     // first of the tags written before them
+  int64_t LastCloseTag = kNoTag;  // where the next closing tag is linked on
   // Set when the piece is handed over while the run's delimiter may still open emphasis:
   // the run goes on in InlineItems::KeptRuns[Kept], and the writer leaves a hole for it.
   uint32_t Kept = kNoIndex;

@@ -6,8 +6,8 @@
 
 #include "markdown/casefold.h"
 #include "markdown/escape.h"
-#include "markdown/link_ref.h"
 #include "markdown/inline_scan.h"
+#include "markdown/link_ref.h"
 
 namespace markdown {
 namespace {

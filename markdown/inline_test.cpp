@@ -28,7 +28,8 @@ void expectCases(const std::vector<Case>& cases, const RefMap& refs = {}) {
 TEST(RenderInlines, EscapesExactlyFourCharacters) {
   expectCases({
       {"Tom's & Jerry's <3 \"quoted\"", "Tom's &amp; Jerry's &lt;3 &quot;quoted&quot;"},
-      {std::string("a\0b", 3), "a\xEF\xBF\xBD" "b"},
+      {std::string("a\0b", 3), "a\xEF\xBF\xBD"
+                               "b"},
       {"plain -- text... \"straight\"", "plain -- text... &quot;straight&quot;"},
       {"http://example.com stays text", "http://example.com stays text"},
       {"1 < 2 > 0", "1 &lt; 2 &gt; 0"},
@@ -40,7 +41,8 @@ TEST(RenderInlines, ResolvesEscapesAndReferences) {
       {"\\*not em\\* \\\\ \\a", "*not em* \\ \\a"},
       {"&amp; &copy; &#35; &#x22; &ngE;", "&amp; \xC2\xA9 # &quot; \xE2\x89\xA7\xCC\xB8"},
       {"&#0; &#xD800; &#x110000; &#1114111;", "\xEF\xBF\xBD \xEF\xBF\xBD \xEF\xBF\xBD \xF4\x8F\xBF\xBF"},
-      {"&#12345678; &#x1234567; &bogus; &amp &#; &#x;", "&amp;#12345678; &amp;#x1234567; &amp;bogus; &amp;amp &amp;#; &amp;#x;"},
+      {"&#12345678; &#x1234567; &bogus; &amp &#; &#x;",
+       "&amp;#12345678; &amp;#x1234567; &amp;bogus; &amp;amp &amp;#; &amp;#x;"},
       {"&AMP; &Amp;", "&amp; &amp;Amp;"},
   });
 }
@@ -76,7 +78,7 @@ TEST(RenderInlines, EmphasisAndStrikethrough) {
       {"~~mixed~ ~a ~", "~~mixed~ ~a ~"},
       {"*a ~~b* c~~", "<em>a ~~b</em> c~~"},
       {"\xC2\xA1*a*\xC2\xA1", "\xC2\xA1<em>a</em>\xC2\xA1"},  // Unicode punctuation flanks
-      {"a*\xE2\x82\xAC*b", "a*\xE2\x82\xAC*b"},  // a currency symbol counts as punctuation
+      {"a*\xE2\x82\xAC*b", "a*\xE2\x82\xAC*b"},               // a currency symbol counts as punctuation
       {"a*\xC3\xA9*b", "a<em>\xC3\xA9</em>b"},
       {"*a\xC2\xA0*", "*a\xC2\xA0*"},  // no-break space is white space
   });
@@ -101,7 +103,8 @@ TEST(RenderInlines, LinksAndImages) {
       {"*[a*](b)", "*<a href=\"b\">a*</a>"},
       {"[a *b](c)*", "<a href=\"c\">a *b</a>*"},
       {"[a](b\n\"t\")", "<a href=\"b\" title=\"t\">a</a>"},
-      {"[a](((((((((((((((((((((((((((((((((((x))))))))))))))))))))))))))))))))))", "[a](((((((((((((((((((((((((((((((((((x))))))))))))))))))))))))))))))))))"},
+      {"[a](((((((((((((((((((((((((((((((((((x))))))))))))))))))))))))))))))))))",
+       "[a](((((((((((((((((((((((((((((((((((x))))))))))))))))))))))))))))))))))"},
       {"[a](((x)))", "<a href=\"((x))\">a</a>"},
   });
 }
@@ -130,13 +133,15 @@ TEST(RenderInlines, ReferenceLinks) {
 TEST(RenderInlines, AutolinksAndRawHtml) {
   expectCases({
       {"<https://ex.com/a b>", "&lt;https://ex.com/a b&gt;"},
-      {"<https://ex.com/\xC3\xA4?a=1&b=[2]>", "<a href=\"https://ex.com/%C3%A4?a=1&amp;b=%5B2%5D\">https://ex.com/\xC3\xA4?a=1&amp;b=[2]</a>"},
+      {"<https://ex.com/\xC3\xA4?a=1&b=[2]>",
+       "<a href=\"https://ex.com/%C3%A4?a=1&amp;b=%5B2%5D\">https://ex.com/\xC3\xA4?a=1&amp;b=[2]</a>"},
       {"<https://ex.com/\\&amp;>", "<a href=\"https://ex.com/%5C&amp;amp;\">https://ex.com/\\&amp;amp;</a>"},
       {"<Foo.Bar@Example.com>", "<a href=\"mailto:Foo.Bar@Example.com\">Foo.Bar@Example.com</a>"},
       {"<MAILTO:a@b.c>", "<a href=\"MAILTO:a@b.c\">MAILTO:a@b.c</a>"},
       {"<a@-b.c> <a@b-.c>", "&lt;a@-b.c&gt; &lt;a@b-.c&gt;"},
       {"a <span class=\"x\" data-y='z' hidden>b</span> c", "a <span class=\"x\" data-y='z' hidden>b</span> c"},
-      {"<!-- c --> <!--> <!---> <?pi?> <!DOCTYPE x> <![CDATA[ <b> ]]>", "<!-- c --> <!--> <!---> <?pi?> <!DOCTYPE x> <![CDATA[ <b> ]]>"},
+      {"<!-- c --> <!--> <!---> <?pi?> <!DOCTYPE x> <![CDATA[ <b> ]]>",
+       "<!-- c --> <!--> <!---> <?pi?> <!DOCTYPE x> <![CDATA[ <b> ]]>"},
       {"<a href=\"x\"\nclass=y/>", "<a href=\"x\"\nclass=y/>"},
       {"<a b=c=d> <1a> </a b> <a/ >", "&lt;a b=c=d&gt; &lt;1a&gt; &lt;/a b&gt; &lt;a/ &gt;"},
       {std::string("<!-- \0 -->", 10), "<!-- \xEF\xBF\xBD -->"},

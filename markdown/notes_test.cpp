@@ -63,44 +63,43 @@ std::vector<std::string> findings(const BodyNotes& n) {
 using Strings = std::vector<std::string>;
 
 TEST(Notes, LinksAndImagesWithTheLineWhereTheyStart) {
-  Noted n = convertNoted(
-      "# Title\n"
-      "\n"
-      "See [one](a.md) and\n"
-      "[two\n"
-      "lines](/b/#x \"t\") and ![pic](<img/a b.png>).\n"
-      "\n"
-      "> - item [ref][r] and [esc](c\\_d%20e&amp;f)\n"
-      "\n"
-      "| h | [cell](/t/) |\n"
-      "|---|---|\n"
-      "| x | ![](y.png) |\n"
-      "\n"
-      "[r]: <../ref target.md>\n"
-      "[unused]: /never/\n");
-  EXPECT_EQ(links(n.Notes), (Strings{"3:=>a.md", "4:=>/b/#x", "!5:img/a b.png>img/a%20b.png",
-                                     "7:../ref target.md>../ref%20target.md", "7:c\\_d%20e&amp;f>c_d%20e&amp;f",
-                                     "9:=>/t/", "!11:=>y.png"}));
+  Noted n = convertNoted("# Title\n"
+                         "\n"
+                         "See [one](a.md) and\n"
+                         "[two\n"
+                         "lines](/b/#x \"t\") and ![pic](<img/a b.png>).\n"
+                         "\n"
+                         "> - item [ref][r] and [esc](c\\_d%20e&amp;f)\n"
+                         "\n"
+                         "| h | [cell](/t/) |\n"
+                         "|---|---|\n"
+                         "| x | ![](y.png) |\n"
+                         "\n"
+                         "[r]: <../ref target.md>\n"
+                         "[unused]: /never/\n");
+  EXPECT_EQ(links(n.Notes),
+            (Strings{"3:=>a.md", "4:=>/b/#x", "!5:img/a b.png>img/a%20b.png", "7:../ref target.md>../ref%20target.md",
+                     "7:c\\_d%20e&amp;f>c_d%20e&amp;f", "9:=>/t/", "!11:=>y.png"}));
 }
 
 TEST(Notes, OnlyWhatIsWrittenAsALinkCounts) {
   // A link inside an image description is written as text; code and autolinks are no
   // destinations to check; a reference without a definition is text.
-  Noted n = convertNoted("![a [b](/in-alt/)](/img.png) `[c](/code/)` <https://x.org/> [d][none]\n\n    [e](/indented/)\n");
+  Noted n =
+      convertNoted("![a [b](/in-alt/)](/img.png) `[c](/code/)` <https://x.org/> [d][none]\n\n    [e](/indented/)\n");
   EXPECT_EQ(links(n.Notes), (Strings{"!1:=>/img.png"}));
 }
 
 // Source that stays text or becomes a checkbox where the writer likely meant a link or a
 // footnote; its Seq places it among the links.
 TEST(Notes, FindingsWhereTheSourceHasTheirForm) {
-  Noted n = convertNoted(
-      "[a](/a/) [t][no\nlabel] [Up][] [^1] ![i][pic]\n"
-      "\n"
-      "- [x](/u/) on X\n"
-      "- [ ]Extract\n"
-      "- [x] fine\n"
-      "\n"
-      "[sic] a[i][j] `[c][d]` \\[e][f] [g]\\[h] [^ no] [^x y] [k][ ] # [^2]\n");
+  Noted n = convertNoted("[a](/a/) [t][no\nlabel] [Up][] [^1] ![i][pic]\n"
+                         "\n"
+                         "- [x](/u/) on X\n"
+                         "- [ ]Extract\n"
+                         "- [x] fine\n"
+                         "\n"
+                         "[sic] a[i][j] `[c][d]` \\[e][f] [g]\\[h] [^ no] [^x y] [k][ ] # [^2]\n");
   EXPECT_EQ(findings(n.Notes), (Strings{"1:def:no\nlabel#1", "2:def:Up#2", "2:footnote:[^1]#3", "2:def:pic#4",
                                         "4:task:[x]#5", "5:task:[ ]#6", "8:footnote:[^2]#7"}));
   EXPECT_EQ(links(n.Notes), (Strings{"1:=>/a/"}));
@@ -116,8 +115,22 @@ TEST(Notes, LinesCountFromTheStartOfTheBody) {
 // the same line whichever ending its lines have, mixed ones too.
 TEST(Notes, LinesAreTheSameWhicheverLineEndsTheBodyHas) {
   const std::string lines[] = {
-      "para one", "", "line two", "line three [x](/x/) [y][none]", "", "# H [h](/h/)", "",
-      "> q", "> [q](/q/) <b>", "", "| a | [t](/t/) |", "|---|---|", "| [c](/c/) | b |", "", "<div>", "</div>",
+      "para one",
+      "",
+      "line two",
+      "line three [x](/x/) [y][none]",
+      "",
+      "# H [h](/h/)",
+      "",
+      "> q",
+      "> [q](/q/) <b>",
+      "",
+      "| a | [t](/t/) |",
+      "|---|---|",
+      "| [c](/c/) | b |",
+      "",
+      "<div>",
+      "</div>",
   };
   const std::string_view ends[] = {"\n", "\r\n", "\r"};
   Noted lf;
@@ -143,16 +156,16 @@ TEST(Notes, HeadingIdsAsWritten) {
 }
 
 TEST(Notes, RawHtmlInlineAndInBlocks) {
-  Noted n = convertNoted(
-      "Text <a href=\"/x/\"\n"
-      "id=\"y\">in</a> line.\n"
-      "\n"
-      "<div id=\"box\">\n"
-      "<img src=\"/i.png\">\n"
-      "</div>\n"
-      "\n"
-      "`<span id=\"code\">` and ![alt <b id=\"no\">](/p.png)\n");
-  EXPECT_EQ(raw(n.Notes), (Strings{"1:<a href=\"/x/\"\nid=\"y\">", "2:</a>", "4:<div id=\"box\">\n<img src=\"/i.png\">\n</div>"}));
+  Noted n = convertNoted("Text <a href=\"/x/\"\n"
+                         "id=\"y\">in</a> line.\n"
+                         "\n"
+                         "<div id=\"box\">\n"
+                         "<img src=\"/i.png\">\n"
+                         "</div>\n"
+                         "\n"
+                         "`<span id=\"code\">` and ![alt <b id=\"no\">](/p.png)\n");
+  EXPECT_EQ(raw(n.Notes),
+            (Strings{"1:<a href=\"/x/\"\nid=\"y\">", "2:</a>", "4:<div id=\"box\">\n<img src=\"/i.png\">\n</div>"}));
 }
 
 TEST(Notes, AReusedConverterStartsEachBodyAfresh) {

@@ -31,9 +31,9 @@ TEST(Table, RowsSplitAtUnescapedPipes) {
       {"", {}},
       {"| a | |", {"a", ""}},
       {"a||", {"a", ""}},
-      {"| a \\| b |", {"a | b"}},         // an escaped pipe is content, written as a pipe
+      {"| a \\| b |", {"a | b"}},      // an escaped pipe is content, written as a pipe
       {"| a \\\\| b |", {"a \\| b"}},  // a pipe after any backslash is content
-      {"| `x\\|y` |", {"`x|y`"}},         // also inside a code span
+      {"| `x\\|y` |", {"`x|y`"}},      // also inside a code span
       {"| `x\\\\|` | y |", {"`x\\|`", "y"}},
       {"| a \\", {"a \\"}},
       {"|\ta\t|\tb", {"a", "b"}},
@@ -58,11 +58,11 @@ TEST(Table, DelimiterRows) {
       {" |:-:| ", true, {Align::Center}},
       {"---", true, {Align::None}},
       {":-", true, {Align::Left}},
-      {"| : |", false, {}},     // a colon alone
+      {"| : |", false, {}},  // a colon alone
       {"| :: |", false, {}},
       {"| -x- |", false, {}},
       {"| - - |", false, {}},
-      {"| --- | |", false, {}}, // an empty cell
+      {"| --- | |", false, {}},  // an empty cell
       {"|", false, {}},
   };
   for (const Row& r : rows) {

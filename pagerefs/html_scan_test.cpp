@@ -34,7 +34,8 @@ TEST(ScanHtmlRefs, Attributes) {
     Strings Want;
   };
   const Case cases[] = {
-      {"quoted, single-quoted, unquoted", "<a href=\"/a/\" id='x' class=c>t</a><img src=i.png alt=\"\">",
+      {"quoted, single-quoted, unquoted",
+       "<a href=\"/a/\" id='x' class=c>t</a><img src=i.png alt=\"\">",
        {"1 href=/a/", "1 id=x", "1 img=i.png"}},
       {"names in any case, spaces around =", "<A HREF = \"/a/\"><IMG Src='p'>", {"1 href=/a/", "1 img=p"}},
       {"src off img", "<script src=\"/s.js\"></script><iframe src=\"/f/\"></iframe>", {"1 src=/s.js", "1 src=/f/"}},
@@ -45,15 +46,19 @@ TEST(ScanHtmlRefs, Attributes) {
       {"a '>' inside quotes", "<a title=\"a>b\" href=\"/q/\">", {"1 href=/q/"}},
       {"lines count from firstLine", "<div\nid=\"a\">\n\n<img\n  src=\"b\">", {"2 id=a", "5 img=b"}},
       {"comments are skipped", "<!-- <a href=\"/no/\"> --><a href=\"/yes/\">", {"1 href=/yes/"}},
-      {"script and style text is skipped", "<script>var s = '<a href=\"/no/\">';</script><style>a{}</style><a href=/y/>",
+      {"script and style text is skipped",
+       "<script>var s = '<a href=\"/no/\">';</script><style>a{}</style><a href=/y/>",
        {"1 href=/y/"}},
-      {"an end tag of another name does not end the script", "<script>x('</div><a href=\"/no/\">')</SCRIPT ><b id=z>",
+      {"an end tag of another name does not end the script",
+       "<script>x('</div><a href=\"/no/\">')</SCRIPT ><b id=z>",
        {"1 id=z"}},
-      {"closing tags, declarations and stray '<' carry nothing", "</a href=\"/no/\"> <!doctype html> 1 < 2 <?x href=\"/no/\"?>",
+      {"closing tags, declarations and stray '<' carry nothing",
+       "</a href=\"/no/\"> <!doctype html> 1 < 2 <?x href=\"/no/\"?>",
        {}},
       {"an unclosed quote ends the scan", "<a id=\"one\"><a href=\"/never", {"1 id=one"}},
       {"nothing after the tag name", "<a", {}},
-      {"srcset and poster", "<img srcset=\"a.png 1x, b.png 2x\"><video poster=p.png><source src=v.mp4 srcset=s.webp>",
+      {"srcset and poster",
+       "<img srcset=\"a.png 1x, b.png 2x\"><video poster=p.png><source src=v.mp4 srcset=s.webp>",
        {"1 srcset=a.png 1x, b.png 2x", "1 img=p.png", "1 src=v.mp4", "1 srcset=s.webp"}},
       {"a base element's href", "<base href=\"/docs/\" target=_top><BASE HREF=x>", {"1 base=/docs/", "1 base=x"}},
   };
@@ -64,9 +69,7 @@ TEST(ScanHtmlRefs, FirstLineOffsetsEveryLine) {
   EXPECT_EQ(scan("<a href=\"x\">\n<a href=\"y\">", 40), (Strings{"40 href=x", "41 href=y"}));
 }
 
-TEST(ScanHtmlRefs, AnUnendedScriptHidesTheRest) {
-  EXPECT_EQ(scan("<script>\n<a href=\"/no/\">"), Strings{});
-}
+TEST(ScanHtmlRefs, AnUnendedScriptHidesTheRest) { EXPECT_EQ(scan("<script>\n<a href=\"/no/\">"), Strings{}); }
 
 TEST(ScanHtmlRefs, LongInputIsLinear) {
   // Inputs that would make a careless scan go back over the text again and again.

@@ -52,9 +52,12 @@ void forEachSrcsetUrl(std::string_view s, const std::function<void(std::string_v
     // The descriptors run to the next comma outside parentheses.
     bool inParens = false;
     for (; i < s.size(); i++) {
-      if (s[i] == '(') inParens = true;
-      else if (s[i] == ')') inParens = false;
-      else if (s[i] == ',' && !inParens) break;
+      if (s[i] == '(')
+        inParens = true;
+      else if (s[i] == ')')
+        inParens = false;
+      else if (s[i] == ',' && !inParens)
+        break;
     }
   }
 }
@@ -79,12 +82,9 @@ std::string oneLine(std::string_view s) {
 
 std::string findingMessage(markdown::BodyFindingKind kind, std::string_view text) {
   switch (kind) {
-    case markdown::BodyFindingKind::NoDefinition:
-      return "no definition for [" + oneLine(text) + "]";
-    case markdown::BodyFindingKind::Footnote:
-      return "footnotes are not supported: " + oneLine(text) + " stays text";
-    case markdown::BodyFindingKind::TaskMarker:
-      break;
+    case markdown::BodyFindingKind::NoDefinition: return "no definition for [" + oneLine(text) + "]";
+    case markdown::BodyFindingKind::Footnote: return "footnotes are not supported: " + oneLine(text) + " stays text";
+    case markdown::BodyFindingKind::TaskMarker: break;
   }
   std::string marker(text);
   return "task marker: " + marker + " becomes a checkbox; write \\" + marker + " for text";
@@ -124,7 +124,8 @@ void readTexts(std::string_view texts, size_t& at, std::string_view& dest, std::
 }
 
 size_t recentSlot(std::string_view dest, std::string_view written) {
-  const size_t h = std::hash<std::string_view>{}(dest) * 31 + (written == dest ? 0 : std::hash<std::string_view>{}(written));
+  const size_t h =
+      std::hash<std::string_view>{}(dest)*31 + (written == dest ? 0 : std::hash<std::string_view>{}(written));
   return h % RefKeeper::kRecent;
 }
 
@@ -167,9 +168,7 @@ struct Keeper {
 
   void html(const HtmlRef& r) {
     switch (r.Kind) {
-      case HtmlRefKind::Id:
-        id(decodeReferences(r.Value, K.Decoded));
-        return;
+      case HtmlRefKind::Id: id(decodeReferences(r.Value, K.Decoded)); return;
       case HtmlRefKind::Base:
         if (!Out.HasBase) finding(kBaseMessage, r.Line);
         Out.HasBase = true;
@@ -177,12 +176,8 @@ struct Keeper {
       case HtmlRefKind::SrcSet:
         forEachSrcsetUrl(r.Value, [&](std::string_view url) { ref(RefWord::Image, url, url, r.Line); });
         return;
-      case HtmlRefKind::Href:
-        ref(RefWord::Link, r.Value, r.Value, r.Line);
-        return;
-      case HtmlRefKind::Src:
-        ref(r.OnImage ? RefWord::Image : RefWord::Source, r.Value, r.Value, r.Line);
-        return;
+      case HtmlRefKind::Href: ref(RefWord::Link, r.Value, r.Value, r.Line); return;
+      case HtmlRefKind::Src: ref(r.OnImage ? RefWord::Image : RefWord::Source, r.Value, r.Value, r.Line); return;
     }
   }
 

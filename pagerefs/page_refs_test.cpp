@@ -30,7 +30,7 @@ Strings refsOf(const PageRefs& p) {
   RefCursor at;
   PageRef r;
   while (nextRef(p, at, r)) {
-    const char* word = r.Word == RefWord::Image    ? "image"
+    const char* word = r.Word == RefWord::Image     ? "image"
                        : r.Word == RefWord::Source  ? "source"
                        : r.Word == RefWord::Finding ? "finding"
                                                     : "link";
@@ -49,55 +49,55 @@ Strings idsOf(const PageRefs& p) {
 }
 
 TEST(KeepPageRefs, InSiteRefsOfLinksAndRawHtmlInSourceOrder) {
-  PageRefs p = keptOf(
-      "# Start\n"
-      "\n"
-      "[a](/a/) <a href=\"/raw/?x=1&amp;y=2\">r</a> ![i](pic%20one.png)\n"
-      "[off](https://example.com/) [mail](mailto:x@example.com) [cdn](//cdn.example.com/)\n"
-      "<a href=\"HTTPS://example.com/\">off</a> [b](<b c.md>)\n"
-      "\n"
-      "<div>\n"
-      "<img src=\"/i.png\"> <video><source src=\"/v.mp4\"></video>\n"
-      "<a href=\" //host/\">x</a>\n"
-      "</div>\n"
-      "\n"
-      "[last](#start)\n");
+  PageRefs p = keptOf("# Start\n"
+                      "\n"
+                      "[a](/a/) <a href=\"/raw/?x=1&amp;y=2\">r</a> ![i](pic%20one.png)\n"
+                      "[off](https://example.com/) [mail](mailto:x@example.com) [cdn](//cdn.example.com/)\n"
+                      "<a href=\"HTTPS://example.com/\">off</a> [b](<b c.md>)\n"
+                      "\n"
+                      "<div>\n"
+                      "<img src=\"/i.png\"> <video><source src=\"/v.mp4\"></video>\n"
+                      "<a href=\" //host/\">x</a>\n"
+                      "</div>\n"
+                      "\n"
+                      "[last](#start)\n");
   EXPECT_EQ(refsOf(p), (Strings{"3 link /a/", "3 link /raw/?x=1&y=2 (/raw/?x=1&amp;y=2)", "3 image pic%20one.png",
                                 "5 link b%20c.md (b c.md)", "8 image /i.png", "8 source /v.mp4", "12 link #start"}));
 }
 
 TEST(KeepPageRefs, HeadingIdsAndRawIdsDecoded) {
-  PageRefs p = keptOf("# FAQ\n\n## FAQ\n\n<div id=\"caf&eacute;\"><a name=\"n&amp;m\"></a></div>\n\nx <span id=\"in\">y</span>\n");
+  PageRefs p = keptOf(
+      "# FAQ\n\n## FAQ\n\n<div id=\"caf&eacute;\"><a name=\"n&amp;m\"></a></div>\n\nx <span id=\"in\">y</span>\n");
   EXPECT_EQ(idsOf(p), (Strings{"faq", "faq-1", "caf\xC3\xA9", "n&m", "in"}));
 }
 
 TEST(KeepPageRefs, RawAttributesAreDecodedAsABrowserDecodesThem) {
   // In an attribute "&amp" needs no ';' unless a letter, digit or '=' follows ("&notit;"
   // stays); "&#150;" is the windows-1252 dash.
-  PageRefs p = keptOf("<a href=\"/files/x&amp.txt\" id=\"n&amp\"></a> <a href=\"/a?x&ampy=1&#150;\" name=\"&notit;\"></a>\n");
-  EXPECT_EQ(refsOf(p), (Strings{"1 link /files/x&.txt (/files/x&amp.txt)",
-                                "1 link /a?x&ampy=1\xE2\x80\x93 (/a?x&ampy=1&#150;)"}));
+  PageRefs p =
+      keptOf("<a href=\"/files/x&amp.txt\" id=\"n&amp\"></a> <a href=\"/a?x&ampy=1&#150;\" name=\"&notit;\"></a>\n");
+  EXPECT_EQ(refsOf(p),
+            (Strings{"1 link /files/x&.txt (/files/x&amp.txt)", "1 link /a?x&ampy=1\xE2\x80\x93 (/a?x&ampy=1&#150;)"}));
   EXPECT_EQ(idsOf(p), (Strings{"n&", "&notit;"}));
 }
 
 TEST(KeepPageRefs, EachSrcsetCandidateAndThePoster) {
-  PageRefs p = keptOf(
-      "<img srcset=\"/a.png 1x, /b&amp;c.png 2x,/d.png,, /e.png 100w\">\n"
-      "<img srcset=\"https://cdn.example.com/x.png 1x, /f.png (max-width: 9px, odd) 2x, /g.png\"><video poster=\"/p.png\">\n");
+  PageRefs p = keptOf("<img srcset=\"/a.png 1x, /b&amp;c.png 2x,/d.png,, /e.png 100w\">\n"
+                      "<img srcset=\"https://cdn.example.com/x.png 1x, /f.png (max-width: 9px, odd) 2x, "
+                      "/g.png\"><video poster=\"/p.png\">\n");
   EXPECT_EQ(refsOf(p), (Strings{"1 image /a.png", "1 image /b&c.png (/b&amp;c.png)", "1 image /d.png", "1 image /e.png",
                                 "2 image /f.png", "2 image /g.png", "2 image /p.png"}));
 }
 
 TEST(KeepPageRefs, FindingsAsMessagesInSourceOrder) {
-  PageRefs p = keptOf(
-      "- [x]Done [a](/a/) [t][no\n  label]\n"
-      "\n"
-      "[^note] <base href=\"/x/\"> <base href=\"/y/\"> [b](/b/)\n");
-  EXPECT_EQ(refsOf(p), (Strings{"1 finding task marker: [x] becomes a checkbox; write \\[x] for text", "1 link /a/",
-                                "1 finding no definition for [no label]",
-                                "4 finding footnotes are not supported: [^note] stays text",
-                                "4 finding <base href> changes where the links of this page lead: they are not checked",
-                                "4 link /b/"}));
+  PageRefs p = keptOf("- [x]Done [a](/a/) [t][no\n  label]\n"
+                      "\n"
+                      "[^note] <base href=\"/x/\"> <base href=\"/y/\"> [b](/b/)\n");
+  EXPECT_EQ(
+      refsOf(p),
+      (Strings{"1 finding task marker: [x] becomes a checkbox; write \\[x] for text", "1 link /a/",
+               "1 finding no definition for [no label]", "4 finding footnotes are not supported: [^note] stays text",
+               "4 finding <base href> changes where the links of this page lead: they are not checked", "4 link /b/"}));
   EXPECT_TRUE(p.HasBase);
 }
 

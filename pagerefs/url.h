@@ -11,7 +11,7 @@ struct LinkTarget {
   bool Relative = false;  // a path resolved on the page's own URL
   std::string Path;       // the absolute path named, decoded, dot segments removed
   bool HasFragment = false;
-  std::string Fragment;   // after '#', as in the link
+  std::string Fragment;  // after '#', as in the link
 };
 
 // dest is the link as the page's HTML gives it to a browser (character references

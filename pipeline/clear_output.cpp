@@ -19,6 +19,7 @@ Error clearOutput(const std::string& root) {
   Result<EntryKind> kind = lstatKind(root);
   if (kind && kind.Value == EntryKind::Symlink) warnLinkReplaced(root);
   // A mount point cannot be removed, only emptied.
-  const TreeTop top = kind && kind.Value == EntryKind::Directory && isMountPoint(root) ? TreeTop::Keep : TreeTop::Remove;
+  const TreeTop top =
+      kind && kind.Value == EntryKind::Directory && isMountPoint(root) ? TreeTop::Keep : TreeTop::Remove;
   return removeTree(root, top);
 }

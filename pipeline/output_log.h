@@ -9,7 +9,7 @@
 
 struct OutputLog {
   std::unordered_map<std::string, std::string> Writers;  // output path -> who wrote it
-  std::vector<std::string> Paths;  // each output path once, in the order first written
+  std::vector<std::string> Paths;                        // each output path once, in the order first written
 };
 
 // Records that who (a content file path, "section index" or "home page") writes path,

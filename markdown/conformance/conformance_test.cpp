@@ -47,8 +47,10 @@ std::string visibleTabs(const std::string& s) {
 
 // Names the example in test listings in place of the bytes of the record.
 void PrintTo(const Case& c, std::ostream* os) {
-  if (c.Problem.empty()) *os << "example " << c.Ex.Number << " (" << c.Ex.Section << ")";
-  else *os << "no data";
+  if (c.Problem.empty())
+    *os << "example " << c.Ex.Number << " (" << c.Ex.Section << ")";
+  else
+    *os << "no data";
 }
 
 class Example : public testing::TestWithParam<Case> {};
@@ -124,7 +126,8 @@ TEST(DocsBuild, WritesEveryExampleAsTheLibraryConvertsIt) {
     ASSERT_TRUE(loaded) << loaded.Err.Text;
     for (const auto& ex : loaded.Value) pages.push_back({file[0] + std::to_string(ex.Number), ex.Markdown});
   }
-  for (const auto& [name, body] : pages) dir.write("project/content/getting-started/" + name + ".md", "---\n---\n" + body);
+  for (const auto& [name, body] : pages)
+    dir.write("project/content/getting-started/" + name + ".md", "---\n---\n" + body);
   const std::string command = "cd '" + (dir / "project") + "' && '" + DOCS_BUILD_TOOL + "' > ../out 2> ../err";
   ASSERT_EQ(std::system(command.c_str()), 0) << command << "\n" << readFile(dir / "err");
   for (const auto& [name, body] : pages) {

@@ -54,7 +54,7 @@ struct Reader {
     cp = 0;
     for (size_t k = 0; k < 4; ++k) {
       char c = S[I + k];
-      unsigned d = c >= '0' && c <= '9' ? unsigned(c - '0')
+      unsigned d = c >= '0' && c <= '9'   ? unsigned(c - '0')
                    : c >= 'a' && c <= 'f' ? unsigned(c - 'a' + 10)
                    : c >= 'A' && c <= 'F' ? unsigned(c - 'A' + 10)
                                           : 16u;
@@ -83,7 +83,9 @@ struct Reader {
         case 'r': out += '\r'; break;
         case 'b': out += '\b'; break;
         case 'f': out += '\f'; break;
-        case '"': case '\\': case '/': out += e; break;
+        case '"':
+        case '\\':
+        case '/': out += e; break;
         case 'u': {
           unsigned cp = 0;
           if (!hex4(cp)) {
@@ -199,9 +201,8 @@ std::string toProfile(std::string_view reference, std::string_view markdown) {
     while (!attrs.empty() && std::isspace(static_cast<unsigned char>(attrs.back()))) attrs.pop_back();
     return "<" + m.str(1) + attrs + ">";
   });
-  return rewriteTags(html, alignTag, markdown, [](const auto& m) {
-    return "<" + m.str(1) + " style=\"text-align:" + m.str(2) + "\">";
-  });
+  return rewriteTags(html, alignTag, markdown,
+                     [](const auto& m) { return "<" + m.str(1) + " style=\"text-align:" + m.str(2) + "\">"; });
 }
 
 std::string stripHeadingIds(std::string_view actual, std::string_view markdown) {
