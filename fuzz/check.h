@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace fuzzcheck {
+namespace fuzz_testing {
 
 // Printable form of arbitrary bytes: ASCII as it is, everything else as \xHH.
 inline std::string shown(std::string_view bytes, size_t limit = 600) {
@@ -48,4 +48,4 @@ inline void expectEqual(std::string_view what, std::string_view got, std::string
                  "\"\n  first difference at byte " + std::to_string(at));
 }
 
-}  // namespace fuzzcheck
+}  // namespace fuzz_testing

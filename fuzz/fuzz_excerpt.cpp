@@ -33,8 +33,8 @@ std::string joinWords(std::string_view s) {
   std::string out;
   bool pendingSpace = false;
   for (size_t i = 0; i < s.size();) {
-    reftext::Char c = reftext::decodeAt(s, i);
-    if (c.Valid && reftext::isSpace(c.Cp)) {
+    fuzz_testing::Char c = fuzz_testing::decodeAt(s, i);
+    if (c.Valid && fuzz_testing::isSpace(c.Cp)) {
       pendingSpace = !out.empty();
     } else {
       if (pendingSpace) out += ' ';
@@ -48,15 +48,15 @@ std::string joinWords(std::string_view s) {
 
 std::string reference(std::string_view h, size_t maxLen) {
   std::string text = joinWords(stripTags(h));
-  if (reftext::countCodePoints(text) <= maxLen) return text;
+  if (fuzz_testing::countCodePoints(text) <= maxLen) return text;
   std::string out;
   size_t i = 0;
   for (size_t n = 0; n < maxLen; ++n) {
-    reftext::Char c = reftext::decodeAt(text, i);
+    fuzz_testing::Char c = fuzz_testing::decodeAt(text, i);
     if (c.Valid)
       out.append(text, i, c.Len);
     else
-      reftext::appendCp(out, 0xfffd);
+      fuzz_testing::appendCp(out, 0xfffd);
     i += c.Len;
   }
   return out + "\xe2\x80\xa6";
@@ -78,10 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view html(reinterpret_cast<const char*>(data) + 1, size - 1);
   std::string got = htmlExcerpt(html, maxLen);
 
-  if (reftext::countCodePoints(got) > maxLen + 1) {
-    fuzzcheck::fail("excerpt longer than maxLen + 1 code points", fuzzcheck::shown(got));
+  if (fuzz_testing::countCodePoints(got) > maxLen + 1) {
+    fuzz_testing::fail("excerpt longer than maxLen + 1 code points", fuzz_testing::shown(got));
   }
-  if (holdsTag(got)) fuzzcheck::fail("excerpt still holds a tag", fuzzcheck::shown(got));
-  fuzzcheck::expectEqual("excerpt (maxLen " + std::to_string(maxLen) + ")", got, reference(html, maxLen), html);
+  if (holdsTag(got)) fuzz_testing::fail("excerpt still holds a tag", fuzz_testing::shown(got));
+  fuzz_testing::expectEqual("excerpt (maxLen " + std::to_string(maxLen) + ")", got, reference(html, maxLen), html);
   return 0;
 }

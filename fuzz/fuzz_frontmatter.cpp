@@ -35,11 +35,11 @@ Frontmatter reference(std::string_view raw) {
   while (true) {
     size_t nl = block.find('\n', start);
     std::string_view line = block.substr(start, nl == std::string_view::npos ? block.npos : nl - start);
-    line = reftext::trim(line);
+    line = fuzz_testing::trim(line);
     size_t colon = line.find(':');
     if (!line.empty() && colon != std::string_view::npos) {
-      std::string_view key = reftext::trim(line.substr(0, colon));
-      std::string_view value = reftext::trim(line.substr(colon + 1));
+      std::string_view key = fuzz_testing::trim(line.substr(0, colon));
+      std::string_view value = fuzz_testing::trim(line.substr(colon + 1));
       while (!value.empty() && isQuote(value.front())) value.remove_prefix(1);
       while (!value.empty() && isQuote(value.back())) value.remove_suffix(1);
       fm.Fields[std::string(key)] = std::string(value);
@@ -52,7 +52,7 @@ Frontmatter reference(std::string_view raw) {
 
 std::string showFields(const std::map<std::string, std::string>& fields) {
   std::string out;
-  for (const auto& [k, v] : fields) out += "[" + fuzzcheck::shown(k) + "]=[" + fuzzcheck::shown(v) + "] ";
+  for (const auto& [k, v] : fields) out += "[" + fuzz_testing::shown(k) + "]=[" + fuzz_testing::shown(v) + "] ";
   return out;
 }
 
@@ -63,26 +63,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Frontmatter fm = parseFrontmatter(raw);
 
   if (fm.Body.size() > raw.size() || raw.substr(raw.size() - fm.Body.size()) != fm.Body) {
-    fuzzcheck::fail("body is not a suffix of the input", fuzzcheck::shown(raw));
+    fuzz_testing::fail("body is not a suffix of the input", fuzz_testing::shown(raw));
   }
   if (raw.substr(0, 3) != "---" && (!fm.Fields.empty() || fm.Body != raw)) {
-    fuzzcheck::fail("input without an opening marker gave fields or a changed body", fuzzcheck::shown(raw));
+    fuzz_testing::fail("input without an opening marker gave fields or a changed body", fuzz_testing::shown(raw));
   }
   for (const auto& [key, value] : fm.Fields) {
-    if (reftext::trim(key).size() != key.size()) fuzzcheck::fail("key with outer white space", fuzzcheck::shown(key));
+    if (fuzz_testing::trim(key).size() != key.size()) fuzz_testing::fail("key with outer white space", fuzz_testing::shown(key));
     if (key.find(':') != std::string::npos || key.find('\n') != std::string::npos) {
-      fuzzcheck::fail("key holds a colon or a line feed", fuzzcheck::shown(key));
+      fuzz_testing::fail("key holds a colon or a line feed", fuzz_testing::shown(key));
     }
-    if (value.find('\n') != std::string::npos) fuzzcheck::fail("value holds a line feed", fuzzcheck::shown(value));
+    if (value.find('\n') != std::string::npos) fuzz_testing::fail("value holds a line feed", fuzz_testing::shown(value));
     if (!value.empty() && (isQuote(value.front()) || isQuote(value.back()))) {
-      fuzzcheck::fail("value keeps an outer quote", fuzzcheck::shown(value));
+      fuzz_testing::fail("value keeps an outer quote", fuzz_testing::shown(value));
     }
   }
 
   Frontmatter want = reference(raw);
-  fuzzcheck::expectEqual("body", fm.Body, want.Body, raw);
+  fuzz_testing::expectEqual("body", fm.Body, want.Body, raw);
   if (fm.Fields != want.Fields) {
-    fuzzcheck::fail("fields differ from the reference", "input: \"" + fuzzcheck::shown(raw) +
+    fuzz_testing::fail("fields differ from the reference", "input: \"" + fuzz_testing::shown(raw) +
                                                             "\"\n  got:  " + showFields(fm.Fields) +
                                                             "\n  want: " + showFields(want.Fields));
   }
@@ -90,20 +90,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::set<std::string> listed;
   uint32_t last = 0;
   for (const FrontmatterKey& k : frontmatterKeys(raw)) {
-    if (!listed.insert(k.Key).second) fuzzcheck::fail("key listed twice", fuzzcheck::shown(k.Key));
-    if (k.Line <= last) fuzzcheck::fail("keys out of line order", fuzzcheck::shown(raw));
-    if (fm.Fields.count(k.Key) == 0) fuzzcheck::fail("listed key is no field", fuzzcheck::shown(k.Key));
+    if (!listed.insert(k.Key).second) fuzz_testing::fail("key listed twice", fuzz_testing::shown(k.Key));
+    if (k.Line <= last) fuzz_testing::fail("keys out of line order", fuzz_testing::shown(raw));
+    if (fm.Fields.count(k.Key) == 0) fuzz_testing::fail("listed key is no field", fuzz_testing::shown(k.Key));
     last = k.Line;
   }
-  if (listed.size() != fm.Fields.size()) fuzzcheck::fail("a field's key is not listed", fuzzcheck::shown(raw));
+  if (listed.size() != fm.Fields.size()) fuzz_testing::fail("a field's key is not listed", fuzz_testing::shown(raw));
   std::vector<SourceNote> notes;
   noteFrontmatter(raw, fm, notes);
   for (size_t i = 0; i < notes.size(); i++) {
     if (notes[i].Line == 0 || (i > 0 && notes[i].Line < notes[i - 1].Line)) {
-      fuzzcheck::fail("findings out of line order", fuzzcheck::shown(raw));
+      fuzz_testing::fail("findings out of line order", fuzz_testing::shown(raw));
     }
     if (notes[i].Message.find('\n') != std::string::npos) {
-      fuzzcheck::fail("finding of more than one line", fuzzcheck::shown(notes[i].Message));
+      fuzz_testing::fail("finding of more than one line", fuzz_testing::shown(notes[i].Message));
     }
   }
   return 0;

@@ -28,7 +28,7 @@ bool parseJsonString(std::string_view s, std::string* decoded, std::string* why)
     if (c < 0x20) return fault(why, "raw control character");
     if (c == '"') return fault(why, "unescaped quote inside");
     if (c != '\\') {
-      reftext::Char ch = reftext::decodeAt(in, i);
+      fuzz_testing::Char ch = fuzz_testing::decodeAt(in, i);
       if (!ch.Valid) return fault(why, "invalid UTF-8 in output");
       decoded->append(in.substr(i, ch.Len));
       i += ch.Len;
@@ -72,7 +72,7 @@ bool parseJsonString(std::string_view s, std::string* decoded, std::string* why)
         } else if (u >= 0xdc00 && u <= 0xdfff) {
           return fault(why, "lone low surrogate");
         }
-        reftext::appendCp(*decoded, u);
+        fuzz_testing::appendCp(*decoded, u);
         break;
       }
       default: return fault(why, "unknown escape");
@@ -85,7 +85,7 @@ std::string reference(std::string_view text) {
   static const char kHex[] = "0123456789abcdef";
   std::string out = "\"";
   for (size_t i = 0; i < text.size();) {
-    reftext::Char c = reftext::decodeAt(text, i);
+    fuzz_testing::Char c = fuzz_testing::decodeAt(text, i);
     std::string_view bytes = text.substr(i, c.Len);
     i += c.Len;
     if (!c.Valid) {
@@ -125,18 +125,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string before = "[{\"title\":";
   std::string out = before;
   appendJsonString(out, text);
-  if (out.compare(0, before.size(), before) != 0) fuzzcheck::fail("earlier buffer contents changed");
+  if (out.compare(0, before.size(), before) != 0) fuzz_testing::fail("earlier buffer contents changed");
   std::string_view str = std::string_view(out).substr(before.size());
 
   std::string decoded, why;
   if (!parseJsonString(str, &decoded, &why)) {
-    fuzzcheck::fail("output is not a valid JSON string: " + why,
-                    "input: \"" + fuzzcheck::shown(text) + "\"\n  output: \"" + fuzzcheck::shown(str) + "\"");
+    fuzz_testing::fail("output is not a valid JSON string: " + why,
+                    "input: \"" + fuzz_testing::shown(text) + "\"\n  output: \"" + fuzz_testing::shown(str) + "\"");
   }
   for (std::string_view raw : {"<", ">", "&", "\xe2\x80\xa8", "\xe2\x80\xa9"}) {
-    if (str.find(raw) != std::string_view::npos) fuzzcheck::fail("raw character in output", fuzzcheck::shown(str));
+    if (str.find(raw) != std::string_view::npos) fuzz_testing::fail("raw character in output", fuzz_testing::shown(str));
   }
-  fuzzcheck::expectEqual("parsed back", decoded, reftext::replaceInvalid(text), text);
-  fuzzcheck::expectEqual("escape table", str, reference(text), text);
+  fuzz_testing::expectEqual("parsed back", decoded, fuzz_testing::replaceInvalid(text), text);
+  fuzz_testing::expectEqual("escape table", str, reference(text), text);
   return 0;
 }

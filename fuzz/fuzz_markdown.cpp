@@ -17,19 +17,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string before = "<!-- earlier -->";
   std::string out = before;
   Error err = markdown::convert(md, body, out);
-  if (err) fuzzcheck::fail("conversion failed: " + err.Text, fuzzcheck::shown(body));
-  if (out.compare(0, before.size(), before) != 0) fuzzcheck::fail("earlier buffer contents changed");
+  if (err) fuzz_testing::fail("conversion failed: " + err.Text, fuzz_testing::shown(body));
+  if (out.compare(0, before.size(), before) != 0) fuzz_testing::fail("earlier buffer contents changed");
   std::string_view html = std::string_view(out).substr(before.size());
 
-  std::string problem = htmlcheck::checkConverterOutput(body, html);
+  std::string problem = fuzz_testing::checkConverterOutput(body, html);
   if (!problem.empty()) {
-    fuzzcheck::fail("output not well-formed: " + problem,
-                    "input: \"" + fuzzcheck::shown(body) + "\"\n  output: \"" + fuzzcheck::shown(html, 2000) + "\"");
+    fuzz_testing::fail("output not well-formed: " + problem,
+                    "input: \"" + fuzz_testing::shown(body) + "\"\n  output: \"" + fuzz_testing::shown(html, 2000) + "\"");
   }
 
   std::string again;
   err = markdown::convert(md, body, again);
-  if (err) fuzzcheck::fail("second conversion failed: " + err.Text, fuzzcheck::shown(body));
-  fuzzcheck::expectEqual("second conversion of the same input", again, html, body);
+  if (err) fuzz_testing::fail("second conversion failed: " + err.Text, fuzz_testing::shown(body));
+  fuzz_testing::expectEqual("second conversion of the same input", again, html, body);
   return 0;
 }

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int64_t got = parseOrder(text);
   int64_t want = reference(text);
   if (got != want) {
-    fuzzcheck::fail("order differs from the reference", "input: \"" + fuzzcheck::shown(text) + "\" got " +
+    fuzz_testing::fail("order differs from the reference", "input: \"" + fuzz_testing::shown(text) + "\" got " +
                                                             std::to_string(got) + " want " + std::to_string(want));
   }
   return 0;

@@ -22,7 +22,7 @@
 
 namespace {
 
-using fuzzcheck::Reader;
+using fuzz_testing::Reader;
 constexpr size_t kTextBound = 48;  // titles, slugs and excerpts stay short
 
 // A small JSON reader for the index: strings decode \uXXXX and the short escapes.
@@ -51,7 +51,7 @@ struct Json {
         if (I + 4 > S.size()) return false;
         uint32_t cp = static_cast<uint32_t>(std::stoul(std::string(S.substr(I, 4)), nullptr, 16));
         I += 4;
-        reftext::appendCp(*out, cp);
+        fuzz_testing::appendCp(*out, cp);
       } else {
         const std::string_view from = "\"\\/bfnrt", to = "\"\\/\b\f\n\r\t";
         size_t k = from.find(e);
@@ -78,10 +78,10 @@ std::string xmlDecode(std::string_view s) {
           goto next;
         }
       }
-      fuzzcheck::fail("a bare '&' in a sitemap location", fuzzcheck::shown(s));
+      fuzz_testing::fail("a bare '&' in a sitemap location", fuzz_testing::shown(s));
     }
     if (s[i] == '<' || s[i] == '>' || s[i] == '"' || s[i] == '\'') {
-      fuzzcheck::fail("a raw markup character in a sitemap location", fuzzcheck::shown(s));
+      fuzz_testing::fail("a raw markup character in a sitemap location", fuzz_testing::shown(s));
     }
     out += s[i++];
   next:;
@@ -112,24 +112,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t published = 0;
   for (const Section& s : sections) {
     while (row < sectionMeta.size() && sectionMeta[row].Slug != s.Slug) ++row;
-    if (row == sectionMeta.size()) fuzzcheck::fail("section out of table order: " + s.Slug);
-    if (s.Title != sectionMeta[row].Title) fuzzcheck::fail("section title differs from the table: " + s.Slug);
-    if (s.Pages.empty()) fuzzcheck::fail("a published section without pages: " + s.Slug);
+    if (row == sectionMeta.size()) fuzz_testing::fail("section out of table order: " + s.Slug);
+    if (s.Title != sectionMeta[row].Title) fuzz_testing::fail("section title differs from the table: " + s.Slug);
+    if (s.Pages.empty()) fuzz_testing::fail("a published section without pages: " + s.Slug);
     size_t mine = 0;
     for (const auto& p : pages) mine += p->Section == s.Slug;
-    if (mine != s.Pages.size()) fuzzcheck::fail("section " + s.Slug + " does not hold exactly its pages");
+    if (mine != s.Pages.size()) fuzz_testing::fail("section " + s.Slug + " does not hold exactly its pages");
     for (size_t i = 0; i < s.Pages.size(); ++i) {
-      if (s.Pages[i]->Section != s.Slug) fuzzcheck::fail("a page of another section in " + s.Slug);
+      if (s.Pages[i]->Section != s.Slug) fuzz_testing::fail("a page of another section in " + s.Slug);
       for (size_t j = 0; j < i; ++j) {
-        if (s.Pages[j] == s.Pages[i]) fuzzcheck::fail("a page listed twice in " + s.Slug);
+        if (s.Pages[j] == s.Pages[i]) fuzz_testing::fail("a page listed twice in " + s.Slug);
       }
       if (i > 0) {
         const Page& a = *s.Pages[i - 1];
         const Page& b = *s.Pages[i];
         if (a.Order > b.Order || (a.Order == b.Order && a.Title > b.Title)) {
-          fuzzcheck::fail("pages out of order in " + s.Slug,
-                          fuzzcheck::shown(a.Title) + " (" + std::to_string(a.Order) + ") before " +
-                              fuzzcheck::shown(b.Title) + " (" + std::to_string(b.Order) + ")");
+          fuzz_testing::fail("pages out of order in " + s.Slug,
+                          fuzz_testing::shown(a.Title) + " (" + std::to_string(a.Order) + ") before " +
+                              fuzz_testing::shown(b.Title) + " (" + std::to_string(b.Order) + ")");
         }
       }
     }
@@ -141,13 +141,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& m : sectionMeta) inTable |= m.Slug == p->Section;
     bool listed = false;
     for (const Section& s : sections) listed |= s.Slug == p->Section;
-    if (inTable != listed) fuzzcheck::fail("published sections differ from the table's sections with pages");
+    if (inTable != listed) fuzz_testing::fail("published sections differ from the table's sections with pages");
   }
 
   // The search index, in collection order.
   const std::string search = encodeSearch(pages, sections);
   Json j{search};
-  if (!j.eat('[')) fuzzcheck::fail("search index does not open with [", fuzzcheck::shown(search));
+  if (!j.eat('[')) fuzz_testing::fail("search index does not open with [", fuzz_testing::shown(search));
   size_t records = 0;
   for (const auto& p : pages) {
     const Section* sec = nullptr;
@@ -155,24 +155,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (s.Slug == p->Section) sec = &s;
     }
     if (sec == nullptr) continue;
-    if (records > 0 && !j.eat(',')) fuzzcheck::fail("records not separated by ,", fuzzcheck::shown(search));
-    const std::string want[4] = {reftext::replaceInvalid(p->Title), reftext::replaceInvalid(p->URL), sec->Title,
-                                 reftext::replaceInvalid(p->Excerpt)};
+    if (records > 0 && !j.eat(',')) fuzz_testing::fail("records not separated by ,", fuzz_testing::shown(search));
+    const std::string want[4] = {fuzz_testing::replaceInvalid(p->Title), fuzz_testing::replaceInvalid(p->URL), sec->Title,
+                                 fuzz_testing::replaceInvalid(p->Excerpt)};
     const char* keys[4] = {"title", "url", "section", "excerpt"};
-    if (!j.eat('{')) fuzzcheck::fail("record does not open with {", fuzzcheck::shown(search));
+    if (!j.eat('{')) fuzz_testing::fail("record does not open with {", fuzz_testing::shown(search));
     for (int k = 0; k < 4; ++k) {
       std::string key, value;
       if ((k > 0 && !j.eat(',')) || !j.str(&key) || key != keys[k] || !j.eat(':') || !j.str(&value)) {
-        fuzzcheck::fail(std::string("malformed member ") + keys[k], fuzzcheck::shown(search));
+        fuzz_testing::fail(std::string("malformed member ") + keys[k], fuzz_testing::shown(search));
       }
-      fuzzcheck::expectEqual(std::string("search member ") + keys[k], value, want[k], search);
+      fuzz_testing::expectEqual(std::string("search member ") + keys[k], value, want[k], search);
     }
-    if (!j.eat('}')) fuzzcheck::fail("record does not close with }", fuzzcheck::shown(search));
+    if (!j.eat('}')) fuzz_testing::fail("record does not close with }", fuzz_testing::shown(search));
     ++records;
   }
   if (!j.eat(']') || j.I != search.size())
-    fuzzcheck::fail("search index has extra records or bytes", fuzzcheck::shown(search));
-  if (records != published) fuzzcheck::fail("search records differ from the published pages");
+    fuzz_testing::fail("search index has extra records or bytes", fuzz_testing::shown(search));
+  if (records != published) fuzz_testing::fail("search records differ from the published pages");
 
   // The sitemap, read in order: its layout is fixed, and a location ends at the first
   // "</loc>" (a "<" inside is always escaped). A URL may itself hold a line feed.
@@ -180,16 +180,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t at = 0;
   const auto expect = [&](std::string_view text) {
     if (map.compare(at, text.size(), text) != 0) {
-      fuzzcheck::fail("sitemap layout: expected \"" + fuzzcheck::shown(text) + "\" at byte " + std::to_string(at),
-                      fuzzcheck::shown(map));
+      fuzz_testing::fail("sitemap layout: expected \"" + fuzz_testing::shown(text) + "\" at byte " + std::to_string(at),
+                      fuzz_testing::shown(map));
     }
     at += text.size();
   };
   const auto entry = [&](const std::string& url, std::string_view priority) {
     expect("  <url>\n    <loc>");
     size_t end = map.find("</loc>", at);
-    if (end == std::string::npos) fuzzcheck::fail("unterminated sitemap location", fuzzcheck::shown(map));
-    fuzzcheck::expectEqual("sitemap location", xmlDecode(std::string_view(map).substr(at, end - at)),
+    if (end == std::string::npos) fuzz_testing::fail("unterminated sitemap location", fuzz_testing::shown(map));
+    fuzz_testing::expectEqual("sitemap location", xmlDecode(std::string_view(map).substr(at, end - at)),
                            std::string(siteOrigin) + url, map);
     at = end;
     expect("</loc>\n    <changefreq>monthly</changefreq>\n    <priority>");
@@ -204,6 +204,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const Page* p : s.Pages) entry(p->URL, "0.7");
   }
   expect("</urlset>\n");
-  if (at != map.size()) fuzzcheck::fail("bytes after the sitemap's end", fuzzcheck::shown(map));
+  if (at != map.size()) fuzz_testing::fail("bytes after the sitemap's end", fuzz_testing::shown(map));
   return 0;
 }

@@ -29,7 +29,7 @@
 
 namespace {
 
-using fuzzcheck::Reader;
+using fuzz_testing::Reader;
 
 // The texts of one input, in the order they are read; the marker run swaps each one.
 struct Texts {
@@ -145,7 +145,7 @@ std::string renderPage(const tmpl::Template& t, const PageInput& in, const std::
   Value data = recordValue(pageDataShape, fields);
   Sink sink = memorySink();
   Error err = execute(t, data, sink);
-  if (err) fuzzcheck::fail("execution failed: " + err.Text);
+  if (err) fuzz_testing::fail("execution failed: " + err.Text);
   return sink.Buffer;
 }
 
@@ -368,7 +368,7 @@ size_t readJsString(std::string_view a, size_t pos, std::string* decoded, std::s
     unsigned char c = static_cast<unsigned char>(a[i]);
     if (c == '"') return i + 1;
     if (c < 0x20 || c == 0x7f || c == '<' || c == '>' || c == '&' || c == '\'' || c == '`') {
-      return notString(why, "raw character " + fuzzcheck::shown(a.substr(i, 1)) + " in a script string");
+      return notString(why, "raw character " + fuzz_testing::shown(a.substr(i, 1)) + " in a script string");
     }
     if (a.compare(i, 3, "\xe2\x80\xa8") == 0 || a.compare(i, 3, "\xe2\x80\xa9") == 0) {
       return notString(why, "raw line separator in a script string");
@@ -388,7 +388,7 @@ size_t readJsString(std::string_view a, size_t pos, std::string* decoded, std::s
         if (h < 0) return notString(why, "bad escape in a script string");
         cp = cp * 16 + static_cast<uint32_t>(h);
       }
-      reftext::appendCp(*decoded, cp);
+      fuzz_testing::appendCp(*decoded, cp);
       i += 2 + digits;
       continue;
     }
@@ -413,7 +413,7 @@ const tmpl::Template& exampleTemplate() {
   static tmpl::TemplatePtr t = [] {
     std::string path = std::string(DOCS_SOURCE_DIR) + "/example/templates/page.html";
     Result<tmpl::TemplatePtr> r = tmpl::loadTemplateFile(path);
-    if (!r) fuzzcheck::fail("the example template does not load: " + r.Err.Text);
+    if (!r) fuzz_testing::fail("the example template does not load: " + r.Err.Text);
     return std::move(r.Value);
   }();
   return *t;
@@ -437,10 +437,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t pos = 0;   // in a
   size_t prev = 0;  // in r
   const auto mismatch = [&](const std::string& what, size_t inR) {
-    fuzzcheck::fail(
+    fuzz_testing::fail(
         what, "at output byte " + std::to_string(pos) + ", marker run byte " + std::to_string(inR) + "\n  output: \"" +
-                  fuzzcheck::shown(std::string_view(a).substr(pos > 80 ? pos - 80 : 0), 400) + "\"\n  marker run: \"" +
-                  fuzzcheck::shown(std::string_view(r).substr(inR > 80 ? inR - 80 : 0), 400) + "\"");
+                  fuzz_testing::shown(std::string_view(a).substr(pos > 80 ? pos - 80 : 0), 400) + "\"\n  marker run: \"" +
+                  fuzz_testing::shown(std::string_view(r).substr(inR > 80 ? inR - 80 : 0), 400) + "\"");
   };
   const auto expectStatic = [&](size_t from, size_t to) {
     std::string_view s = std::string_view(r).substr(from, to - from);
@@ -471,20 +471,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string decoded, why;
         size_t end = readJsString(a, pos, &decoded, &why);
         if (end == std::string_view::npos) mismatch("script value: " + why, m.Begin);
-        if (decoded != v) mismatch("script value decodes to \"" + fuzzcheck::shown(decoded) + "\"", m.Begin);
+        if (decoded != v) mismatch("script value decodes to \"" + fuzz_testing::shown(decoded) + "\"", m.Begin);
         pos = end;
         continue;
       }
       case Ctx::Other:
-        fuzzcheck::fail("a value in a context the oracle does not know",
-                        fuzzcheck::shown(std::string_view(r).substr(m.Begin > 60 ? m.Begin - 60 : 0, 120)));
+        fuzz_testing::fail("a value in a context the oracle does not know",
+                        fuzz_testing::shown(std::string_view(r).substr(m.Begin > 60 ? m.Begin - 60 : 0, 120)));
     }
     if (a.compare(pos, want.size(), want) != 0 && !alt.empty() && a.compare(pos, alt.size(), alt) == 0) {
       pos += alt.size();
       continue;
     }
     if (a.compare(pos, want.size(), want) != 0) {
-      mismatch("value \"" + fuzzcheck::shown(v) + "\" not escaped as \"" + fuzzcheck::shown(want) + "\"", m.Begin);
+      mismatch("value \"" + fuzz_testing::shown(v) + "\" not escaped as \"" + fuzz_testing::shown(want) + "\"", m.Begin);
     }
     pos += want.size();
   }

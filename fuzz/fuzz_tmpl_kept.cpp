@@ -26,7 +26,7 @@
 
 namespace {
 
-using fuzzcheck::Reader;
+using fuzz_testing::Reader;
 
 // Ranges whose bodies read only their element, beside ones that read the page, outer
 // variables, the index, break and continue, sub-templates and two escapings of one range.
@@ -140,7 +140,7 @@ std::string outcome(Error err, std::string_view bytes) {
 // Runs x into a file sink over fd (emptied first) and returns the outcome with what the
 // file then holds: kept outputs go to a file from where they are kept, between the store's.
 std::string intoFile(tmpl::Executor& x, const tmpl::Value& data, int fd) {
-  if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) fuzzcheck::fail("cannot reset the memory file");
+  if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) fuzz_testing::fail("cannot reset the memory file");
   Sink s = fileSink(fd, "page.html");
   Error err = tmpl::execute(x, data, s);
   if (Error flushed = sinkFlush(s); flushed && !err) err = flushed;
@@ -180,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tmpl::ExecutorPtr run = tmpl::newExecutor(t);
   tmpl::ExecutorPtr runToFile = tmpl::newExecutor(t);
   static const int memFile = ::memfd_create("tmpl_kept", 0);
-  if (memFile < 0) fuzzcheck::fail("memfd_create failed");
+  if (memFile < 0) fuzz_testing::fail("memfd_create failed");
   const size_t pages = 1 + r.byte() % 12;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   for (size_t p = 0; p < pages; ++p) {
@@ -191,10 +191,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Sink fresh = memorySink();
     Error freshErr = tmpl::execute(t, plain.page(b, false, plainValues), fresh);
     const std::string want = outcome(freshErr, fresh.Buffer);
-    fuzzcheck::expectEqual("page " + std::to_string(p) + " of one executor differs from a fresh run",
+    fuzz_testing::expectEqual("page " + std::to_string(p) + " of one executor differs from a fresh run",
                            outcome(keptErr, kept.Buffer), want, input);
     PageValues fileValues;
-    fuzzcheck::expectEqual("page " + std::to_string(p) + " of one executor into a file differs from a fresh run",
+    fuzz_testing::expectEqual("page " + std::to_string(p) + " of one executor into a file differs from a fresh run",
                            intoFile(*runToFile, stable.page(b, true, fileValues), memFile), want, input);
   }
   return 0;

@@ -74,11 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Result<tmpl::TemplatePtr> first = tmpl::loadTemplate("fuzz.html", text);
   Result<tmpl::TemplatePtr> second = tmpl::loadTemplate("fuzz.html", text);
   if (static_cast<bool>(first) != static_cast<bool>(second) || first.Err.Text != second.Err.Text) {
-    fuzzcheck::fail("two loads of the same text differ", fuzzcheck::shown(text));
+    fuzz_testing::fail("two loads of the same text differ", fuzz_testing::shown(text));
   }
   if (!first) {
     if (!hasPosition(first.Err.Text)) {
-      fuzzcheck::fail("load error without a position: " + first.Err.Text, fuzzcheck::shown(text));
+      fuzz_testing::fail("load error without a position: " + first.Err.Text, fuzz_testing::shown(text));
     }
     return 0;
   }
@@ -86,10 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Error ea = tmpl::execute(*first.Value, sample.Data, a);
   Error eb = tmpl::execute(*first.Value, sample.Data, b);
   if (ea.Text != eb.Text || a.Buffer != b.Buffer) {
-    fuzzcheck::fail("two executions differ", fuzzcheck::shown(text));
+    fuzz_testing::fail("two executions differ", fuzz_testing::shown(text));
   }
   if (ea && !hasPosition(ea.Text)) {
-    fuzzcheck::fail("execution error without a position: " + ea.Text, fuzzcheck::shown(text));
+    fuzz_testing::fail("execution error without a position: " + ea.Text, fuzz_testing::shown(text));
   }
   return 0;
 }

@@ -5,7 +5,7 @@
 
 #include "base/ascii.h"
 
-namespace htmlcheck {
+namespace fuzz_testing {
 namespace {
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -255,4 +255,4 @@ std::string checkConverterOutput(std::string_view input, std::string_view html) 
   return {};
 }
 
-}  // namespace htmlcheck
+}  // namespace fuzz_testing

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace htmlcheck {
+namespace fuzz_testing {
 
 struct Attr {
   std::string Name;   // lower case
@@ -39,4 +39,4 @@ bool readTag(std::string_view s, size_t i, Tag* tag);
 // no "&" other than &amp; &lt; &gt; &quot;. Returns the empty text, or what is wrong.
 std::string checkConverterOutput(std::string_view input, std::string_view html);
 
-}  // namespace htmlcheck
+}  // namespace fuzz_testing

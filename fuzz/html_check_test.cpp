@@ -12,11 +12,11 @@ namespace {
 
 TEST(HtmlCheck, AcceptsEveryConformanceRendering) {
   for (const char* file : {"commonmark-0.31.2.json", "gfm-extensions.json"}) {
-    auto loaded = conformance::loadExamples(conformance::dataDir() + "/" + file);
+    auto loaded = conformance_testing::loadExamples(conformance_testing::dataDir() + "/" + file);
     ASSERT_TRUE(loaded) << loaded.Err.Text;
-    for (const conformance::Example& ex : loaded.Value) {
-      std::string html = conformance::toProfile(ex.Html, ex.Markdown);
-      EXPECT_EQ(htmlcheck::checkConverterOutput(ex.Markdown, html), "") << file << " example " << ex.Number << "\n"
+    for (const conformance_testing::Example& ex : loaded.Value) {
+      std::string html = conformance_testing::toProfile(ex.Html, ex.Markdown);
+      EXPECT_EQ(fuzz_testing::checkConverterOutput(ex.Markdown, html), "") << file << " example " << ex.Number << "\n"
                                                                         << ex.Markdown << "\n---\n"
                                                                         << html;
     }
@@ -51,7 +51,7 @@ TEST(HtmlCheck, CatchesBrokenOutput) {
       {"    a", "<pre><code><em>a</em></code></pre>\n", "inside <pre><code>"},
   };
   for (const Case& c : cases) {
-    std::string problem = htmlcheck::checkConverterOutput(c.Input, c.Html);
+    std::string problem = fuzz_testing::checkConverterOutput(c.Input, c.Html);
     EXPECT_NE(problem.find(c.Problem), std::string::npos) << c.Html << " gave: " << problem;
   }
 }
@@ -59,14 +59,14 @@ TEST(HtmlCheck, CatchesBrokenOutput) {
 TEST(HtmlCheck, RawHtmlMentionedInTheInputIsNotJudged) {
   // A raw <div> with an unterminated attribute, and a raw </em>, are copied from the input;
   // the converter's own elements around them still have to nest.
-  EXPECT_EQ(htmlcheck::checkConverterOutput("> <div title=\"x\n\n*a* </em>",
+  EXPECT_EQ(fuzz_testing::checkConverterOutput("> <div title=\"x\n\n*a* </em>",
                                             "<blockquote>\n<div title=\"x\n</blockquote>\n<p><em>a</em> </em></p>\n"),
             "");
-  EXPECT_NE(htmlcheck::checkConverterOutput("> <div title=\"x", "<blockquote>\n<div title=\"x\n"), "");
+  EXPECT_NE(fuzz_testing::checkConverterOutput("> <div title=\"x", "<blockquote>\n<div title=\"x\n"), "");
   // Found by the fuzzer: parent rules must not fire where a list or table element of the
   // input may be raw HTML, and the converter's own list around it is skipped with it.
-  EXPECT_EQ(htmlcheck::checkConverterOutput("- a <ul\n", "<ul>\n<li>a &lt;ul</li>\n</ul>\n"), "");
-  EXPECT_EQ(htmlcheck::checkConverterOutput("- *a* <li\n", "<ul>\n<li><em>a</em> &lt;li</li>\n</ul>\n"), "");
+  EXPECT_EQ(fuzz_testing::checkConverterOutput("- a <ul\n", "<ul>\n<li>a &lt;ul</li>\n</ul>\n"), "");
+  EXPECT_EQ(fuzz_testing::checkConverterOutput("- *a* <li\n", "<ul>\n<li><em>a</em> &lt;li</li>\n</ul>\n"), "");
 }
 
 }  // namespace

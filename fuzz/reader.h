@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace fuzzcheck {
+namespace fuzz_testing {
 
 struct Reader {
   const uint8_t* P;
@@ -22,4 +22,4 @@ struct Reader {
   }
 };
 
-}  // namespace fuzzcheck
+}  // namespace fuzz_testing

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace reftext {
+namespace fuzz_testing {
 
 struct Char {
   uint32_t Cp;  // U+FFFD for an invalid byte
@@ -105,4 +105,4 @@ inline std::string replaceInvalid(std::string_view s) {
   return out;
 }
 
-}  // namespace reftext
+}  // namespace fuzz_testing

@@ -92,9 +92,9 @@ TEST(InlinePieces, CutsChangeNothing) {
 
 TEST(InlinePieces, ExamplesAndFuzzSeedsInPieces) {
   for (const char* file : {"commonmark-0.31.2.json", "gfm-extensions.json", "profile.json"}) {
-    auto examples = conformance::loadExamples(conformance::dataDir() + "/" + file);
+    auto examples = conformance_testing::loadExamples(conformance_testing::dataDir() + "/" + file);
     ASSERT_TRUE(examples) << examples.Err.Text;
-    for (const conformance::Example& ex : examples.Value) expectSameInPieces(ex.Markdown, conformance::caseName(ex));
+    for (const conformance_testing::Example& ex : examples.Value) expectSameInPieces(ex.Markdown, conformance_testing::caseName(ex));
   }
   const char* root = std::getenv("DOCS_SOURCE_DIR");
   ASSERT_NE(root, nullptr);

@@ -85,6 +85,16 @@ struct Case {
 
 const std::string kTemplate = "<title>{{.Title}}</title><main id=\"main\">{{.Content}}</main>\n";
 
+// Builds a project of the case's files: the build succeeds and warns exactly as the case says.
+void expectWarnings(const Case& c) {
+  Project p;
+  tool_testing::minimalProject(p, kTemplate);
+  for (const auto& [path, bytes] : c.Files) p.write(path, bytes);
+  ToolRun r = p.run();
+  EXPECT_EQ(r.Status, 0) << c.Name;
+  EXPECT_EQ(r.Err, c.Err) << c.Name;
+}
+
 TEST(Warnings, Cases) {
   const Case cases[] = {
       {"a static file that takes a page's place is a target, its fragments unknown",
@@ -179,14 +189,7 @@ TEST(Warnings, Cases) {
        "9223372036854775807\n"
        "warn: content/migrate/f.md:1: front matter opened here is never closed: none of its fields are read\n"},
   };
-  for (const Case& c : cases) {
-    Project p;
-    tool_testing::minimalProject(p, kTemplate);
-    for (const auto& [path, bytes] : c.Files) p.write(path, bytes);
-    ToolRun r = p.run();
-    EXPECT_EQ(r.Status, 0) << c.Name;
-    EXPECT_EQ(r.Err, c.Err) << c.Name;
-  }
+  for (const Case& c : cases) expectWarnings(c);
 }
 
 // Mistakes writers make, each with the warning it gets: the fix where one clear fix exists,
@@ -295,14 +298,7 @@ TEST(Warnings, NearMissesNameTheirFix) {
        "warn: content/migrate/a.md:4: no definition for [none]\n"
        "warn: content/migrate/a.md:6: <base href> changes where the links of this page lead: they are not checked\n"},
   };
-  for (const Case& c : cases) {
-    Project p;
-    tool_testing::minimalProject(p, kTemplate);
-    for (const auto& [path, bytes] : c.Files) p.write(path, bytes);
-    ToolRun r = p.run();
-    EXPECT_EQ(r.Status, 0) << c.Name;
-    EXPECT_EQ(r.Err, c.Err) << c.Name;
-  }
+  for (const Case& c : cases) expectWarnings(c);
 }
 
 // Correct links, brackets of prose and of code, and raw HTML as a browser reads it: none

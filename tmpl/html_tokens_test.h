@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace html_tokens {
+namespace tmpl_testing {
 
 inline char low(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 inline bool space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
@@ -165,9 +165,9 @@ inline std::vector<std::string> structure(std::string_view s, std::vector<Attr>*
   return out;
 }
 
-}  // namespace html_tokens
+}  // namespace tmpl_testing
 
-namespace html_tokens {
+namespace tmpl_testing {
 
 // Decodes numeric character references and the few named ones that matter for URLs.
 inline std::string decodeReferences(std::string_view v) {
@@ -232,9 +232,9 @@ inline bool dangerousUrl(std::string_view url) {
   return u.rfind("javascript:", 0) == 0 || u.rfind("vbscript:", 0) == 0 || u.rfind("data:", 0) == 0;
 }
 
-}  // namespace html_tokens
+}  // namespace tmpl_testing
 
-namespace html_tokens {
+namespace tmpl_testing {
 
 // The shape of JavaScript text: one letter per token (s string, t template literal, r regular
 // expression, w word or number, or the punctuation itself), comments dropped. A value that
@@ -309,4 +309,4 @@ inline std::string jsShape(std::string_view js) {
   return shape;
 }
 
-}  // namespace html_tokens
+}  // namespace tmpl_testing

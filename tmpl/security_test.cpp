@@ -229,11 +229,11 @@ TEST(Security, NoValueChangesThePageStructure) {
   const std::string after = "<i id=after>z</i><script>var y = 1;</script><p id=end>e</p>";
   for (const char* place : kPlaces) {
     std::string t = std::string("<body>") + place + after;
-    std::vector<std::string> want = html_tokens::structure(runX(t, "x"));
+    std::vector<std::string> want = tmpl_testing::structure(runX(t, "x"));
     ASSERT_FALSE(want.empty()) << t;
     for (const std::string& value : hostileValues()) {
       std::string out = runX(t, value);
-      EXPECT_EQ(html_tokens::structure(out), want) << "place: " << place << "\nvalue: " << value << "\nout: " << out;
+      EXPECT_EQ(tmpl_testing::structure(out), want) << "place: " << place << "\nvalue: " << value << "\nout: " << out;
     }
   }
 }
@@ -287,7 +287,7 @@ TEST(Security, ScriptMarkersInTemplateTextOrValuesNeverEndTheScriptEarly) {
   // Values holding the markers stay inside the script.
   for (const char* value : {"<!--", "-->", "</script>", "</script ", "#!", "<!--<script>", "<script>"}) {
     std::string out = runX("<script>var a = {{.X}}; var b = \"{{.X}}\";</script><p>{{.X}}</p>", value);
-    std::vector<std::string> s = html_tokens::structure(out);
+    std::vector<std::string> s = tmpl_testing::structure(out);
     std::vector<std::string> want = {"<script>", "</script>", "<p>", "</p>"};
     EXPECT_EQ(s, want) << value << ": " << out;
   }
@@ -297,8 +297,8 @@ TEST(Security, EmptyUnquotedValueCannotTakeInTheNextAttribute) {
   EXPECT_EQ(runX("<input value={{.X}} type=hidden>", ""), "<input value=\"\" type=hidden>");
   EXPECT_EQ(runX("<a href={{.X}} id=a>", ""), "<a href=\"\" id=a>");
   std::vector<std::string> want = {"<input value type>"};
-  EXPECT_EQ(html_tokens::structure(runX("<input value={{.X}} type=hidden>", "")), want);
-  EXPECT_EQ(html_tokens::structure(runX("<input value={{.X}} type=hidden>", "x")), want);
+  EXPECT_EQ(tmpl_testing::structure(runX("<input value={{.X}} type=hidden>", "")), want);
+  EXPECT_EQ(tmpl_testing::structure(runX("<input value={{.X}} type=hidden>", "x")), want);
 }
 
 TEST(Security, TemplateLiteralActionIsALoadError) {
@@ -373,24 +373,24 @@ TEST(Security, RandomTemplatesKeepTheirStructureUnderHostileValues) {
     const tmpl::Shape& s = v.shape("D", {"X", "L"});
     Sink benign = memorySink();
     if (tmpl::execute(*r.Value, v.record(s, {v.text("x"), v.list({v.text("y")})}), benign)) continue;
-    std::vector<html_tokens::Attr> benignAttrs;
+    std::vector<tmpl_testing::Attr> benignAttrs;
     std::vector<std::string> benignScripts;
-    std::vector<std::string> want = html_tokens::structure(benign.Buffer, &benignAttrs, &benignScripts);
-    auto jsShapes = [](const std::vector<html_tokens::Attr>& attrs, const std::vector<std::string>& scripts) {
+    std::vector<std::string> want = tmpl_testing::structure(benign.Buffer, &benignAttrs, &benignScripts);
+    auto jsShapes = [](const std::vector<tmpl_testing::Attr>& attrs, const std::vector<std::string>& scripts) {
       std::vector<std::string> shapes;
-      for (const std::string& sc : scripts) shapes.push_back(html_tokens::jsShape(sc));
-      for (const html_tokens::Attr& a : attrs) {
-        if (a.Name.rfind("on", 0) == 0) shapes.push_back(html_tokens::jsShape(html_tokens::decodeReferences(a.Value)));
+      for (const std::string& sc : scripts) shapes.push_back(tmpl_testing::jsShape(sc));
+      for (const tmpl_testing::Attr& a : attrs) {
+        if (a.Name.rfind("on", 0) == 0) shapes.push_back(tmpl_testing::jsShape(tmpl_testing::decodeReferences(a.Value)));
       }
       return shapes;
     };
     std::vector<std::string> wantJs = jsShapes(benignAttrs, benignScripts);
     // How many URL attributes name a script scheme, as a browser reads them.
-    auto dangerousUrls = [](const std::vector<html_tokens::Attr>& attrs) {
+    auto dangerousUrls = [](const std::vector<tmpl_testing::Attr>& attrs) {
       size_t dangerous = 0;
-      for (const html_tokens::Attr& a : attrs) {
+      for (const tmpl_testing::Attr& a : attrs) {
         bool url = a.Name == "href" || a.Name == "src" || a.Name == "xlink:href" || a.Name == "action";
-        if (url && html_tokens::dangerousUrl(html_tokens::decodeReferences(a.Value))) ++dangerous;
+        if (url && tmpl_testing::dangerousUrl(tmpl_testing::decodeReferences(a.Value))) ++dangerous;
       }
       return dangerous;
     };
@@ -398,9 +398,9 @@ TEST(Security, RandomTemplatesKeepTheirStructureUnderHostileValues) {
       if (*h == '\0') continue;  // an empty value may take a branch of its own
       Sink out = memorySink();
       ASSERT_FALSE(tmpl::execute(*r.Value, v.record(s, {v.text(h), v.list({v.text(h)})}), out));
-      std::vector<html_tokens::Attr> attrs;
+      std::vector<tmpl_testing::Attr> attrs;
       std::vector<std::string> scripts;
-      ASSERT_EQ(html_tokens::structure(out.Buffer, &attrs, &scripts), want) << "template: " << t << "\nvalue: " << h;
+      ASSERT_EQ(tmpl_testing::structure(out.Buffer, &attrs, &scripts), want) << "template: " << t << "\nvalue: " << h;
       ASSERT_EQ(jsShapes(attrs, scripts), wantJs) << "template: " << t << "\nvalue: " << h << "\nout: " << out.Buffer;
       ASSERT_EQ(dangerousUrls(attrs), dangerousUrls(benignAttrs))
           << "template: " << t << "\nvalue: " << h << "\nout: " << out.Buffer;

@@ -11,32 +11,11 @@
 
 #include "base/die.h"
 #include "base/sink.h"
+#include "fuzz/batch_records.h"
 #include "markdown/markdown.h"
 
-namespace {
-
-std::string readAll() {
-  std::string in;
-  char buf[1 << 16];
-  for (;;) {
-    ssize_t n = ::read(0, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      die(std::string("read standard input: ") + std::strerror(errno));
-    }
-    if (n == 0) return in;
-    in.append(buf, size_t(n));
-  }
-}
-
-void appendLength(std::string& out, uint32_t n) {
-  for (int i = 0; i < 4; i++) out.push_back(char((n >> (8 * i)) & 0xFF));
-}
-
-}  // namespace
-
 int main() {
-  std::string in = readAll();
+  std::string in = fuzz_testing::readStandardInput();
   std::string out, html;
   markdown::Converter md;
   size_t pos = 0;
@@ -49,7 +28,7 @@ int main() {
     html.clear();
     if (Error err = markdown::convert(md, std::string_view(in).substr(pos, n), html)) die(err.Text);
     pos += n;
-    appendLength(out, uint32_t(html.size()));
+    fuzz_testing::appendLength(out, uint32_t(html.size()));
     out += html;
   }
   if (Error err = writeAll(1, "standard output", out)) die(err.Text);

@@ -16,30 +16,13 @@
 
 #include "base/die.h"
 #include "base/sink.h"
+#include "fuzz/batch_records.h"
 #include "tmpl/inspect.h"
 #include "tmpl/tmpl.h"
 
 namespace {
 
 constexpr int kMarkers = 16;
-
-std::string readAll() {
-  std::string in;
-  char buf[1 << 16];
-  for (;;) {
-    ssize_t n = ::read(0, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      die(std::string("read standard input: ") + std::strerror(errno));
-    }
-    if (n == 0) return in;
-    in.append(buf, size_t(n));
-  }
-}
-
-void appendLength(std::string& out, uint32_t n) {
-  for (int i = 0; i < 4; i++) out.push_back(char((n >> (8 * i)) & 0xFF));
-}
 
 }  // namespace
 
@@ -64,7 +47,7 @@ int main() {
   fields.push_back(tmpl::textValue("y--"));
   tmpl::Value data = tmpl::recordValue(shape, fields.data());
 
-  std::string in = readAll();
+  std::string in = fuzz_testing::readStandardInput();
   std::string out, rec;
   size_t pos = 0;
   while (pos < in.size()) {
@@ -96,7 +79,7 @@ int main() {
         rec += s.Buffer;
       }
     }
-    appendLength(out, uint32_t(rec.size()));
+    fuzz_testing::appendLength(out, uint32_t(rec.size()));
     out += rec;
   }
   if (Error err = writeAll(1, "standard output", out)) die(err.Text);

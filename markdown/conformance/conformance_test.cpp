@@ -17,14 +17,14 @@
 namespace {
 
 struct Case {
-  conformance::Example Ex;
+  conformance_testing::Example Ex;
   bool Published = false;  // a published rendering: put into the profile, heading ids ignored
   std::string Problem;     // the data file could not be read
 };
 
 std::vector<Case> casesOf(const char* file, bool published) {
-  std::string path = conformance::dataDir() + "/" + file;
-  auto loaded = conformance::loadExamples(path);
+  std::string path = conformance_testing::dataDir() + "/" + file;
+  auto loaded = conformance_testing::loadExamples(path);
   if (!loaded) {
     Case missing;
     missing.Problem = loaded.Err.Text;
@@ -36,7 +36,7 @@ std::vector<Case> casesOf(const char* file, bool published) {
 }
 
 std::string nameOf(const testing::TestParamInfo<Case>& info) {
-  return info.param.Problem.empty() ? conformance::caseName(info.param.Ex) : "DataMissing";
+  return info.param.Problem.empty() ? conformance_testing::caseName(info.param.Ex) : "DataMissing";
 }
 
 std::string visibleTabs(const std::string& s) {
@@ -60,14 +60,14 @@ TEST_P(Example, Strict) {
   ASSERT_TRUE(c.Problem.empty()) << c.Problem
                                  << "\nThe example suites are part of the repository: restore markdown/conformance/ "
                                     "(git checkout -- markdown/conformance).";
-  const conformance::Example& ex = c.Ex;
+  const conformance_testing::Example& ex = c.Ex;
   markdown::Converter md;
   std::string actual;
   ASSERT_FALSE(markdown::convert(md, ex.Markdown, actual));
   std::string expected = ex.Html;
   if (c.Published) {
-    expected = conformance::toProfile(ex.Html, ex.Markdown);
-    actual = conformance::stripHeadingIds(actual, ex.Markdown);
+    expected = conformance_testing::toProfile(ex.Html, ex.Markdown);
+    actual = conformance_testing::stripHeadingIds(actual, ex.Markdown);
   }
   EXPECT_EQ(expected, actual) << "example " << ex.Number << " (" << ex.Section << ")\n"
                               << "--- markdown (a tab shows as \u2192):\n"
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Profile, Example, testing::ValuesIn(casesOf("profile.js
 
 // A file cut short after an example would still parse; a gap in the numbering shows a lost one.
 TEST(ConformanceData, CommonMarkExamplesAreNumberedWithoutGaps) {
-  auto loaded = conformance::loadExamples(conformance::dataDir() + "/commonmark-0.31.2.json");
+  auto loaded = conformance_testing::loadExamples(conformance_testing::dataDir() + "/commonmark-0.31.2.json");
   ASSERT_TRUE(loaded) << loaded.Err.Text;
   for (size_t i = 0; i < loaded.Value.size(); ++i) {
     ASSERT_EQ(loaded.Value[i].Number, int(i + 1)) << "after example " << i;
@@ -95,7 +95,7 @@ std::string readFile(const std::string& path) {
 // docs-md, the command-line form used by the benchmarks, writes what the library writes,
 // whether its standard input is a file (mapped) or a pipe (read).
 TEST(DocsMd, WritesWhatTheLibraryWrites) {
-  auto loaded = conformance::loadExamples(conformance::dataDir() + "/commonmark-0.31.2.json");
+  auto loaded = conformance_testing::loadExamples(conformance_testing::dataDir() + "/commonmark-0.31.2.json");
   ASSERT_TRUE(loaded) << loaded.Err.Text;
   std::string body;
   for (const auto& ex : loaded.Value) body += ex.Markdown + "\n";
@@ -122,7 +122,7 @@ TEST(DocsBuild, WritesEveryExampleAsTheLibraryConvertsIt) {
   dir.write("project/static/.keep", "");
   std::vector<std::pair<std::string, std::string>> pages;  // file name, Markdown
   for (const char* file : {"commonmark-0.31.2.json", "gfm-extensions.json", "profile.json"}) {
-    auto loaded = conformance::loadExamples(conformance::dataDir() + "/" + file);
+    auto loaded = conformance_testing::loadExamples(conformance_testing::dataDir() + "/" + file);
     ASSERT_TRUE(loaded) << loaded.Err.Text;
     for (const auto& ex : loaded.Value) pages.push_back({file[0] + std::to_string(ex.Number), ex.Markdown});
   }

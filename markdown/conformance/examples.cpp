@@ -8,7 +8,7 @@
 
 #include "base/ascii.h"
 
-namespace conformance {
+namespace conformance_testing {
 namespace {
 
 // Just enough JSON for the data files; any surprise is an error naming the byte offset.
@@ -223,4 +223,4 @@ std::string caseName(const Example& ex) {
   return name;
 }
 
-}  // namespace conformance
+}  // namespace conformance_testing

@@ -8,7 +8,7 @@
 
 #include "base/error.h"
 
-namespace conformance {
+namespace conformance_testing {
 
 struct Example {
   int Number = 0;
@@ -38,4 +38,4 @@ std::string stripHeadingIds(std::string_view actual, std::string_view markdown);
 // A test name for an example: its number, then its section in letters, digits and '_'.
 std::string caseName(const Example& ex);
 
-}  // namespace conformance
+}  // namespace conformance_testing
