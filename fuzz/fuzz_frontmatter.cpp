@@ -69,11 +69,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_testing::fail("input without an opening marker gave fields or a changed body", fuzz_testing::shown(raw));
   }
   for (const auto& [key, value] : fm.Fields) {
-    if (fuzz_testing::trim(key).size() != key.size()) fuzz_testing::fail("key with outer white space", fuzz_testing::shown(key));
+    if (fuzz_testing::trim(key).size() != key.size())
+      fuzz_testing::fail("key with outer white space", fuzz_testing::shown(key));
     if (key.find(':') != std::string::npos || key.find('\n') != std::string::npos) {
       fuzz_testing::fail("key holds a colon or a line feed", fuzz_testing::shown(key));
     }
-    if (value.find('\n') != std::string::npos) fuzz_testing::fail("value holds a line feed", fuzz_testing::shown(value));
+    if (value.find('\n') != std::string::npos)
+      fuzz_testing::fail("value holds a line feed", fuzz_testing::shown(value));
     if (!value.empty() && (isQuote(value.front()) || isQuote(value.back()))) {
       fuzz_testing::fail("value keeps an outer quote", fuzz_testing::shown(value));
     }
@@ -83,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_testing::expectEqual("body", fm.Body, want.Body, raw);
   if (fm.Fields != want.Fields) {
     fuzz_testing::fail("fields differ from the reference", "input: \"" + fuzz_testing::shown(raw) +
-                                                            "\"\n  got:  " + showFields(fm.Fields) +
-                                                            "\n  want: " + showFields(want.Fields));
+                                                               "\"\n  got:  " + showFields(fm.Fields) +
+                                                               "\n  want: " + showFields(want.Fields));
   }
 
   std::set<std::string> listed;

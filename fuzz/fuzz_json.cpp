@@ -131,10 +131,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string decoded, why;
   if (!parseJsonString(str, &decoded, &why)) {
     fuzz_testing::fail("output is not a valid JSON string: " + why,
-                    "input: \"" + fuzz_testing::shown(text) + "\"\n  output: \"" + fuzz_testing::shown(str) + "\"");
+                       "input: \"" + fuzz_testing::shown(text) + "\"\n  output: \"" + fuzz_testing::shown(str) + "\"");
   }
   for (std::string_view raw : {"<", ">", "&", "\xe2\x80\xa8", "\xe2\x80\xa9"}) {
-    if (str.find(raw) != std::string_view::npos) fuzz_testing::fail("raw character in output", fuzz_testing::shown(str));
+    if (str.find(raw) != std::string_view::npos)
+      fuzz_testing::fail("raw character in output", fuzz_testing::shown(str));
   }
   fuzz_testing::expectEqual("parsed back", decoded, fuzz_testing::replaceInvalid(text), text);
   fuzz_testing::expectEqual("escape table", str, reference(text), text);

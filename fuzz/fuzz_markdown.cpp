@@ -23,8 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::string problem = fuzz_testing::checkConverterOutput(body, html);
   if (!problem.empty()) {
-    fuzz_testing::fail("output not well-formed: " + problem,
-                    "input: \"" + fuzz_testing::shown(body) + "\"\n  output: \"" + fuzz_testing::shown(html, 2000) + "\"");
+    fuzz_testing::fail(
+        "output not well-formed: " + problem,
+        "input: \"" + fuzz_testing::shown(body) + "\"\n  output: \"" + fuzz_testing::shown(html, 2000) + "\"");
   }
 
   std::string again;

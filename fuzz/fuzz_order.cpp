@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int64_t want = reference(text);
   if (got != want) {
     fuzz_testing::fail("order differs from the reference", "input: \"" + fuzz_testing::shown(text) + "\" got " +
-                                                            std::to_string(got) + " want " + std::to_string(want));
+                                                               std::to_string(got) + " want " + std::to_string(want));
   }
   return 0;
 }

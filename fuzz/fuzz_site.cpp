@@ -128,8 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const Page& b = *s.Pages[i];
         if (a.Order > b.Order || (a.Order == b.Order && a.Title > b.Title)) {
           fuzz_testing::fail("pages out of order in " + s.Slug,
-                          fuzz_testing::shown(a.Title) + " (" + std::to_string(a.Order) + ") before " +
-                              fuzz_testing::shown(b.Title) + " (" + std::to_string(b.Order) + ")");
+                             fuzz_testing::shown(a.Title) + " (" + std::to_string(a.Order) + ") before " +
+                                 fuzz_testing::shown(b.Title) + " (" + std::to_string(b.Order) + ")");
         }
       }
     }
@@ -156,8 +156,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (sec == nullptr) continue;
     if (records > 0 && !j.eat(',')) fuzz_testing::fail("records not separated by ,", fuzz_testing::shown(search));
-    const std::string want[4] = {fuzz_testing::replaceInvalid(p->Title), fuzz_testing::replaceInvalid(p->URL), sec->Title,
-                                 fuzz_testing::replaceInvalid(p->Excerpt)};
+    const std::string want[4] = {fuzz_testing::replaceInvalid(p->Title), fuzz_testing::replaceInvalid(p->URL),
+                                 sec->Title, fuzz_testing::replaceInvalid(p->Excerpt)};
     const char* keys[4] = {"title", "url", "section", "excerpt"};
     if (!j.eat('{')) fuzz_testing::fail("record does not open with {", fuzz_testing::shown(search));
     for (int k = 0; k < 4; ++k) {
@@ -181,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto expect = [&](std::string_view text) {
     if (map.compare(at, text.size(), text) != 0) {
       fuzz_testing::fail("sitemap layout: expected \"" + fuzz_testing::shown(text) + "\" at byte " + std::to_string(at),
-                      fuzz_testing::shown(map));
+                         fuzz_testing::shown(map));
     }
     at += text.size();
   };
@@ -190,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t end = map.find("</loc>", at);
     if (end == std::string::npos) fuzz_testing::fail("unterminated sitemap location", fuzz_testing::shown(map));
     fuzz_testing::expectEqual("sitemap location", xmlDecode(std::string_view(map).substr(at, end - at)),
-                           std::string(siteOrigin) + url, map);
+                              std::string(siteOrigin) + url, map);
     at = end;
     expect("</loc>\n    <changefreq>monthly</changefreq>\n    <priority>");
     expect(priority);

@@ -437,10 +437,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t pos = 0;   // in a
   size_t prev = 0;  // in r
   const auto mismatch = [&](const std::string& what, size_t inR) {
-    fuzz_testing::fail(
-        what, "at output byte " + std::to_string(pos) + ", marker run byte " + std::to_string(inR) + "\n  output: \"" +
-                  fuzz_testing::shown(std::string_view(a).substr(pos > 80 ? pos - 80 : 0), 400) + "\"\n  marker run: \"" +
-                  fuzz_testing::shown(std::string_view(r).substr(inR > 80 ? inR - 80 : 0), 400) + "\"");
+    fuzz_testing::fail(what, "at output byte " + std::to_string(pos) + ", marker run byte " + std::to_string(inR) +
+                                 "\n  output: \"" +
+                                 fuzz_testing::shown(std::string_view(a).substr(pos > 80 ? pos - 80 : 0), 400) +
+                                 "\"\n  marker run: \"" +
+                                 fuzz_testing::shown(std::string_view(r).substr(inR > 80 ? inR - 80 : 0), 400) + "\"");
   };
   const auto expectStatic = [&](size_t from, size_t to) {
     std::string_view s = std::string_view(r).substr(from, to - from);
@@ -477,14 +478,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       case Ctx::Other:
         fuzz_testing::fail("a value in a context the oracle does not know",
-                        fuzz_testing::shown(std::string_view(r).substr(m.Begin > 60 ? m.Begin - 60 : 0, 120)));
+                           fuzz_testing::shown(std::string_view(r).substr(m.Begin > 60 ? m.Begin - 60 : 0, 120)));
     }
     if (a.compare(pos, want.size(), want) != 0 && !alt.empty() && a.compare(pos, alt.size(), alt) == 0) {
       pos += alt.size();
       continue;
     }
     if (a.compare(pos, want.size(), want) != 0) {
-      mismatch("value \"" + fuzz_testing::shown(v) + "\" not escaped as \"" + fuzz_testing::shown(want) + "\"", m.Begin);
+      mismatch("value \"" + fuzz_testing::shown(v) + "\" not escaped as \"" + fuzz_testing::shown(want) + "\"",
+               m.Begin);
     }
     pos += want.size();
   }

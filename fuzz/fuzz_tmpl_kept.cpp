@@ -192,10 +192,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Error freshErr = tmpl::execute(t, plain.page(b, false, plainValues), fresh);
     const std::string want = outcome(freshErr, fresh.Buffer);
     fuzz_testing::expectEqual("page " + std::to_string(p) + " of one executor differs from a fresh run",
-                           outcome(keptErr, kept.Buffer), want, input);
+                              outcome(keptErr, kept.Buffer), want, input);
     PageValues fileValues;
     fuzz_testing::expectEqual("page " + std::to_string(p) + " of one executor into a file differs from a fresh run",
-                           intoFile(*runToFile, stable.page(b, true, fileValues), memFile), want, input);
+                              intoFile(*runToFile, stable.page(b, true, fileValues), memFile), want, input);
   }
   return 0;
 }

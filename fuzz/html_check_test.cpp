@@ -17,8 +17,8 @@ TEST(HtmlCheck, AcceptsEveryConformanceRendering) {
     for (const conformance_testing::Example& ex : loaded.Value) {
       std::string html = conformance_testing::toProfile(ex.Html, ex.Markdown);
       EXPECT_EQ(fuzz_testing::checkConverterOutput(ex.Markdown, html), "") << file << " example " << ex.Number << "\n"
-                                                                        << ex.Markdown << "\n---\n"
-                                                                        << html;
+                                                                           << ex.Markdown << "\n---\n"
+                                                                           << html;
     }
   }
 }
@@ -59,9 +59,10 @@ TEST(HtmlCheck, CatchesBrokenOutput) {
 TEST(HtmlCheck, RawHtmlMentionedInTheInputIsNotJudged) {
   // A raw <div> with an unterminated attribute, and a raw </em>, are copied from the input;
   // the converter's own elements around them still have to nest.
-  EXPECT_EQ(fuzz_testing::checkConverterOutput("> <div title=\"x\n\n*a* </em>",
-                                            "<blockquote>\n<div title=\"x\n</blockquote>\n<p><em>a</em> </em></p>\n"),
-            "");
+  EXPECT_EQ(
+      fuzz_testing::checkConverterOutput("> <div title=\"x\n\n*a* </em>",
+                                         "<blockquote>\n<div title=\"x\n</blockquote>\n<p><em>a</em> </em></p>\n"),
+      "");
   EXPECT_NE(fuzz_testing::checkConverterOutput("> <div title=\"x", "<blockquote>\n<div title=\"x\n"), "");
   // Found by the fuzzer: parent rules must not fire where a list or table element of the
   // input may be raw HTML, and the converter's own list around it is skipped with it.

@@ -94,7 +94,8 @@ TEST(InlinePieces, ExamplesAndFuzzSeedsInPieces) {
   for (const char* file : {"commonmark-0.31.2.json", "gfm-extensions.json", "profile.json"}) {
     auto examples = conformance_testing::loadExamples(conformance_testing::dataDir() + "/" + file);
     ASSERT_TRUE(examples) << examples.Err.Text;
-    for (const conformance_testing::Example& ex : examples.Value) expectSameInPieces(ex.Markdown, conformance_testing::caseName(ex));
+    for (const conformance_testing::Example& ex : examples.Value)
+      expectSameInPieces(ex.Markdown, conformance_testing::caseName(ex));
   }
   const char* root = std::getenv("DOCS_SOURCE_DIR");
   ASSERT_NE(root, nullptr);

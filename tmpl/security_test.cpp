@@ -380,7 +380,8 @@ TEST(Security, RandomTemplatesKeepTheirStructureUnderHostileValues) {
       std::vector<std::string> shapes;
       for (const std::string& sc : scripts) shapes.push_back(tmpl_testing::jsShape(sc));
       for (const tmpl_testing::Attr& a : attrs) {
-        if (a.Name.rfind("on", 0) == 0) shapes.push_back(tmpl_testing::jsShape(tmpl_testing::decodeReferences(a.Value)));
+        if (a.Name.rfind("on", 0) == 0)
+          shapes.push_back(tmpl_testing::jsShape(tmpl_testing::decodeReferences(a.Value)));
       }
       return shapes;
     };
