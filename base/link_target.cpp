@@ -3,16 +3,18 @@
 #include <climits>
 #include <cstdlib>
 
-std::string resolvedDir(const std::string& dir) {
+std::string resolvedPath(const std::string& path) {
   char buf[PATH_MAX];
-  return ::realpath(dir.c_str(), buf) != nullptr ? std::string(buf) : std::string();
+  return ::realpath(path.c_str(), buf) != nullptr ? std::string(buf) : std::string();
+}
+
+bool liesWithin(std::string_view real, std::string_view dir) {
+  if (dir == "/") return real.starts_with('/');
+  return real.starts_with(dir) && (real.size() == dir.size() || real[dir.size()] == '/');
 }
 
 bool leadsOutside(const std::string& path, const std::string& within) {
   if (within.empty()) return false;
-  char buf[PATH_MAX];
-  if (::realpath(path.c_str(), buf) == nullptr) return false;
-  const std::string_view target(buf);
-  if (within == "/") return false;
-  return !(target.starts_with(within) && (target.size() == within.size() || target[within.size()] == '/'));
+  const std::string target = resolvedPath(path);
+  return !target.empty() && !liesWithin(target, within);
 }

@@ -120,7 +120,7 @@ Result<PageList> collectPages(const ConvertFn& md, const std::string& root, std:
         }
         return noError();
       }
-      if (project.empty()) project = resolvedDir(dirPart(root));
+      if (project.empty()) project = resolvedPath(dirPart(root));
       if (leadsOutside(path, project)) {
         warn(path + ": symbolic link leads outside the project: not read");
         return noError();

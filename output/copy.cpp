@@ -50,7 +50,7 @@ Error copyFile(const std::string& src, const std::string& dst) {
 }
 
 Error copyDir(const std::string& src, const std::string& dst, const std::string& linksWithin) {
-  const std::string within = linksWithin.empty() ? std::string() : resolvedDir(linksWithin);
+  const std::string within = linksWithin.empty() ? std::string() : resolvedPath(linksWithin);
   return walkTree(src, [&](const std::string& path, EntryKind kind, const Error& walkErr) {
     if (walkErr) return walkErr;
     if (kind == EntryKind::Symlink && leadsOutside(path, within)) {

@@ -42,7 +42,7 @@ void noteStaticCopy(const OutputLog& log, std::string_view outputRoot, std::stri
     if (!k || k.Value == EntryKind::Missing || k.Value == EntryKind::Directory) continue;
     // A link that leads outside the project was not copied: the page stays.
     if (k.Value == EntryKind::Symlink) {
-      if (project.empty()) project = resolvedDir(dirPart(staticDir));
+      if (project.empty()) project = resolvedPath(dirPart(staticDir));
       if (leadsOutside(file, project)) continue;
     }
     std::string msg;

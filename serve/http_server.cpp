@@ -3,9 +3,7 @@
 #include <arpa/inet.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <limits.h>
 #include <netinet/in.h>
-#include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +11,7 @@
 #include <cstring>
 
 #include "base/fs.h"
+#include "base/link_target.h"
 #include "serve/content_type.h"
 #include "serve/reload_script.h"
 #include "serve/request_path.h"
@@ -96,9 +95,9 @@ MHD_Result answerReserved(ServerShared& shared, MHD_Connection* c, const std::st
 
 // The real path of the tree, or "" when there is none.
 std::string realDir(const std::string& dir) {
-  char real[PATH_MAX];
+  std::string real = resolvedPath(dir);
   struct stat st;
-  if (::realpath(dir.c_str(), real) == nullptr || ::stat(real, &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+  if (real.empty() || ::stat(real.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
   return real;
 }
 

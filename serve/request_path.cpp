@@ -1,12 +1,10 @@
 #include "serve/request_path.h"
 
 #include <limits.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
-#include <memory>
-
 #include "base/ascii.h"
+#include "base/link_target.h"
 
 namespace {
 // Longer than any path or name the file system takes: nothing of the tree can be named so.
@@ -23,13 +21,10 @@ bool isDirectory(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The real path of file when it lies inside root, else "".
+// The real path of file when it lies below root (a resolved path), else "".
 std::string realInside(const std::string& file, const std::string& root) {
-  std::unique_ptr<char, decltype(&::free)> real(::realpath(file.c_str(), nullptr), &::free);
-  if (!real) return {};
-  std::string_view r(real.get());
-  if (r.size() <= root.size() || r.compare(0, root.size(), root) != 0 || r[root.size()] != '/') return {};
-  return std::string(r);
+  std::string real = resolvedPath(file);
+  return real.size() > root.size() && liesWithin(real, root) ? real : std::string();
 }
 }  // namespace
 
