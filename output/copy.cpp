@@ -49,7 +49,8 @@ Error copyFile(const std::string& src, const std::string& dst) {
   return err ? err : closeErr;
 }
 
-Error copyDir(const std::string& src, const std::string& dst, const std::string& linksWithin) {
+Error copyDir(const std::string& src, const std::string& dst, const std::string& linksWithin,
+              std::vector<std::string>* copiedFiles) {
   const std::string within = linksWithin.empty() ? std::string() : resolvedPath(linksWithin);
   return walkTree(src, [&](const std::string& path, EntryKind kind, const Error& walkErr) {
     if (walkErr) return walkErr;
@@ -61,6 +62,8 @@ Error copyDir(const std::string& src, const std::string& dst, const std::string&
     if (!rel) return rel.Err;
     std::string target = joinPath({dst, rel.Value});
     if (kind == EntryKind::Directory) return makeDirs(target);
-    return copyFile(path, target);
+    if (Error err = copyFile(path, target)) return err;
+    if (copiedFiles != nullptr) copiedFiles->push_back(std::move(target));
+    return noError();
   });
 }

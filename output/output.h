@@ -3,6 +3,7 @@
 // Modes are before the umask; nothing of a source file's metadata is carried over.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/error.h"
 
@@ -30,5 +31,6 @@ Error copyFile(const std::string& src, const std::string& dst);
 // a link to a directory or to nothing fails. The first failure ends the copy; what was
 // copied before it stays. With linksWithin, a link whose target lies outside that directory
 // is not read: it is skipped with "warn: PATH: symbolic link leads outside the project: not
-// read".
-Error copyDir(const std::string& src, const std::string& dst, const std::string& linksWithin = {});
+// read". With copiedFiles, the dst path of every file copied is added to it.
+Error copyDir(const std::string& src, const std::string& dst, const std::string& linksWithin = {},
+              std::vector<std::string>* copiedFiles = nullptr);

@@ -17,5 +17,6 @@ struct OutputLog {
 void noteOutput(OutputLog& log, std::string path, std::string_view who);
 
 // Warns, in the order of log.Paths, for each output file that the copy of staticDir into
-// outputRoot replaces: a file of staticDir at its path below outputRoot.
-void noteStaticCopy(const OutputLog& log, std::string_view outputRoot, std::string_view staticDir);
+// outputRoot replaced: copied holds the output path of every file that copy wrote.
+void noteStaticCopy(const OutputLog& log, const std::vector<std::string>& copied, std::string_view outputRoot,
+                    std::string_view staticDir);

@@ -119,8 +119,9 @@ void runBuild() {
 
   setMemoryStep("copy static");
   // A link in static/ is read only when its target lies inside the project.
-  if (Error err = copyDir("static", outputRoot, ".")) fail("copy static", err);
-  noteStaticCopy(written, outputRoot, "static");
+  std::vector<std::string> copied;
+  if (Error err = copyDir("static", outputRoot, ".", &copied)) fail("copy static", err);
+  noteStaticCopy(written, copied, outputRoot, "static");
   setMemoryStep("copy fonts");
   copyFonts();
 
