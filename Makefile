@@ -47,6 +47,27 @@ test: debug
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 	$(MAKE) browser-test SERVE_LIBRARY=required
+	$(MAKE) install-test
+
+# Installing: `make install` puts docs-build, docs-serve and their manual pages under PREFIX
+# (DESTDIR before it, for staging); `make package` makes the Debian package of the same files
+# in build/release/package/. `make install-test` checks both on the release build and is part
+# of `make test`.
+PREFIX ?= /usr/local
+.PHONY: install package install-test
+install: release
+	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_DIR) --prefix "$(PREFIX)"
+
+package: SERVE_LIBRARY = required
+package: release
+	sh packaging/need-package-tools.sh dpkg-shlibdeps
+	rm -rf $(RELEASE_DIR)/package
+	cd $(RELEASE_DIR) && cpack -G DEB
+	@ls $(RELEASE_DIR)/package/*.deb
+
+install-test: package
+	sh packaging/need-package-tools.sh man
+	bash packaging/install_test.sh $(RELEASE_DIR)
 
 bench:
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DDOCS_BENCH=ON

@@ -14,7 +14,7 @@ constexpr std::string_view kHelp =
     "  -h, --help   print this text\n"
     "  --version    print the version\n"
     "\n"
-    "README.md in the docs-build source tree describes the project layout and every message.\n";
+    "The manual page docs-build(1) describes the project layout, every message and exit status.\n";
 }  // namespace
 
 ArgumentAnswer answerArguments(const std::vector<std::string_view>& args) {

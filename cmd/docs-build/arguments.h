@@ -5,7 +5,8 @@
 #include <string_view>
 #include <vector>
 
-inline constexpr std::string_view kVersion = "0.1.0";
+// The project's version, set once in the top CMakeLists.txt.
+inline constexpr std::string_view kVersion = DOCS_VERSION;
 
 struct ArgumentAnswer {
   int Status = 0;
