@@ -21,5 +21,5 @@ if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing >/dev/null
   exit 0
 fi
-echo "packaging:$missing missing: install it (sudo apt-get install$missing)" >&2
+echo "packaging: Debian's$missing missing (sudo apt-get install$missing)" >&2
 exit 1

@@ -13,7 +13,8 @@ TEST(AnswerArguments, HelpAndVersionOnStandardOutput) {
     EXPECT_EQ(a.Status, 0) << help;
     EXPECT_EQ(a.Err, "") << help;
     EXPECT_EQ(a.Out.rfind("usage: docs-build [-h | --help | --version]\n", 0), 0u) << a.Out;
-    for (std::string_view says : {"content/", "templates/page.html", "static/", "dist/", "no arguments", "README.md"}) {
+    for (std::string_view says :
+         {"content/", "templates/page.html", "static/", "dist/", "no arguments", "docs-build(1)"}) {
       EXPECT_NE(a.Out.find(says), std::string::npos) << says;
     }
   }
