@@ -67,13 +67,15 @@ void releaseContent(PageList& pages) {
 }
 
 // The shared fonts of the sibling web site project, when it is there. Its failure is the
-// one that does not end the run.
+// one that does not end the run. A link there is read only when it stays inside that
+// project: the tree is another project's, and a link out of it could publish any file.
 void copyFonts() {
-  const std::string src = joinPath({"..", "website", "static", "public", "fonts"});
+  const std::string website = joinPath({"..", "website"});
+  const std::string src = joinPath({website, "static", "public", "fonts"});
   const std::string dst = joinPath({kOutputRoot, "public", "fonts"});
   Result<EntryKind> kind = statKind(src);
   if (!kind || kind.Value != EntryKind::Directory) return;
-  if (Error err = copyDir(src, dst)) warn("copy fonts: " + err.Text);
+  if (Error err = copyDir(src, dst, website)) warn("copy fonts: " + err.Text);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // so; sources that are no regular file fail before anything is written for them.
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,45 @@ TEST(Links, ContentLinksAreReadOnlyInsideTheProject) {
   EXPECT_NE(p.read("dist/getting-started/inside/index.html").find("Kept in the project."), std::string::npos);
   EXPECT_FALSE(p.has("dist/getting-started/passwd"));
   EXPECT_FALSE(p.has("dist/getting-started/via-inside"));
+}
+
+// The shared fonts live in the sibling web site project: a link there is read only when it
+// stays inside that project, so no file of the machine (the build's environment, a key) is
+// published under dist/public/fonts/.
+TEST(Links, FontLinksAreReadOnlyInsideTheWebsiteProject) {
+  struct Case {
+    const char* Name;
+    const char* Target;  // relative to the fonts folder, or absolute
+    const char* Copied;  // what dist/public/fonts/link.woff2 holds; nullptr: not there
+  };
+  const Case cases[] = {
+      {"the build's environment", "/proc/self/environ", nullptr},
+      {"a file outside both projects", "../../../../outside/keep.txt", nullptr},
+      {"a file of the project being built", "../../../../proj/secret.txt", nullptr},
+      {"a folder outside", "../../../../outside", nullptr},
+      {"a file of the web site project", "../../other.woff2", "other font"},
+      {"a file beside it", "a.woff2", "font"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Project p(tool_testing::kFlatTemplate);
+    p.titledPage("getting-started/a.md", "A");
+    p.write("secret.txt", "project secret\n");
+    p.Root.write("website/static/public/fonts/a.woff2", "font");
+    p.Root.write("website/static/other.woff2", "other font");
+    ASSERT_EQ(::symlink(c.Target, (p.Root / "website/static/public/fonts/link.woff2").c_str()), 0);
+    ToolRun r = p.run();
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Err, c.Copied != nullptr ? ""
+                                         : "warn: ../website/static/public/fonts/link.woff2: symbolic link leads "
+                                           "outside the project: not read\n");
+    EXPECT_EQ(p.read("dist/public/fonts/a.woff2"), "font");
+    if (c.Copied != nullptr) {
+      EXPECT_EQ(p.read("dist/public/fonts/link.woff2"), c.Copied);
+    } else {
+      EXPECT_FALSE(p.has("dist/public/fonts/link.woff2"));
+    }
+  }
 }
 
 // A link to a file whose reads wait for data (the kernel log) is outside the project and is
