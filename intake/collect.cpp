@@ -10,6 +10,7 @@
 #include "intake/frontmatter.h"
 #include "intake/frontmatter_notes.h"
 #include "intake/order.h"
+#include "site/page_name.h"
 #include "site/url.h"
 
 namespace {
@@ -36,8 +37,9 @@ struct Scratch {
   RefKeeper Keeper;
 };
 
-// Reads and converts one Markdown file; a file directly in root gives no page.
-Error visitFile(const ConvertFn& md, const std::string& root, const std::string& path, Scratch& scratch,
+// Reads and converts one Markdown file, which makes the page name (or none, for a file
+// directly in root).
+Error visitFile(const ConvertFn& md, const PageName& name, const std::string& path, Scratch& scratch,
                 PageList& pages, std::vector<PageSource>* sources) {
   std::string raw;
   if (Error err = readFile(path, raw)) return wrapError("read " + path, std::move(err));
@@ -62,17 +64,12 @@ Error visitFile(const ConvertFn& md, const std::string& root, const std::string&
   if (converted) return wrapError("convert " + path, std::move(converted));
   std::string().swap(fm.Body);  // read no more: its memory serves the refs kept below
 
-  Result<std::string> relative = relPath(root, path);
-  if (!relative) return relative.Err;
-  const std::string& rel = relative.Value;
-  size_t firstSlash = rel.find('/');
-  if (firstSlash == std::string::npos) return noError();
+  if (name.Kind != PageNameKind::Page) return noError();
   auto page = std::make_unique<Page>();
   page->Title = field(fm, "title");
   page->Description = field(fm, "description");
-  page->Section = rel.substr(0, firstSlash);
-  std::string_view last = basePart(rel);
-  page->Slug = std::string(last.substr(0, last.size() - kExt.size()));
+  page->Section = std::string(name.Section);
+  page->Slug = std::string(name.Slug);
   page->URL = pageURL(page->Section, page->Slug);
   auto order = fm.Fields.find("order");
   page->Order = order == fm.Fields.end() ? 0 : parseOrder(order->second);
@@ -128,7 +125,14 @@ Result<PageList> collectPages(const ConvertFn& md, const std::string& root, std:
     }
     // The root itself is never a page, even when it is a file named like one.
     if (!markdownName || path == root) return noError();
-    return visitFile(md, root, path, scratch, pages, sources);
+    Result<std::string> rel = relPath(root, path);
+    if (!rel) return rel.Err;
+    const PageName name = pageNameOf(rel.Value);
+    if (name.Kind == PageNameKind::NoURL) {
+      warn(path + ": its name makes no URL of its own: the page is left out");
+      return noError();
+    }
+    return visitFile(md, name, path, scratch, pages, sources);
   });
   if (err) return errResult<PageList>(std::move(err));
   return okResult(std::move(pages));

@@ -28,6 +28,7 @@ struct PageSource {
 // "read PATH: cause", "convert PATH: cause". With sources, each page's PageSource is
 // added there, at the page's index. Links are not followed into what they cannot be pages
 // of, each with a warning: root itself as a link, a link to a directory, and a Markdown link
-// whose target lies outside the folder that holds root (which is not read).
+// whose target lies outside the folder that holds root (which is not read). A file whose
+// name makes no URL of its own (pageNameOf) is not read either, with a warning.
 Result<PageList> collectPages(const ConvertFn& md, const std::string& root = "content",
                               std::vector<PageSource>* sources = nullptr);

@@ -37,8 +37,15 @@ Error execute(Renderer& r, const std::string& outPath, std::string_view currentU
 }  // namespace
 
 Error renderPage(Renderer& r, const Page& page, const Section& sec, const PageLink* prev, const PageLink* next) {
+  // A page named index.html would need the section index's file as its folder: the one
+  // place where two output paths cross, and the error has to say which file makes it.
+  const std::string path = articlePath(page);
+  const std::string index = sectionIndexPath(sec);
+  if (path.starts_with(index) && path.size() > index.size() && path[index.size()] == '/') {
+    return makeError(page.SourcePath + ": its page " + path + " needs the section index " + index + " as a folder");
+  }
   std::string_view current = fillArticleData(r.Data, r.Text, page, sec, prev, next);
-  return execute(r, articlePath(page), current);
+  return execute(r, path, current);
 }
 
 Error renderSectionIndex(Renderer& r, const Section& sec) {

@@ -32,7 +32,9 @@ struct Renderer {
 // Both must outlive the renderer and stay unchanged.
 void initRenderer(Renderer& r, const tmpl::Template& t, const SectionList& sections);
 
-// prev and next are the neighbours of page in sec, or nullptr at either end.
+// prev and next are the neighbours of page in sec, or nullptr at either end. A page whose
+// file would need the section index's file as its folder (a page named index.html) is an
+// error that names its source, and nothing is written for it.
 Error renderPage(Renderer& r, const Page& page, const Section& sec, const PageLink* prev, const PageLink* next);
 Error renderSectionIndex(Renderer& r, const Section& sec);
 Error renderHome(Renderer& r);

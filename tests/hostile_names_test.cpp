@@ -244,25 +244,52 @@ TEST(HostileNames, EveryLinkLeadsToThePageOfItsName) {
   EXPECT_EQ(search.find("\\ufffd"), std::string::npos) << "no invalid byte left in a URL";
 }
 
-// "...md" has the slug "..": its page path climbs to the home page's file, and ".md" has the
-// empty slug: its page is the section index's file. The later page wins, the run says so,
-// and nothing leaves dist.
-TEST(HostileNames, ClimbingAndEmptySlugsStayInsideDist) {
+// A name that is a path step or nothing ("...md" has the slug "..", "..md" the slug ".",
+// ".md" none) has no URL of its own: its page file would land on the home page or the
+// section index. Such a file is left out with a warning, and nothing leaves dist.
+TEST(HostileNames, NamesWithoutAURLOfTheirOwnAreLeftOut) {
+  const char* const names[] = {"getting-started/...md", "getting-started/..md", "getting-started/.md",
+                               "getting-started/deeper/...md", "drafts/..md"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    Project p(tool_testing::kFlatTemplate);
+    p.titledPage(name, "Lost", "UNSEEN\n");
+    p.titledPage("getting-started/real.md", "Real");
+    const tool_testing::Snapshot before = tool_testing::snapshot(p.Root.path(), {"proj/dist"});
+    tool_testing::ToolRun r = tool_testing::runTool(p.Dir);
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Err, "warn: content/" + std::string(name) + ": its name makes no URL of its own: the page is left out\n");
+    EXPECT_EQ(r.Out.rfind("Built 1 pages in ", 0), 0u) << r.Out;
+    std::vector<std::string> got = tool_testing::filesBelow(p.path("dist"));
+    EXPECT_EQ(got, (std::vector<std::string>{"getting-started/index.html", "getting-started/real/index.html",
+                                             "index.html", "search.json", "sitemap.xml"}));
+    for (const std::string& file : got) {
+      EXPECT_EQ(p.read("dist/" + file).find("UNSEEN"), std::string::npos) << file;
+      EXPECT_EQ(p.read("dist/" + file).find("Lost"), std::string::npos) << file;
+    }
+    EXPECT_EQ(tool_testing::diff(before, tool_testing::snapshot(p.Root.path(), {"proj/dist"})), "");
+    EXPECT_NE(common_testing::readAll(p.path("dist/index.html")).find("<title>Pelmora Docs"), std::string::npos);
+  }
+}
+
+// A page named index.html would need the section index's file as its folder: the build
+// fails, and the line names the file that makes that page. In an unpublished section it is
+// written nowhere and fails nothing.
+TEST(HostileNames, APageNamedIndexHtmlNamesItsSource) {
   Project p(tool_testing::kFlatTemplate);
-  p.titledPage("getting-started/...md", "Dots");
-  p.titledPage("getting-started/.md", "Empty");
-  p.titledPage("getting-started/real.md", "Real");
-  const tool_testing::Snapshot before = tool_testing::snapshot(p.Root.path(), {"proj/dist"});
+  p.titledPage("migrate/a.md", "A");
+  p.titledPage("drafts/index.html.md", "Draft");
   tool_testing::ToolRun r = tool_testing::runTool(p.Dir);
   ASSERT_EQ(r.Status, 0) << r.Err;
+  p.titledPage("migrate/sub/index.html.md", "Index");
+  r = tool_testing::runTool(p.Dir);
+  EXPECT_EQ(r.Status, 1);
   EXPECT_EQ(r.Err,
-            "warn: dist/getting-started/index.html written twice: section index replaces content/getting-started/.md\n"
-            "warn: dist/index.html written twice: home page replaces content/getting-started/...md\n");
-  std::vector<std::string> got = tool_testing::filesBelow(p.path("dist"));
-  EXPECT_EQ(got, (std::vector<std::string>{"getting-started/index.html", "getting-started/real/index.html",
-                                           "index.html", "search.json", "sitemap.xml"}));
-  EXPECT_EQ(tool_testing::diff(before, tool_testing::snapshot(p.Root.path(), {"proj/dist"})), "");
-  EXPECT_NE(common_testing::readAll(p.path("dist/index.html")).find("<title>Pelmora Docs"), std::string::npos);
+            "warn: section drafts is not published: 1 page left out\n"
+            "error: render /migrate/index.html/: content/migrate/sub/index.html.md: its page "
+            "dist/migrate/index.html/index.html needs the section index dist/migrate/index.html as a folder\n");
+  EXPECT_EQ(r.Out, "");
+  EXPECT_FALSE(p.has("dist/migrate/index.html"));
 }
 
 // Hostile directory names: between the section and the file they play no part; as a
