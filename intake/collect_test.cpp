@@ -61,9 +61,9 @@ TEST(CollectPages, WalksInByteOrderAndDerivesEveryField) {
   Result<PageList> r = collectPages(conv.fn());
   ASSERT_FALSE(r.Err) << r.Err.Text;
   const std::vector<std::string> want = {
-      "/getting-started/intro/", "/migrate//",  "/migrate/.notes/", "/migrate/10/", "/migrate/2/", "/migrate/B/",
-      "/migrate/Move Email/",    "/migrate/c/", "/migrate/a-b/",    "/migrate/a/",  "/migrate/c/", "/migrate/inner/",
-      "/migrate/x.md/",          "/other/z/",
+      "/getting-started/intro/", "/migrate/.notes/", "/migrate/10/", "/migrate/2/", "/migrate/B/",
+      "/migrate/Move Email/",    "/migrate/c/",      "/migrate/a-b/", "/migrate/a/", "/migrate/c/",
+      "/migrate/inner/",         "/migrate/x.md/",   "/other/z/",
   };
   EXPECT_EQ(urls(r.Value), want);
 
@@ -77,16 +77,16 @@ TEST(CollectPages, WalksInByteOrderAndDerivesEveryField) {
   EXPECT_EQ(intro.Excerpt, "Hello world");
   EXPECT_EQ(intro.SourcePath, "content/getting-started/intro.md");
 
-  const Page& nested = *r.Value[7];
+  const Page& nested = *r.Value[6];
   EXPECT_EQ(nested.SourcePath, "content/migrate/a/b/c.md");
   EXPECT_EQ(nested.Section, "migrate");
   EXPECT_EQ(nested.Slug, "c");
   EXPECT_EQ(nested.Title, "");  // never derived from the slug
   EXPECT_EQ(nested.Order, 0);
-  EXPECT_EQ(r.Value[1]->Slug, "");
-  EXPECT_EQ(r.Value[12]->Slug, "x.md");
+  EXPECT_EQ(r.Value[11]->Slug, "x.md");
 
-  // Every Markdown file was converted once, the top-level one included, front matter removed.
+  // Every Markdown file was converted once, the top-level one included, front matter removed;
+  // ".md", which makes no URL of its own, was not read.
   EXPECT_EQ(conv.Bodies.size(), want.size() + 1);
   EXPECT_EQ(conv.Bodies[0], "Hello <b>world</b>");
   EXPECT_EQ(conv.Bodies.back(), "TOP");

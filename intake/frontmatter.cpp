@@ -13,14 +13,15 @@ std::string_view stripQuotes(std::string_view v) {
   return v;
 }
 
-// Splits a block line into key and value; false for a line that sets nothing.
-bool splitLine(std::string_view line, std::string_view& key, std::string_view& value) {
+// Splits a block line into key and value as written (trimmed, quotes kept); false for a
+// line that sets nothing.
+bool splitLine(std::string_view line, std::string_view& key, std::string_view& written) {
   line = trimWhiteSpace(line);
   if (line.empty()) return false;
   size_t colon = line.find(':');
   if (colon == std::string_view::npos) return false;
   key = trimWhiteSpace(line.substr(0, colon));
-  value = stripQuotes(trimWhiteSpace(line.substr(colon + 1)));
+  written = trimWhiteSpace(line.substr(colon + 1));
   return true;
 }
 
@@ -50,12 +51,13 @@ void forEachLine(std::string_view block, uint32_t firstLine, Fn fn) {
   }
 }
 
-// Calls fn(key, value, line) for each line of block that sets a key.
+// Calls fn(key, written, line) for each line of block that sets a key, with the value as
+// written (stripQuotes makes the value of it).
 template <typename Fn>
 void forEachField(std::string_view block, uint32_t firstLine, Fn fn) {
   forEachLine(block, firstLine, [&fn](std::string_view text, uint32_t line) {
-    std::string_view key, value;
-    if (splitLine(text, key, value)) fn(key, value, line);
+    std::string_view key, written;
+    if (splitLine(text, key, written)) fn(key, written, line);
   });
 }
 }  // namespace
@@ -71,8 +73,8 @@ Frontmatter parseFrontmatter(std::string_view raw) {
   }
   fm.Body.assign(raw.substr(bodyStart));
   fm.BodyLine = 1 + countLineFeeds(raw.substr(0, bodyStart));
-  forEachField(block, 1, [&fm](std::string_view key, std::string_view value, uint32_t) {
-    fm.Fields.insert_or_assign(std::string(key), std::string(value));
+  forEachField(block, 1, [&fm](std::string_view key, std::string_view written, uint32_t) {
+    fm.Fields.insert_or_assign(std::string(key), std::string(stripQuotes(written)));
   });
   return fm;
 }
@@ -87,6 +89,18 @@ uint32_t frontmatterKeyLine(std::string_view raw, std::string_view key) {
                  if (k == key) found = line;
                });
   return found;
+}
+
+std::vector<FrontmatterField> frontmatterFields(std::string_view raw) {
+  std::vector<FrontmatterField> fields;
+  std::string_view block;
+  size_t blockStart = 0, bodyStart = 0;
+  if (!findBlock(raw, block, blockStart, bodyStart)) return fields;
+  forEachField(block, 1 + countLineFeeds(raw.substr(0, blockStart)),
+               [&](std::string_view key, std::string_view written, uint32_t line) {
+                 fields.push_back(FrontmatterField{key, written, line});
+               });
+  return fields;
 }
 
 std::vector<FrontmatterKey> frontmatterKeys(std::string_view raw) {

@@ -20,6 +20,18 @@ Frontmatter parseFrontmatter(std::string_view raw);
 // none does or there is no complete block.
 uint32_t frontmatterKeyLine(std::string_view raw, std::string_view key);
 
+// A line of the block that sets a key: the key, the value as written (white space trimmed,
+// the quotes at its ends kept) and the line (from 1). Both view the input.
+struct FrontmatterField {
+  std::string_view Key;
+  std::string_view Written;
+  uint32_t Line = 0;
+};
+
+// Every line of the block that sets a key, in order, a key given twice included; none when
+// there is no complete block.
+std::vector<FrontmatterField> frontmatterFields(std::string_view raw);
+
 // A key the block sets, with the line (from 1) of the first line that sets it.
 struct FrontmatterKey {
   std::string Key;

@@ -39,6 +39,63 @@ bool nearWord(std::string_view key, std::string_view readKey) {
   return lower == readKey || oneEditApart(lower, readKey);
 }
 
+bool isQuote(char c) { return c == '"' || c == '\''; }
+// A letter or digit, or a byte of a non-ASCII character.
+bool isWordByte(char c) { return isAsciiAlnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80; }
+
+// What a value written with quotes at its ends reads as otherwise than its writer likely
+// meant, or "": the quotes at the ends go, in any number and mix, and nothing else does.
+// Quotes that pair up at the two ends are plain quoting ('Don't panic', "a 'b' c"). A lone
+// quote at one end is worth a word only when its partner stays inside (The word "async"
+// keeps one), and \" in a value opened by a double quote reads as an escape but is not one.
+std::string quoteNote(std::string_view key, std::string_view written) {
+  size_t open = 0;
+  while (open < written.size() && isQuote(written[open])) open++;
+  if (open == written.size()) return {};  // nothing but quotes: an empty value
+  size_t close = written.size();
+  while (isQuote(written[close - 1])) close--;
+  const std::string_view prefix = written.substr(0, open), suffix = written.substr(close);
+  const std::string_view value = written.substr(open, close - open);
+  if (prefix.find('"') != std::string_view::npos && written.substr(open).find("\\\"") != std::string_view::npos) {
+    return "quoted value: \\\" is not an escape here";
+  }
+  if (std::equal(prefix.begin(), prefix.end(), suffix.rbegin(), suffix.rend())) return {};
+  // A quote that lost its partner at an end, while another of its kind stays inside; an
+  // apostrophe within a word (it's) is no partner.
+  auto lostPartner = [&](char q) {
+    if (prefix.find(q) == std::string_view::npos && suffix.find(q) == std::string_view::npos) return false;
+    for (size_t i = value.find(q); i != std::string_view::npos; i = value.find(q, i + 1)) {
+      if (q == '"' || i == 0 || i + 1 == value.size() || !isWordByte(value[i - 1]) || !isWordByte(value[i + 1])) {
+        return true;
+      }
+    }
+    return false;
+  };
+  if (!lostPartner('"') && !lostPartner('\'')) return {};
+  std::string msg = "quoted value: only the quotes at its ends are dropped: ";
+  msg.append(key).append(" is ").append(value);
+  return msg;
+}
+
+// The keys that are read: a key given twice (the last line counts) and the quotes of the
+// value that counts.
+void noteReadFields(std::string_view raw, std::vector<SourceNote>& notes) {
+  const std::vector<FrontmatterField> fields = frontmatterFields(raw);
+  for (std::string_view key : kReadKeys) {
+    const FrontmatterField* last = nullptr;
+    for (const FrontmatterField& f : fields) {
+      if (f.Key != key) continue;
+      if (last != nullptr) {
+        notes.push_back(SourceNote{f.Line, "key " + std::string(key) + " given twice: the last one counts"});
+      }
+      last = &f;
+    }
+    if (last == nullptr) continue;
+    std::string msg = quoteNote(key, last->Written);
+    if (!msg.empty()) notes.push_back(SourceNote{last->Line, std::move(msg)});
+  }
+}
+
 }  // namespace
 
 std::string_view readKeyFor(std::string_view key) {
@@ -67,6 +124,7 @@ void noteFrontmatter(std::string_view raw, const Frontmatter& fm, std::vector<So
   if (raw.starts_with(kByteOrderMark) && raw.substr(kByteOrderMark.size()).starts_with("---")) {
     notes.push_back(SourceNote{1, "byte order mark before the front matter: it is not read"});
   }
+  noteReadFields(raw, notes);
   if (field(fm, "title").empty()) {
     uint32_t line = frontmatterKeyLine(raw, "title");
     notes.push_back(SourceNote{line > 0 ? line : 1, "page has no title"});

@@ -16,7 +16,10 @@ struct SourceNote {
 
 // Appends the findings of raw, whose front matter is fm, in line order: a block never
 // closed, a byte order mark that hides the block, a missing title, an order that is not a
-// whole number, each key that is not read (once, with the key that is read where one fits).
+// whole number, each key that is not read (once, with the key that is read where one fits),
+// each later line of a key that is read and given twice, and a value that is read whose
+// quotes read otherwise than written (\" is no escape; the quotes at its ends go, those
+// inside stay).
 void noteFrontmatter(std::string_view raw, const Frontmatter& fm, std::vector<SourceNote>& notes);
 
 // The key that is read which a key that is not most likely stands for ("Title", "weight"),

@@ -182,6 +182,7 @@ TEST(Warnings, Cases) {
         {"content/migrate/d.md", "---\ntitle: D\norder: 99999999999999999999x\n---\nD\n"},
         {"content/migrate/e.md", "---\ntitle: E\norder: 99999999999999999999\n---\nE\n"},
         {"content/migrate/f.md", "---"}},
+       "warn: content/migrate/a.md:4: key order given twice: the last one counts\n"
        "warn: content/migrate/a.md:4: order \"1e3\" is not a whole number: the page sorts as 0\n"
        "warn: content/migrate/b.md:2: order \" 4\" is not a whole number: the page sorts as 0\n"
        "warn: content/migrate/b.md:3: page has no title\n"
@@ -261,6 +262,19 @@ TEST(Warnings, NearMissesNameTheirFix) {
        "warn: content/migrate/b.md:2: front matter key Title is not read: write title\n"
        "warn: content/migrate/b.md:3: front matter key sidebar_position is not read: write order\n"
        "warn: content/migrate/b.md:4: front matter key summary is not read: write description\n"},
+      {"front matter quotes that read otherwise, and keys given twice",
+       {{"content/migrate/a.md", "---\ntitle: \"Say \\\"hi\\\"\"\norder: 1\norder: 2\n---\nA\n"},
+        {"content/migrate/b.md",
+         "---\ntitle: The word \"async\"\ndescription: 'Don't panic'\ntitle: The word \"async\"\n---\nB\n"},
+        {"content/migrate/c.md", "---\ntitle: \"Don't say 'never'\"\ndescription: It's \"fine\" here\n---\nC\n"},
+        {"content/migrate/d.md", "---\ntitle: \"Don't panic\"\ndescription: 'A \"quoted\" word'\n---\nD\n"}},
+       "warn: content/migrate/a.md:2: quoted value: \\\" is not an escape here\n"
+       "warn: content/migrate/a.md:4: key order given twice: the last one counts\n"
+       "warn: content/migrate/b.md:4: key title given twice: the last one counts\n"
+       "warn: content/migrate/b.md:4: quoted value: only the quotes at its ends are dropped: title is The word "
+       "\"async\n"
+       "warn: content/migrate/c.md:2: quoted value: only the quotes at its ends are dropped: title is Don't say "
+       "'never\n"},
       {"a byte order mark before the front matter",
        {{"content/migrate/a.md", "\xEF\xBB\xBF---\ntitle: A\n---\nA\n"}},
        "warn: content/migrate/a.md:1: byte order mark before the front matter: it is not read\n"
