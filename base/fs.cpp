@@ -69,6 +69,14 @@ Result<EntryKind> kindOf(const std::string& path, bool follow) {
 Result<EntryKind> lstatKind(const std::string& path) { return kindOf(path, false); }
 Result<EntryKind> statKind(const std::string& path) { return kindOf(path, true); }
 
+Result<EntryKind> statKindOrMissing(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) return okResult(kindOfMode(st.st_mode));
+  const int e = errno;
+  if (e == ENOENT || e == ENOTDIR || e == ENAMETOOLONG) return okResult(EntryKind::Missing);
+  return errResult<EntryKind>(fsError("stat", path, e));
+}
+
 Error readFile(const std::string& path, std::string& out) {
   // Non-blocking, so that opening a named pipe cannot hang the run.
   Result<int> opened = openRetry(path, O_RDONLY | O_NONBLOCK);
@@ -155,17 +163,26 @@ Error readDirSorted(const std::string& path, std::vector<DirEntry>& out) {
   return noError();
 }
 
+namespace {
+// After mkdir said EEXIST: whether what is at path serves as the directory. A dangling link
+// is the existing name mkdir met; a stat that fails otherwise is its own error.
+Error existingDir(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    const int e = errno;
+    return e == ENOENT ? fsError("mkdir", path, EEXIST) : fsError("stat", path, e);
+  }
+  return S_ISDIR(st.st_mode) ? noError() : fsError("mkdir", path, ENOTDIR);
+}
+}  // namespace
+
 Error makeDirs(const std::string& path) {
   std::string clean = cleanPath(path);
   // Usually only the last component is missing: one mkdir, and no look first (a page's
   // directory is new). Walking from the top for every directory would cost the square of
   // the depth in path lookups per call.
   if (::mkdir(clean.c_str(), 0755) == 0) return noError();
-  struct stat st;
-  if (errno == EEXIST && ::stat(clean.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return noError();
-    return fsError("mkdir", clean, ENOTDIR);
-  }
+  if (errno == EEXIST) return existingDir(clean);
   // Any other failure takes the walk below, which names the component that failed.
   // Create each missing ancestor in turn, from the top.
   size_t pos = clean.front() == '/' ? 1 : 0;
@@ -173,10 +190,9 @@ Error makeDirs(const std::string& path) {
     size_t slash = clean.find('/', pos);
     std::string prefix = clean.substr(0, slash);
     if (::mkdir(prefix.c_str(), 0755) != 0) {
-      int e = errno;
-      if (e != EEXIST || ::stat(prefix.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        return fsError("mkdir", prefix, e == EEXIST ? ENOTDIR : e);
-      }
+      const int e = errno;
+      if (e != EEXIST) return fsError("mkdir", prefix, e);
+      if (Error err = existingDir(prefix)) return err;
     }
     if (slash == std::string::npos) break;
     pos = slash + 1;

@@ -25,6 +25,9 @@ Error closeChecked(int fd, const std::string& path);
 // Kind of path, not following a final symbolic link ("lstat") or following it ("stat").
 Result<EntryKind> lstatKind(const std::string& path);
 Result<EntryKind> statKind(const std::string& path);
+// statKind where a name that is not there (no such entry, a file as a folder on the way, a
+// name too long) is Missing; any other failure (an I/O error, a link loop) is the error.
+Result<EntryKind> statKindOrMissing(const std::string& path);
 
 // Reads the whole file ("open" or "read" errors) and appends it to out.
 Error readFile(const std::string& path, std::string& out);
@@ -38,7 +41,8 @@ struct DirEntry {
 Error readDirSorted(const std::string& path, std::vector<DirEntry>& out);
 
 // Creates path and its missing ancestors with mode 0755 (before the umask); an existing
-// directory is no error. Errors: "mkdir PATH: ...".
+// directory is no error. Errors: "mkdir PATH: ...", or "stat PATH: ..." when a name that
+// exists cannot be looked at (a link loop, an I/O error).
 Error makeDirs(const std::string& path);
 
 // Whether to remove the directory at the top of a tree or only empty it.

@@ -189,6 +189,22 @@ TEST(Fs, MakeDirs) {
   EXPECT_EQ(makeDirs(t / "file").Text, "mkdir " + (t / "file") + ": not a directory");
 }
 
+// A name that exists but cannot be looked at gives the look's own error, not "not a
+// directory"; a dangling link is the name mkdir found taken. As the last component and as
+// an ancestor alike.
+TEST(Fs, MakeDirsOverNamesThatExistButLeadNowhere) {
+  TempDir t;
+  ASSERT_EQ(::symlink("loop", (t / "loop").c_str()), 0);
+  ASSERT_EQ(::symlink("missing", (t / "dangling").c_str()), 0);
+  const std::pair<const char*, std::string> cases[] = {
+      {"loop", "stat " + (t / "loop") + ": too many levels of symbolic links"},
+      {"loop/x", "stat " + (t / "loop") + ": too many levels of symbolic links"},
+      {"dangling", "mkdir " + (t / "dangling") + ": file exists"},
+      {"dangling/x/y", "mkdir " + (t / "dangling") + ": file exists"},
+  };
+  for (const auto& [rel, want] : cases) EXPECT_EQ(makeDirs(t / rel).Text, want) << rel;
+}
+
 TEST(CloseChecked, ReportsAFailingClose) {
   TempDir t;
   int fd = ::open((t / "f").c_str(), O_WRONLY | O_CREAT, 0644);

@@ -84,6 +84,7 @@ struct Checker {
   std::unordered_set<std::string> TemplateIdSet;
   std::unordered_map<std::string, std::string> Files;  // absolute path -> file under dist, or ""
   std::unordered_map<std::string, bool> Replaced;      // path under static -> something is there
+  std::unordered_map<std::string, std::string> LookErrors;  // absolute path -> why dist could not be asked
   std::vector<std::string> Out;
   LinkTarget Target;  // of the reference being checked
   LinkTarget Other;   // of a variant of it that a suggestion tries
@@ -171,8 +172,11 @@ struct Checker {
       file = std::move(index);
       return file;
     }
-    auto kindOf = [](const std::string& p) {
-      Result<EntryKind> k = statKind(joinPath({kOutputRoot, p}));
+    // A look that fails otherwise than on a missing name is kept: the link is not known to
+    // miss, and the finding says why it could not be checked.
+    auto kindOf = [this, &path](const std::string& p) {
+      Result<EntryKind> k = statKindOrMissing(joinPath({kOutputRoot, p}));
+      if (!k) LookErrors.try_emplace(path, k.Err.Text);
       return k ? k.Value : EntryKind::Missing;
     };
     if (!path.ends_with("/")) {
@@ -332,6 +336,9 @@ struct Checker {
     }
     const std::string& file = fileFor(t.Path);
     if (file.empty()) {
+      if (auto failed = LookErrors.find(t.Path); failed != LookErrors.end()) {
+        return subject(word, written) + " cannot be checked: " + failed->second;
+      }
       long md = pageOfMarkdownLink(from, dest, t);
       if (md >= 0 && Facts[static_cast<size_t>(md)].Published) {
         std::string url = Pages[static_cast<size_t>(md)]->URL;
@@ -399,7 +406,7 @@ struct Checker {
 std::vector<std::string> checkSite(const PageList& pages, const std::vector<PageSource>& sources,
                                    const SectionList& sections) {
   if (sources.size() != pages.size()) return {};
-  Checker c{pages, sources, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, nullptr, nullptr};
+  Checker c{pages, sources, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, nullptr, nullptr};
   c.learn(sections);
   for (size_t i = 0; i < pages.size(); i++) {
     if (c.Facts[i].Published) c.checkPage(i);

@@ -4,5 +4,6 @@
 
 // Takes an exclusive lock on the current directory, the project root, held until the process
 // ends; no file is created for it. When another build holds it, says so once on standard
-// error and waits. Where the file system cannot lock, the build goes on unlocked.
+// error and waits. Where the lock cannot be taken (a file system without locks), it says so
+// once on standard error and the build goes on unlocked.
 void lockProject();

@@ -45,6 +45,19 @@ std::vector<std::string> wrapperWords() {
   return words;
 }
 
+// In the child, before the exec: the fault shim goes first in the tool's lookup order. A
+// sanitizer's runtime asks to come first itself; the shim only passes calls on to it.
+void preloadFaults(const std::vector<std::pair<std::string, std::string>>& faults) {
+  std::string asan = "verify_asan_link_order=0";
+  if (const char* old = std::getenv("ASAN_OPTIONS"); old != nullptr && *old != '\0') asan = std::string(old) + ":" + asan;
+  if (::setenv("LD_PRELOAD", DOCS_FAULT_SHIM_PATH, 1) != 0 || ::setenv("ASAN_OPTIONS", asan.c_str(), 1) != 0) {
+    ::_exit(125);
+  }
+  for (const auto& [name, value] : faults) {
+    if (::setenv(name.c_str(), value.c_str(), 1) != 0) ::_exit(125);
+  }
+}
+
 // In the child, before the exec: the output files, the directory and the limits of opt.
 [[noreturn]] void execTool(const std::string& dir, const RunOptions& opt, const std::string& outPath,
                            const std::string& errPath, std::vector<char*>& argv) {
@@ -76,6 +89,7 @@ std::vector<std::string> wrapperWords() {
     if (::setrlimit(RLIMIT_AS, &lim) != 0) ::_exit(122);
   }
   if (opt.Unprivileged && common_testing::isRoot() && !common_testing::becomeNobody()) ::_exit(123);
+  if (!opt.Faults.empty()) preloadFaults(opt.Faults);
   ::alarm(opt.TimeoutSeconds);
   ::execvp(argv[0], argv.data());  // the wrapper is looked up in PATH
   ::_exit(124);

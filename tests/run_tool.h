@@ -4,6 +4,7 @@
 // umask or a file-size limit, or be killed after a delay.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/support.h"
@@ -22,6 +23,9 @@ struct RunOptions {
   // for the slowest case under valgrind.
   unsigned TimeoutSeconds = 600;
   std::vector<std::string> Args{};  // the command-line arguments after the tool's name
+  // Calls made to fail by the fault shim (tests/fault_shim.c), preloaded when this is not
+  // empty: its variables and their values ("DOCS_FAULT_FLOCK", "37").
+  std::vector<std::pair<std::string, std::string>> Faults{};
 };
 
 struct ToolRun {
