@@ -39,8 +39,8 @@ struct Scratch {
 
 // Reads and converts one Markdown file, which makes the page name (or none, for a file
 // directly in root).
-Error visitFile(const ConvertFn& md, const PageName& name, const std::string& path, Scratch& scratch,
-                PageList& pages, std::vector<PageSource>* sources) {
+Error visitFile(const ConvertFn& md, const PageName& name, const std::string& path, Scratch& scratch, PageList& pages,
+                std::vector<PageSource>* sources) {
   std::string raw;
   if (Error err = readFile(path, raw)) return wrapError("read " + path, std::move(err));
   Frontmatter fm = parseFrontmatter(raw);

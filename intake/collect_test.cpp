@@ -61,7 +61,7 @@ TEST(CollectPages, WalksInByteOrderAndDerivesEveryField) {
   Result<PageList> r = collectPages(conv.fn());
   ASSERT_FALSE(r.Err) << r.Err.Text;
   const std::vector<std::string> want = {
-      "/getting-started/intro/", "/migrate/.notes/", "/migrate/10/", "/migrate/2/", "/migrate/B/",
+      "/getting-started/intro/", "/migrate/.notes/", "/migrate/10/",  "/migrate/2/", "/migrate/B/",
       "/migrate/Move Email/",    "/migrate/c/",      "/migrate/a-b/", "/migrate/a/", "/migrate/c/",
       "/migrate/inner/",         "/migrate/x.md/",   "/other/z/",
   };

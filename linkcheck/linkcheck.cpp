@@ -82,8 +82,8 @@ struct Checker {
   // section index and home pages, whose ids are the template's alone.
   std::unordered_map<std::string, long> Rendered;
   std::unordered_set<std::string> TemplateIdSet;
-  std::unordered_map<std::string, std::string> Files;  // absolute path -> file under dist, or ""
-  std::unordered_map<std::string, bool> Replaced;      // path under static -> something is there
+  std::unordered_map<std::string, std::string> Files;       // absolute path -> file under dist, or ""
+  std::unordered_map<std::string, bool> Replaced;           // path under static -> something is there
   std::unordered_map<std::string, std::string> LookErrors;  // absolute path -> why dist could not be asked
   std::vector<std::string> Out;
   LinkTarget Target;  // of the reference being checked

@@ -8,12 +8,9 @@ namespace {
 
 std::string shown(PageName n) {
   switch (n.Kind) {
-    case PageNameKind::NotPage:
-      return "none";
-    case PageNameKind::NoURL:
-      return "no URL";
-    case PageNameKind::Page:
-      break;
+    case PageNameKind::NotPage: return "none";
+    case PageNameKind::NoURL: return "no URL";
+    case PageNameKind::Page: break;
   }
   return std::string(n.Section) + "|" + std::string(n.Slug);
 }

@@ -258,7 +258,8 @@ TEST(HostileNames, NamesWithoutAURLOfTheirOwnAreLeftOut) {
     const tool_testing::Snapshot before = tool_testing::snapshot(p.Root.path(), {"proj/dist"});
     tool_testing::ToolRun r = tool_testing::runTool(p.Dir);
     ASSERT_EQ(r.Status, 0) << r.Err;
-    EXPECT_EQ(r.Err, "warn: content/" + std::string(name) + ": its name makes no URL of its own: the page is left out\n");
+    EXPECT_EQ(r.Err,
+              "warn: content/" + std::string(name) + ": its name makes no URL of its own: the page is left out\n");
     EXPECT_EQ(r.Out.rfind("Built 1 pages in ", 0), 0u) << r.Out;
     std::vector<std::string> got = tool_testing::filesBelow(p.path("dist"));
     EXPECT_EQ(got, (std::vector<std::string>{"getting-started/index.html", "getting-started/real/index.html",
@@ -284,10 +285,9 @@ TEST(HostileNames, APageNamedIndexHtmlNamesItsSource) {
   p.titledPage("migrate/sub/index.html.md", "Index");
   r = tool_testing::runTool(p.Dir);
   EXPECT_EQ(r.Status, 1);
-  EXPECT_EQ(r.Err,
-            "warn: section drafts is not published: 1 page left out\n"
-            "error: render /migrate/index.html/: content/migrate/sub/index.html.md: its page "
-            "dist/migrate/index.html/index.html needs the section index dist/migrate/index.html as a folder\n");
+  EXPECT_EQ(r.Err, "warn: section drafts is not published: 1 page left out\n"
+                   "error: render /migrate/index.html/: content/migrate/sub/index.html.md: its page "
+                   "dist/migrate/index.html/index.html needs the section index dist/migrate/index.html as a folder\n");
   EXPECT_EQ(r.Out, "");
   EXPECT_FALSE(p.has("dist/migrate/index.html"));
 }

@@ -49,7 +49,8 @@ std::vector<std::string> wrapperWords() {
 // sanitizer's runtime asks to come first itself; the shim only passes calls on to it.
 void preloadFaults(const std::vector<std::pair<std::string, std::string>>& faults) {
   std::string asan = "verify_asan_link_order=0";
-  if (const char* old = std::getenv("ASAN_OPTIONS"); old != nullptr && *old != '\0') asan = std::string(old) + ":" + asan;
+  if (const char* old = std::getenv("ASAN_OPTIONS"); old != nullptr && *old != '\0')
+    asan = std::string(old) + ":" + asan;
   if (::setenv("LD_PRELOAD", DOCS_FAULT_SHIM_PATH, 1) != 0 || ::setenv("ASAN_OPTIONS", asan.c_str(), 1) != 0) {
     ::_exit(125);
   }
