@@ -302,25 +302,27 @@ TEST(Build, FatalStepsStopWithTheirLine) {
        true,
        {"dist/migrate/index.html", "dist/index.html"},
        {"dist/style.css", "dist/search.json"}},
-      {"page whose directory is a page written before it",
+      {"a page that would need the section index's file as its directory, after another page",
        [](const Project& p) {
          tool_testing::minimalProject(p);
-         p.page("migrate/.md", "title: A\norder: 1\n", "x\n");
+         p.page("migrate/a.md", "title: A\norder: 1\n", "x\n");
          p.page("migrate/index.html.md", "title: B\norder: 2\n", "x\n");
        },
-       "error: mkdir dist/migrate/index.html: mkdir dist/migrate/index.html: not a directory\n",
+       "error: render /migrate/index.html/: content/migrate/index.html.md: its page "
+       "dist/migrate/index.html/index.html needs the section index dist/migrate/index.html as a folder\n",
        false,
-       {"dist/migrate/index.html"},
-       {"dist/index.html"}},
-      {"section index whose file is a page's directory",
+       {"dist/migrate/a/index.html"},
+       {"dist/migrate/index.html", "dist/index.html"}},
+      {"a page that would need the section index's file as its directory, alone",
        [](const Project& p) {
          tool_testing::minimalProject(p);
          p.page("migrate/index.html.md", "title: B\n", "x\n");
        },
-       "error: create dist/migrate/index.html: open dist/migrate/index.html: is a directory\n",
+       "error: render /migrate/index.html/: content/migrate/index.html.md: its page "
+       "dist/migrate/index.html/index.html needs the section index dist/migrate/index.html as a folder\n",
        false,
-       {"dist/migrate/index.html/index.html"},
-       {"dist/index.html"}},
+       {},
+       {"dist/migrate/index.html", "dist/migrate/index.html/index.html", "dist/index.html"}},
       {"search.json that is a directory",
        [](const Project& p) {
          tool_testing::minimalProject(p);
@@ -486,18 +488,13 @@ TEST(Build, LaterPageWritingTheSamePathWinsWithAWarning) {
        },
        "warn: dist/migrate/c/index.html written twice: content/migrate/c.md replaces content/migrate/b/c.md\n",
        "dist/migrate/c/index.html", "T=Second " + kDash + " Pelmora Docs"},
-      {"an empty slug, replaced by the section index",
-       [](const Project& p) { p.page("migrate/.md", "title: Empty\n", "x\n"); },
-       "warn: dist/migrate/index.html written twice: section index replaces content/migrate/.md\n",
-       "dist/migrate/index.html", "T=Migration Guides " + kDash + " Pelmora Docs"},
-      {"a slug of one dot, replaced by the section index",
-       [](const Project& p) { p.page("migrate/..md", "title: Dot\n", "x\n"); },
-       "warn: dist/migrate/index.html written twice: section index replaces content/migrate/..md\n",
-       "dist/migrate/index.html", "T=Migration Guides " + kDash + " Pelmora Docs"},
-      {"a slug of two dots, replaced by the home page",
-       [](const Project& p) { p.page("migrate/...md", "title: Dots\n", "x\n"); },
-       "warn: dist/index.html written twice: home page replaces content/migrate/...md\n", "dist/index.html",
-       "T=Pelmora Docs " + kDash + " Knowledge Base"},
+      {"a page of a subdirectory after one of the section's own",
+       [](const Project& p) {
+         p.page("migrate/c.md", "title: First\n", "x\n");
+         p.page("migrate/d/c.md", "title: Second\n", "x\n");
+       },
+       "warn: dist/migrate/c/index.html written twice: content/migrate/d/c.md replaces content/migrate/c.md\n",
+       "dist/migrate/c/index.html", "T=Second " + kDash + " Pelmora Docs"},
   };
   for (const Case& c : cases) {
     Project p;
@@ -511,15 +508,18 @@ TEST(Build, LaterPageWritingTheSamePathWinsWithAWarning) {
   }
 }
 
-TEST(Build, EmptySlugPageKeepsItsUrlInTheNavigation) {
+// A file whose name makes no URL is in no navigation, search index or sitemap.
+TEST(Build, ANameWithoutAURLIsInNoListing) {
   Project p;
   tool_testing::minimalProject(p, "{{range .Nav}}{{range .Pages}}{{.URL}}{{if .Active}}*{{end}} {{end}}{{end}}");
   p.page("migrate/.md", "title: Empty\n", "x\n");
   p.page("migrate/z.md", "title: Zed\n", "x\n");
   ToolRun r = p.run();
   ASSERT_EQ(r.Status, 0) << r.Err;
-  EXPECT_EQ(p.read("dist/migrate/z/index.html"), "/migrate// /migrate/z/* ");
-  EXPECT_EQ(p.read("dist/migrate/index.html"), "/migrate// /migrate/z/ ");
+  EXPECT_EQ(p.read("dist/migrate/z/index.html"), "/migrate/z/* ");
+  EXPECT_EQ(p.read("dist/migrate/index.html"), "/migrate/z/ ");
+  EXPECT_EQ(p.read("dist/search.json").find("Empty"), std::string::npos);
+  EXPECT_EQ(p.read("dist/sitemap.xml").find("/migrate//"), std::string::npos);
 }
 
 }  // namespace
