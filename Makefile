@@ -109,10 +109,16 @@ tmpl-differential:
 	cmake --build build/release -j $(JOBS) --target tmpl-batch
 	fuzz/tmpl_differential/run build/release $(DIFFERENTIAL_SECONDS)
 
-# Builds the example site and checks it in headless Chromium; browser/run.sh installs the
+# Publishes the example as a team's pipeline would: builds example/dist, then writes its
+# full-text search index (example/tools/publish installs Pagefind from example's lock file).
+.PHONY: site
+site: release
+	DOCS_TOOL=$(CURDIR)/$(TOOL) sh example/tools/publish
+
+# Publishes the example site and checks it in headless Chromium; browser/run.sh installs the
 # node modules and Debian's Chromium when they are missing.
 .PHONY: browser-test
-browser-test: run
+browser-test: site
 	DOCS_TOOL=$(CURDIR)/$(TOOL) sh browser/run.sh
 
 # The fault and hostile-input tests with the tool under valgrind's memcheck, on a build

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Runs the browser checks of the built example site (example/dist, or $DOCS_SITE_DIR):
-# installs the pinned node modules when the lock file changed, finds Debian's Chromium
+# installs the pinned node modules (and the example's search indexer) when a lock file changed,
+# finds Debian's Chromium
 # (installing it when we are root), then runs the tests one file after another.
 set -eu
 cd "$(dirname "$0")"
@@ -20,6 +21,9 @@ if ! cmp -s package-lock.json node_modules/.installed-lock 2>/dev/null; then
   PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
   cp package-lock.json node_modules/.installed-lock
 fi
+
+# The full-text indexer that the example's publishing step runs; tests index sites of their own.
+sh ../example/tools/need-pagefind.sh
 
 find_chromium() {
   if [ -n "${CHROMIUM:-}" ]; then

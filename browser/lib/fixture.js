@@ -41,3 +41,15 @@ export function buildSite(files, { stderr = '' } = {}) {
     throw err;
   }
 }
+
+// The example's pinned full-text indexer (example/tools/need-pagefind.sh installs it).
+export const PAGEFIND = path.join(EXAMPLE, 'node_modules', '.bin', 'pagefind');
+
+// Writes the full-text search index into a built site's dist directory, as the publishing
+// step does (example/tools/publish).
+export function indexSite(dist) {
+  if (!fs.existsSync(PAGEFIND)) throw new Error(`${PAGEFIND} is missing: run sh example/tools/need-pagefind.sh (make site does)`);
+  const run = spawnSync(PAGEFIND, ['--site', dist, '--quiet'], { encoding: 'utf8', timeout: 60_000 });
+  if (run.error) throw run.error;
+  if (run.status !== 0) throw new Error(`pagefind: status ${run.status}: ${run.stderr}`);
+}

@@ -9,6 +9,15 @@ import { loadSite, SITE_DIR } from './site.js';
 export const ACTION_TIMEOUT = 15_000;
 export const FILE_TIMEOUT = 150_000;
 
+// A site published without its full-text index answers 404 for the index's entry file, which
+// the search script asks for to choose its index: that is the fallback working, not a fault
+// (the search tests check it on its own).
+export const FULL_TEXT_ENTRY = '/pagefind/pagefind-entry.json';
+export function isMissingFullTextIndex(msg) {
+  const url = msg.location()?.url || '';
+  return url.endsWith(FULL_TEXT_ENTRY) && /status of 404/.test(msg.text());
+}
+
 // Resource kinds whose failure breaks how a page looks or works.
 const WATCHED_RESOURCES = new Set(['stylesheet', 'script', 'image', 'font']);
 
@@ -59,7 +68,7 @@ export function useSite({ build = null, dir = SITE_DIR } = {}) {
     }
     const problems = [];
     page.on('console', (msg) => {
-      if (msg.type() === 'error') problems.push(`console error: ${msg.text()}`);
+      if (msg.type() === 'error' && !isMissingFullTextIndex(msg)) problems.push(`console error: ${msg.text()}`);
     });
     page.on('pageerror', (err) => problems.push(`uncaught exception: ${err.message}`));
     page.on('requestfailed', (req) => {

@@ -107,3 +107,60 @@ export const CALLOUTS = [
   ['warning', 'Warning', 'Needs attention.'],
   ['caution', 'Caution', 'Negative outcomes.'],
 ];
+
+// A long chapter: many headings, so that an open contents list would fill a phone's screen.
+export const LONG_CHAPTER = `---
+title: A long chapter
+order: 3
+---
+The chapter opens with this paragraph.
+
+${Array.from({ length: 14 }, (_, i) => `## Part ${i + 1}\n\n${filler(2)}\n### Detail ${i + 1}\n\n${filler(2)}`).join('\n')}
+`;
+
+// A table of five columns of prose, which a phone cannot show side by side.
+export const WIDE_TABLE_PAGE = `---
+title: Wide table
+order: 4
+---
+Plans compared.
+
+| Plan | What it includes | Who it suits | How billing works | What happens at the limit |
+|---|---|---|---|---|
+| Starter | One site, ten mailboxes and a shared database server | People who publish a single small site | Monthly, cancel at any time without a fee | The site keeps running and we write to you |
+| Business | Ten sites, unlimited mailboxes and daily backups kept for a month | Small teams with several projects | Yearly, with two months free against monthly | Extra storage is added in steps of ten gigabytes |
+| Agency | Fifty sites, staging copies and a shared login for the whole team | Agencies who build sites for their clients | Yearly, one invoice for every client site | We call you before anything changes |
+
+| Key | Value |
+|---|---|
+| a | 1 |
+`;
+
+// Code whose first line runs far past the block's edge.
+export const LONG_LINE = `curl --fail --silent --show-error --retry 5 --header "Authorization: Bearer $TOKEN" https://api.pelmora.com/v1/accounts/12345/domains/example.com/records?type=MX`;
+export const LONG_CODE_PAGE = `---
+title: Long lines
+order: 5
+---
+A command.
+
+\`\`\`sh
+${LONG_LINE}
+echo done
+\`\`\`
+
+\`\`\`
+x
+\`\`\`
+`;
+
+// The example's diagram, whose labels are drawn in dark ink on a transparent ground.
+export const DIAGRAM_INK = '#1c2430';
+export const IMAGE_PAGE = `---
+title: A diagram
+order: 6
+---
+The plan:
+
+![Lower the TTL, switch the records](/images/dns-cutover.svg)
+`;

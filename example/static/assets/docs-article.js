@@ -168,8 +168,25 @@
     var title = document.createElement('p');
     title.className = 'docs-toc__title';
     title.textContent = 'On this page';
+    // Below the wide layout the contents are a box above the text: closed until asked for,
+    // so that a long list does not push the text off a phone's screen.
+    var toggle = document.createElement('button');
+    toggle.type = 'button';
+    toggle.className = 'docs-toc__toggle';
+    toggle.textContent = 'On this page';
+    toggle.setAttribute('aria-expanded', 'false');
+    toggle.setAttribute('aria-controls', 'docs_toc_list');
     var list = document.createElement('ul');
     list.className = 'docs-toc__list';
+    list.id = 'docs_toc_list';
+    function setOpen(open) {
+      nav.classList.toggle('is-open', open);
+      toggle.setAttribute('aria-expanded', open ? 'true' : 'false');
+    }
+    toggle.addEventListener('click', function () { setOpen(!nav.classList.contains('is-open')); });
+    list.addEventListener('click', function (e) {
+      if (e.target.closest && e.target.closest('a')) setOpen(false);
+    });
     var links = [];
     for (var i = 0; i < headings.length; i++) {
       var item = document.createElement('li');
@@ -182,6 +199,7 @@
       links.push(link);
     }
     inner.appendChild(title);
+    inner.appendChild(toggle);
     inner.appendChild(list);
     nav.appendChild(inner);
     var h1 = article.querySelector('.docs-article__title');

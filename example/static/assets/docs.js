@@ -1,5 +1,5 @@
-// Pelmora Docs: the search box, and what makes task lists and wide blocks usable. No
-// dependencies.
+// Pelmora Docs: the text of search.json as a reader sees it (for docs-search.js), and what
+// makes task lists and wide blocks usable. No dependencies.
 (function () {
   'use strict';
 
@@ -81,122 +81,6 @@
 
   window.DocsText = { decodeReferences: decodeReferences, decodeExcerpt: decodeExcerpt };
 
-  // ---- Search ----
-  var MAX_RESULTS = 8;
-
-  function words(text) {
-    return text.toLowerCase().split(/\s+/).filter(Boolean);
-  }
-
-  // The records as the reader sees them. Title and section are plain text already; only the
-  // excerpt was cut from HTML.
-  function readable(records) {
-    return records.map(function (d) {
-      return { title: d.title, url: d.url, section: d.section, excerpt: decodeExcerpt(d.excerpt) };
-    });
-  }
-
-  // A record matches when every word of the query occurs in its title, section or excerpt.
-  // Title hits rank first.
-  function search(docs, query) {
-    var terms = words(query);
-    if (!terms.length) return [];
-    var hits = [];
-    for (var i = 0; i < docs.length; i++) {
-      var d = docs[i];
-      var title = d.title.toLowerCase();
-      var rest = (d.section + ' ' + d.excerpt).toLowerCase();
-      var score = 0;
-      var all = true;
-      for (var j = 0; j < terms.length; j++) {
-        if (title.indexOf(terms[j]) >= 0) score += 3;
-        else if (rest.indexOf(terms[j]) >= 0) score += 1;
-        else { all = false; break; }
-      }
-      if (all) hits.push({ doc: d, score: score, order: i });
-    }
-    hits.sort(function (a, b) { return b.score - a.score || a.order - b.order; });
-    return hits.slice(0, MAX_RESULTS).map(function (h) { return h.doc; });
-  }
-
-  function shorten(text, max) {
-    return text.length <= max ? text : text.slice(0, max).replace(/\s+\S*$/, '') + '\u2026';
-  }
-
-  function show(list, results) {
-    list.textContent = '';
-    if (!results.length) {
-      var empty = document.createElement('li');
-      empty.className = 'docs-search__empty';
-      empty.textContent = 'No results';
-      list.appendChild(empty);
-      return;
-    }
-    results.forEach(function (d) {
-      var li = document.createElement('li');
-      li.className = 'docs-search__result';
-      var a = document.createElement('a');
-      a.href = d.url;
-      a.textContent = d.title || 'Untitled page';
-      li.appendChild(a);
-      if (d.excerpt) {
-        var p = document.createElement('p');
-        p.className = 'docs-search__excerpt';
-        p.textContent = shorten(d.excerpt, 120);
-        li.appendChild(p);
-      }
-      list.appendChild(li);
-    });
-  }
-
-  // The form is in the page hidden: without this script, or without an index to search, it
-  // would be a box that does nothing. It is shown once the index has loaded.
-  function setUpSearch() {
-    var form = document.querySelector('form.docs-search');
-    if (!form) return;
-    var input = form.querySelector('.docs-search__input');
-    var list = form.querySelector('.docs-search__results');
-    if (!input || !list) return;
-    var docs = [];
-
-    function update() {
-      var query = input.value.trim();
-      if (!query) {
-        list.hidden = true;
-        list.textContent = '';
-        return;
-      }
-      show(list, search(docs, query));
-      list.hidden = false;
-    }
-
-    fetch(root + 'search.json')
-      .then(function (r) {
-        if (!r.ok) throw new Error('search.json: ' + r.status);
-        return r.json();
-      })
-      .then(function (all) {
-        // Pages of unpublished sections are in the index too but have no page to open.
-        docs = readable(all.filter(function (d) { return d.section !== ''; }));
-        input.addEventListener('input', update);
-        input.addEventListener('keydown', function (e) {
-          if (e.key === 'Escape') {
-            input.value = '';
-            update();
-          }
-        });
-        form.addEventListener('submit', function (e) {
-          e.preventDefault();
-          var first = list.querySelector('a[href]');
-          if (first) window.location.href = first.href;
-        });
-        form.hidden = false;
-        if (input.value.trim()) update();
-      })
-      .catch(function () { /* no index: the form stays hidden */ })
-      .then(function () { document.documentElement.classList.remove('docs-search-pending'); });
-  }
-
   // ---- Task lists ----
   // A task-list item is a disabled check box followed by its text, with no <label>: name each
   // box by that text so that a screen reader says what is (or is not) done.
@@ -212,6 +96,20 @@
       }
       text = text.replace(/\s+/g, ' ').trim();
       if (text) box.setAttribute('aria-label', text);
+    }
+  }
+
+  // ---- Tables of prose ----
+  // A table squeezed into a narrow column wraps its cells to a word or two a line, rows grow
+  // tall and the table cannot be read. A cell holding a sentence keeps a readable width (the
+  // style sheet's docs-cell--prose) and the table scrolls sideways instead; short cells keep
+  // their own width, so a table of short values still fits.
+  var PROSE_CELL = 24;
+
+  function markProseCells() {
+    var cells = document.querySelectorAll('.docs-article td, .docs-article th');
+    for (var i = 0; i < cells.length; i++) {
+      if (cells[i].textContent.trim().length > PROSE_CELL) cells[i].classList.add('docs-cell--prose');
     }
   }
 
@@ -247,8 +145,8 @@
   }
 
   function start() {
-    setUpSearch();
     labelTaskBoxes();
+    markProseCells();
     setUpScrollers();
   }
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);

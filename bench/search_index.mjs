@@ -1,0 +1,141 @@
+// The full-text search of a published project, measured: docs-build's time beside the
+// indexer's, the index's size on disk, the bytes one query fetches, and where each query's
+// expected page ranks in the search box.
+//
+//   node bench/search_index.mjs PROJECT QUERIES.json
+//   node bench/search_index.mjs PROJECT --auto 20
+//
+// PROJECT is a docs-build project that uses the example's theme (bench/book_project.py lays
+// out a book; bench/make_site.py's projects need the example's templates/ and static/).
+// QUERIES.json is a list of [query, expected page URL]. With --auto N, the N rarest words of
+// the bodies are asked for, each expecting the page that holds it most often, one word per
+// page and none that the page's record in search.json (title, section, excerpt) holds. The tool is build/release/docs-build (or
+// $DOCS_TOOL); the indexer is the example's pinned Pagefind (example/tools/need-pagefind.sh).
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { startBrowser } from '../browser/lib/chromium.js';
+import { startServer } from '../browser/lib/server.js';
+
+const REPO = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+const TOOL = process.env.DOCS_TOOL || path.join(REPO, 'build', 'release', 'docs-build');
+const PAGEFIND = path.join(REPO, 'example', 'node_modules', '.bin', 'pagefind');
+const RUNS = 3;
+
+function timed(cmd, args, cwd) {
+  let best = Infinity;
+  for (let i = 0; i < RUNS; i++) {
+    const start = process.hrtime.bigint();
+    const run = spawnSync(cmd, args, { cwd, encoding: 'utf8', maxBuffer: 1 << 26 });
+    const ms = Number(process.hrtime.bigint() - start) / 1e6;
+    if (run.status !== 0) throw new Error(`${cmd}: status ${run.status}: ${run.stderr}`);
+    best = Math.min(best, ms);
+  }
+  return best;
+}
+
+function du(dir) {
+  let bytes = 0;
+  let files = 0;
+  for (const e of fs.readdirSync(dir, { withFileTypes: true, recursive: true })) {
+    if (e.isFile()) {
+      bytes += fs.statSync(path.join(e.parentPath, e.name)).size;
+      files++;
+    }
+  }
+  return { bytes, files };
+}
+
+const textOf = (html) =>
+  html
+    .replace(/<[^>]+>/g, ' ')
+    .replace(/&[a-z0-9#]+;?/gi, ' ')
+    .toLowerCase();
+
+// The rarest words of the bodies, each expecting the page that holds it most often, where
+// that page's own title, section and excerpt in search.json do not hold it. One word per page.
+function autoQueries(dist, records, n) {
+  const wordsOf = (text) => text.toLowerCase().split(/[^\p{L}]+/u).filter((w) => w.length >= 5);
+  const counts = new Map(); // word -> Map(url -> count)
+  const shallow = new Map(); // url -> its record's words
+  for (const r of records.filter((r) => r.section)) {
+    shallow.set(r.url, new Set(wordsOf(`${r.title} ${r.section} ${r.excerpt}`)));
+    const html = fs.readFileSync(path.join(dist, decodeURI(r.url), 'index.html'), 'utf8');
+    const body = html.slice(html.indexOf('<article'), html.indexOf('</article>'));
+    for (const w of wordsOf(textOf(body))) {
+      if (!counts.has(w)) counts.set(w, new Map());
+      const m = counts.get(w);
+      m.set(r.url, (m.get(r.url) || 0) + 1);
+    }
+  }
+  const picked = [];
+  const used = new Set();
+  for (const [w, m] of [...counts.entries()].sort((a, b) => a[1].size - b[1].size || a[0].localeCompare(b[0]))) {
+    const [url] = [...m.entries()].sort((a, b) => b[1] - a[1])[0];
+    if (used.has(url) || shallow.get(url).has(w)) continue;
+    used.add(url);
+    picked.push([w, url, m.size]);
+    if (picked.length === n) break;
+  }
+  return picked;
+}
+
+async function ask(browser, origin, query) {
+  const page = await browser.context.newPage();
+  let bytes = 0;
+  let requests = 0;
+  page.on('response', async (res) => {
+    if (!new URL(res.url()).pathname.includes('/pagefind/')) return;
+    try {
+      bytes += (await res.body()).length;
+      requests++;
+    } catch {}
+  });
+  try {
+    await page.goto(origin + '/', { waitUntil: 'networkidle' });
+    await page.locator('form.docs-search').waitFor({ state: 'visible' });
+    await page.locator('input.docs-search__input').fill(query);
+    await page.locator('#docs_search_results > li').first().waitFor({ state: 'attached', timeout: 20_000 });
+    await page.waitForLoadState('networkidle');
+    const urls = await page.locator('#docs_search_results a[role="option"]').evaluateAll((as) => as.map((a) => new URL(a.href).pathname));
+    return { urls, bytes, requests };
+  } finally {
+    await page.close();
+  }
+}
+
+const [project, queriesArg, autoCount] = process.argv.slice(2);
+if (!project || !queriesArg) {
+  console.error('usage: node bench/search_index.mjs PROJECT (QUERIES.json | --auto N)');
+  process.exit(2);
+}
+const dist = path.join(project, 'dist');
+const buildMs = timed(TOOL, [], project);
+const indexMs = timed(PAGEFIND, ['--site', 'dist', '--quiet'], project);
+const records = JSON.parse(fs.readFileSync(path.join(dist, 'search.json'), 'utf8'));
+const pages = records.filter((r) => r.section).length;
+const index = du(path.join(dist, 'pagefind'));
+const queries = queriesArg === '--auto' ? autoQueries(dist, records, Number(autoCount || 20)) : JSON.parse(fs.readFileSync(queriesArg, 'utf8'));
+
+const server = await startServer(dist);
+const browser = await startBrowser();
+const rows = [];
+try {
+  for (const [query, expected, pagesWithIt] of queries) {
+    const { urls, bytes, requests } = await ask(browser, server.origin, query);
+    const rank = urls.indexOf(expected) + 1;
+    rows.push({ query, expected, pagesWithIt, rank: rank || `>${urls.length}`, bytes, requests });
+  }
+} finally {
+  await browser.close();
+  await server.close();
+}
+const kb = (b) => (b / 1024).toFixed(0);
+console.log(`pages: ${pages}; docs-build: ${buildMs.toFixed(0)} ms; index: ${indexMs.toFixed(0)} ms (best of ${RUNS})`);
+console.log(`index on disk: ${(index.bytes / 1048576).toFixed(1)} MiB in ${index.files} files`);
+console.log('| query | expected page | pages whose body holds it | rank | kB fetched | requests |');
+console.log('|---|---|---|---|---|---|');
+for (const r of rows) console.log(`| ${r.query} | ${r.expected} | ${r.pagesWithIt ?? ''} | ${r.rank} | ${kb(r.bytes)} | ${r.requests} |`);
+const top3 = rows.filter((r) => typeof r.rank === 'number' && r.rank <= 3).length;
+console.log(`in the top 3: ${top3} of ${rows.length}; most fetched by one query: ${kb(Math.max(...rows.map((r) => r.bytes)))} kB`);
