@@ -7,9 +7,8 @@
 //
 // PROJECT is a docs-build project that uses the example's theme (bench/book_project.py lays
 // out a book; bench/make_site.py's projects need the example's templates/ and static/).
-// QUERIES.json is a list of [query, expected page URL]. With --auto N, the N rarest words of
-// the bodies are asked for, each expecting the page that holds it most often, one word per
-// page and none that the page's record in search.json (title, section, excerpt) holds. The tool is build/release/docs-build (or
+// QUERIES.json is a list of [query, expected page URL]. With --auto N, N queries are made of
+// words that only the bodies hold (autoQueries below). The tool is build/release/docs-build (or
 // $DOCS_TOOL); the indexer is the example's pinned Pagefind (example/tools/need-pagefind.sh).
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -53,30 +52,28 @@ const textOf = (html) =>
     .replace(/&[a-z0-9#]+;?/gi, ' ')
     .toLowerCase();
 
-// The rarest words of the bodies, each expecting the page that holds it most often, where
-// that page's own title, section and excerpt in search.json do not hold it. One word per page.
+// Queries of the words that only the bodies hold: for n pages spread over the site, the three
+// rarest words of the page's body that its record in search.json (title, section, excerpt)
+// does not hold, asked together and expecting that page. A generated site draws its words
+// from one vocabulary, so a single word is on hundreds of pages; three narrow it down.
 function autoQueries(dist, records, n) {
   const wordsOf = (text) => text.toLowerCase().split(/[^\p{L}]+/u).filter((w) => w.length >= 5);
-  const counts = new Map(); // word -> Map(url -> count)
-  const shallow = new Map(); // url -> its record's words
-  for (const r of records.filter((r) => r.section)) {
-    shallow.set(r.url, new Set(wordsOf(`${r.title} ${r.section} ${r.excerpt}`)));
+  const pages = records.filter((r) => r.section);
+  const bodies = new Map(); // url -> its body's words
+  const df = new Map(); // word -> pages whose body holds it
+  for (const r of pages) {
     const html = fs.readFileSync(path.join(dist, decodeURI(r.url), 'index.html'), 'utf8');
-    const body = html.slice(html.indexOf('<article'), html.indexOf('</article>'));
-    for (const w of wordsOf(textOf(body))) {
-      if (!counts.has(w)) counts.set(w, new Map());
-      const m = counts.get(w);
-      m.set(r.url, (m.get(r.url) || 0) + 1);
-    }
+    const words = new Set(wordsOf(textOf(html.slice(html.indexOf('<article'), html.indexOf('</article>')))));
+    bodies.set(r.url, words);
+    for (const w of words) df.set(w, (df.get(w) || 0) + 1);
   }
   const picked = [];
-  const used = new Set();
-  for (const [w, m] of [...counts.entries()].sort((a, b) => a[1].size - b[1].size || a[0].localeCompare(b[0]))) {
-    const [url] = [...m.entries()].sort((a, b) => b[1] - a[1])[0];
-    if (used.has(url) || shallow.get(url).has(w)) continue;
-    used.add(url);
-    picked.push([w, url, m.size]);
-    if (picked.length === n) break;
+  for (let i = 0; i < n; i++) {
+    const r = pages[Math.floor((i * pages.length) / n)];
+    const shallow = new Set(wordsOf(`${r.title} ${r.section} ${r.excerpt}`));
+    const words = [...bodies.get(r.url)].filter((w) => !shallow.has(w)).sort((a, b) => df.get(a) - df.get(b) || a.localeCompare(b)).slice(0, 3);
+    const holding = pages.filter((p) => words.every((w) => bodies.get(p.url).has(w))).length;
+    picked.push([words.join(' '), r.url, holding]);
   }
   return picked;
 }

@@ -132,7 +132,7 @@ describe('pages with unusual file names', { timeout: FILE_TIMEOUT }, () => {
         await input.pressSequentially(n.word, { delay: 10 });
         const hits = 'ul.docs-search__results li > a[href]';
         await page.waitForFunction(
-          ([sel, title]) => [...document.querySelectorAll(sel)].some((a) => a.textContent === title),
+          ([sel, title]) => [...document.querySelectorAll(sel)].some((a) => a.querySelector('.docs-search__title')?.textContent === title),
           [hits, n.title],
         );
         note('search hit', await anchors(page, hits));

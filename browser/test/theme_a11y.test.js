@@ -1,6 +1,7 @@
 // axe-core on the theme in both colour schemes, at a desktop and a phone width: every page of
-// the example, and a page of highlighted code, callouts and contents, the 404 page and the
-// open phone menu of a small site of its own. Colour contrast of every token colour is
+// the example with and without the search box's hits open, and a page of highlighted code,
+// callouts and contents, the 404 page (with and without suggestions) and the open phone menu
+// of a small site of its own. Colour contrast of every token colour is
 // among what axe checks.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
@@ -14,12 +15,19 @@ const TIMEOUT = 300_000;
 const SCHEMES = ['light', 'dark'];
 const WIDTHS = [1280, 390];
 
-async function blockingOn(env, sitePath, { scheme, width, openMenu = false }) {
+async function blockingOn(env, sitePath, { scheme, width, openMenu = false, query = '' }) {
   const { page } = await env.open(sitePath, { width, height: 800, waitUntil: 'networkidle' });
   try {
     await page.emulateMedia({ colorScheme: scheme });
     await page.evaluate(() => document.fonts.ready.then(() => undefined));
     if (openMenu) await page.locator('button.docs-nav-toggle').click();
+    if (query) {
+      // The open list of hits with an active option, as the arrow keys leave it.
+      await page.keyboard.press('/');
+      await page.keyboard.type(query);
+      await page.locator('#docs_search_results [role="option"]').first().waitFor();
+      await page.keyboard.press('ArrowDown');
+    }
     return (await runAxe(page)).filter((v) => BLOCKING.has(v.impact));
   } finally {
     await page.close();
@@ -39,6 +47,14 @@ describe('accessibility of the example in both schemes', { timeout: TIMEOUT }, (
         t.diagnostic(`pages checked: ${env.site.entries.length}`);
         assert.deepEqual(found, {});
       });
+      test(`${scheme} scheme at ${width}px: nothing serious or critical with search hits open`, async () => {
+        const found = {};
+        for (const [path, query] of [[env.site.home, 'mx records'], [env.site.articles[0].path, 'zzqqxx']]) {
+          const blocking = await blockingOn(env, path, { scheme, width, query });
+          if (blocking.length) found[`${path} "${query}"`] = blocking;
+        }
+        assert.deepEqual(found, {});
+      });
     }
   }
 });
@@ -54,6 +70,7 @@ describe('accessibility of code, callouts, contents, the 404 page and the menu',
         for (const [name, path, openMenu] of [
           ['code', '/getting-started/code/', false],
           ['missing', '/no/such/page/', false],
+          ['missing with suggestions', '/getting-started/cod/', false],
           ['menu', '/getting-started/code/', true],
         ]) {
           if (openMenu && width > 768) continue;

@@ -74,7 +74,7 @@ describe('article features', { timeout: FILE_TIMEOUT }, () => {
           await page.keyboard.press('Enter');
         }
         await page.waitForFunction(
-          () => document.querySelector('[role="status"]')?.textContent === 'Copied',
+          () => [...document.querySelectorAll('[role="status"]')].some((s) => s.textContent === 'Copied'),
         );
         assert.equal(await page.evaluate(() => navigator.clipboard.readText()), text, `block ${index} by ${how}`);
         assert.equal(await button.textContent(), 'Copied');

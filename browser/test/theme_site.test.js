@@ -189,7 +189,7 @@ describe('untitled pages', { timeout: FILE_TIMEOUT }, () => {
       await page.locator('input.docs-search__input').fill('zebra');
       const hit = page.locator('li.docs-search__result a[href="/getting-started/untitled/"]');
       await hit.waitFor();
-      assert.equal(await hit.textContent(), 'Untitled page', 'and so does its search hit');
+      assert.equal(await hit.locator('.docs-search__title').textContent(), 'Untitled page', 'and so does its search hit');
     } finally {
       await page.close();
     }
