@@ -52,28 +52,51 @@ const textOf = (html) =>
     .replace(/&[a-z0-9#]+;?/gi, ' ')
     .toLowerCase();
 
-// Queries of the words that only the bodies hold: for n pages spread over the site, the three
-// rarest words of the page's body that its record in search.json (title, section, excerpt)
-// does not hold, asked together and expecting that page. A generated site draws its words
-// from one vocabulary, so a single word is on hundreds of pages; three narrow it down.
-function autoQueries(dist, records, n) {
-  const wordsOf = (text) => text.toLowerCase().split(/[^\p{L}]+/u).filter((w) => w.length >= 5);
-  const pages = records.filter((r) => r.section);
-  const bodies = new Map(); // url -> its body's words
-  const df = new Map(); // word -> pages whose body holds it
+const wordsOf = (text) => text.toLowerCase().split(/[^\p{L}\p{N}_]+/u).filter(Boolean);
+
+// Each published page's body (the article) as the set of its words.
+function readBodies(dist, pages) {
+  const bodies = new Map();
   for (const r of pages) {
     const html = fs.readFileSync(path.join(dist, decodeURI(r.url), 'index.html'), 'utf8');
-    const words = new Set(wordsOf(textOf(html.slice(html.indexOf('<article'), html.indexOf('</article>')))));
-    bodies.set(r.url, words);
-    for (const w of words) df.set(w, (df.get(w) || 0) + 1);
+    bodies.set(r.url, new Set(wordsOf(textOf(html.slice(html.indexOf('<article'), html.indexOf('</article>'))))));
   }
+  return bodies;
+}
+
+// Whether search.json's own search finds the page: every word in its title, section or excerpt.
+function shallowFinds(record, query) {
+  const text = `${record.title} ${record.section} ${record.excerpt}`.toLowerCase();
+  return query.toLowerCase().split(/\s+/).every((w) => text.includes(w));
+}
+
+// Queries of the words that only the bodies hold: for n pages spread over the site, the
+// rarest words of the page's body that its record in search.json (title, section, excerpt)
+// does not hold, as few as no other page's body holds together (two to four), expecting that
+// page. A generated site draws its words from one vocabulary, so a single word is on hundreds
+// of pages.
+function autoQueries(pages, bodies, n) {
+  const df = new Map(); // word -> pages whose body holds it
+  for (const words of bodies.values()) for (const w of words) df.set(w, (df.get(w) || 0) + 1);
+  const holding = (words) => pages.filter((p) => words.every((w) => bodies.get(p.url).has(w))).length;
   const picked = [];
-  for (let i = 0; i < n; i++) {
-    const r = pages[Math.floor((i * pages.length) / n)];
+  const stride = Math.max(1, Math.floor(pages.length / n));
+  for (let j = 0; picked.length < n && j < pages.length; j++) {
+    // Page 0, stride, 2 * stride…, then 1, stride + 1…: spread over the site.
+    const r = pages[((j % n) * stride + Math.floor(j / n)) % pages.length];
+    if (picked.some((q) => q[1] === r.url)) continue;
     const shallow = new Set(wordsOf(`${r.title} ${r.section} ${r.excerpt}`));
-    const words = [...bodies.get(r.url)].filter((w) => !shallow.has(w)).sort((a, b) => df.get(a) - df.get(b) || a.localeCompare(b)).slice(0, 3);
-    const holding = pages.filter((p) => words.every((w) => bodies.get(p.url).has(w))).length;
-    picked.push([words.join(' '), r.url, holding]);
+    const rare = [...bodies.get(r.url)]
+      .filter((w) => w.length >= 5 && /^\p{L}+$/u.test(w) && !shallow.has(w))
+      .sort((a, b) => df.get(a) - df.get(b) || a.localeCompare(b));
+    // The fewest of its rarest words that no other page's body holds together.
+    const words = [];
+    for (const w of rare) {
+      words.push(w);
+      if (words.length >= 2 && holding(words) === 1) break;
+      if (words.length === 4) break;
+    }
+    if (holding(words) === 1) picked.push([words.join(' '), r.url]);
   }
   return picked;
 }
@@ -111,28 +134,35 @@ const dist = path.join(project, 'dist');
 const buildMs = timed(TOOL, [], project);
 const indexMs = timed(PAGEFIND, ['--site', 'dist', '--quiet'], project);
 const records = JSON.parse(fs.readFileSync(path.join(dist, 'search.json'), 'utf8'));
-const pages = records.filter((r) => r.section).length;
+const pages = records.filter((r) => r.section);
 const index = du(path.join(dist, 'pagefind'));
-const queries = queriesArg === '--auto' ? autoQueries(dist, records, Number(autoCount || 20)) : JSON.parse(fs.readFileSync(queriesArg, 'utf8'));
+const bodies = readBodies(dist, pages);
+const queries = queriesArg === '--auto' ? autoQueries(pages, bodies, Number(autoCount || 20)) : JSON.parse(fs.readFileSync(queriesArg, 'utf8'));
 
 const server = await startServer(dist);
 const browser = await startBrowser();
 const rows = [];
 try {
-  for (const [query, expected, pagesWithIt] of queries) {
+  for (const [query, expected] of queries) {
+    const record = pages.find((r) => r.url === expected);
+    if (!record) throw new Error(`${expected} is no page of the site`);
+    const words = wordsOf(query);
+    const pagesWithIt = pages.filter((p) => words.every((w) => bodies.get(p.url).has(w))).length;
     const { urls, bytes, requests } = await ask(browser, server.origin, query);
     const rank = urls.indexOf(expected) + 1;
-    rows.push({ query, expected, pagesWithIt, rank: rank || `>${urls.length}`, bytes, requests });
+    rows.push({ query, expected, pagesWithIt, shallow: shallowFinds(record, query), rank: rank || `>${urls.length}`, bytes, requests });
   }
 } finally {
   await browser.close();
   await server.close();
 }
 const kb = (b) => (b / 1024).toFixed(0);
-console.log(`pages: ${pages}; docs-build: ${buildMs.toFixed(0)} ms; index: ${indexMs.toFixed(0)} ms (best of ${RUNS})`);
+console.log(`pages: ${pages.length}; docs-build: ${buildMs.toFixed(0)} ms; index: ${indexMs.toFixed(0)} ms (best of ${RUNS})`);
 console.log(`index on disk: ${(index.bytes / 1048576).toFixed(1)} MiB in ${index.files} files`);
-console.log('| query | expected page | pages whose body holds it | rank | kB fetched | requests |');
-console.log('|---|---|---|---|---|---|');
-for (const r of rows) console.log(`| ${r.query} | ${r.expected} | ${r.pagesWithIt ?? ''} | ${r.rank} | ${kb(r.bytes)} | ${r.requests} |`);
+console.log('| query | expected page | search.json finds it there | pages whose body holds it | rank | kB fetched | requests |');
+console.log('|---|---|---|---|---|---|---|');
+for (const r of rows) {
+  console.log(`| ${r.query} | ${r.expected} | ${r.shallow ? 'yes' : 'no'} | ${r.pagesWithIt} | ${r.rank} | ${kb(r.bytes)} | ${r.requests} |`);
+}
 const top3 = rows.filter((r) => typeof r.rank === 'number' && r.rank <= 3).length;
 console.log(`in the top 3: ${top3} of ${rows.length}; most fetched by one query: ${kb(Math.max(...rows.map((r) => r.bytes)))} kB`);

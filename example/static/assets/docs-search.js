@@ -106,13 +106,19 @@
           pause: 120,
           prepare: function () { load().catch(function () {}); },
           search: function (query) {
-            return load()
-              .then(function (pagefind) { return pagefind.search(query); })
-              .then(function (found) {
-                var top = found && found.results ? found.results.slice(0, MAX_RESULTS) : [];
-                return Promise.all(top.map(function (r) { return r.data(); }));
-              })
-              .then(function (pages) { return pages.map(fullTextHit); });
+            return load().then(
+              function (pagefind) {
+                return pagefind
+                  .search(query)
+                  .then(function (found) {
+                    var top = found && found.results ? found.results.slice(0, MAX_RESULTS) : [];
+                    return Promise.all(top.map(function (r) { return r.data(); }));
+                  })
+                  .then(function (pages) { return pages.map(fullTextHit); });
+              },
+              // The index is there but its library would not load: search.json still answers.
+              function () { return recordsEngine().then(function (engine) { return engine.search(query); }); }
+            );
           },
         };
       })
