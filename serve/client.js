@@ -1,8 +1,19 @@
 // docs-serve: reloads the page when a build succeeds (keeping the scroll position), shows the
 // fatal line of a failed build over the page, and the page's own warnings in a panel that
 // can be closed. Text from the build is only ever set as text, never parsed as HTML.
+//
+// The tag comes before the page's own markup and runs at once, but the page's elements can
+// still shadow what is read later: <img name="createElement"> hides document.createElement,
+// <img name="addEventListener"> the window's. So everything taken from document or window
+// is taken through the prototypes, which no element can shadow.
 (() => {
-  const self = document.currentScript;
+  const doc = document;
+  const docGet = (name) => Object.getOwnPropertyDescriptor(Document.prototype, name).get.call(doc);
+  const self = docGet('currentScript');
+  const root = docGet('documentElement');
+  const createElement = (tag) => Document.prototype.createElement.call(doc, tag);
+  const listen = (target, type, fn, options) => EventTarget.prototype.addEventListener.call(target, type, fn, options);
+  const loaded = () => docGet('readyState') !== 'loading';
   const pageBuild = Number(self.dataset.docsServeBuild);
   const warnings = JSON.parse(self.dataset.docsServeWarnings || '[]');
   const base = '/__docs-serve/';
@@ -14,16 +25,16 @@
     sessionStorage.removeItem(scrollKey);
     const [x, y] = JSON.parse(saved);
     const restore = () => window.scrollTo(x, y);
-    if (document.readyState === 'complete') restore();
-    else addEventListener('load', restore, { once: true });
+    if (docGet('readyState') === 'complete') restore();
+    else listen(window, 'load', restore, { once: true });
     restore();
   }
 
   function box(id, css) {
-    const host = document.createElement('div');
+    const host = createElement('div');
     host.id = id;
     const root = host.attachShadow({ mode: 'open' });
-    const inner = document.createElement('div');
+    const inner = createElement('div');
     Object.assign(inner.style, {
       position: 'fixed', zIndex: '2147483647', boxSizing: 'border-box', font: '14px/1.45 ui-monospace, monospace',
       whiteSpace: 'pre-wrap', overflowWrap: 'anywhere', boxShadow: '0 4px 18px rgba(0,0,0,.35)', ...css,
@@ -39,7 +50,7 @@
         top: '0', left: '0', right: '0', padding: '16px 20px', background: '#7f1d1d', color: '#fff',
       });
       overlay.inner.setAttribute('role', 'alert');
-      document.documentElement.append(overlay.host);
+      root.append(overlay.host);
     }
     overlay.inner.textContent = 'The build failed; this page is from an earlier build.\n' + line;
   }
@@ -58,10 +69,10 @@
     });
     panel.inner.setAttribute('role', 'region');
     panel.inner.setAttribute('aria-label', 'Build warnings for this page');
-    const list = document.createElement('div');
+    const list = createElement('div');
     list.className = 'lines';
     list.textContent = text;
-    const close = document.createElement('button');
+    const close = createElement('button');
     close.type = 'button';
     close.textContent = '\u00d7';
     close.setAttribute('aria-label', 'Close the warnings');
@@ -74,7 +85,7 @@
       panel.host.remove();
     });
     panel.inner.append(list, close);
-    document.documentElement.append(panel.host);
+    root.append(panel.host);
   }
 
   function onState(state) {
@@ -92,14 +103,15 @@
 
   const receive = (data) => onState(JSON.parse(data));
   if (typeof SharedWorker === 'function') {
-    const worker = new SharedWorker(base + 'worker.js');
+    // From the origin: a <base> of the page does not move it.
+    const worker = new SharedWorker(location.origin + base + 'worker.js');
     worker.port.onmessage = (event) => receive(event.data);
     worker.port.start();
-    addEventListener('pagehide', () => worker.port.postMessage('bye'));
+    listen(window, 'pagehide', () => worker.port.postMessage('bye'));
   } else {
-    const stream = new EventSource(base + 'events');
+    const stream = new EventSource(location.origin + base + 'events');
     stream.onmessage = (event) => receive(event.data);
   }
-  if (document.readyState === 'loading') addEventListener('DOMContentLoaded', showWarnings, { once: true });
-  else showWarnings();
+  if (loaded()) showWarnings();
+  else listen(doc, 'DOMContentLoaded', showWarnings, { once: true });
 })();

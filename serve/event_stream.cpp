@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/sink.h"
 #include "indexes/json.h"
+#include "serve/connection_guard.h"
 #include "serve/server_shared.h"
 
 namespace {
@@ -20,6 +22,7 @@ ssize_t readStream(void* cls, uint64_t /*pos*/, char* buf, size_t max) {
   auto* s = static_cast<EventStream*>(cls);
   std::lock_guard<std::mutex> lock(s->Shared->Mutex);
   if (s->Shared->Stopping) return MHD_CONTENT_READER_END_OF_STREAM;
+  if (s->Gone) return MHD_CONTENT_READER_END_WITH_ERROR;
   if (s->Offset == s->Pending.size() && !s->Shared->Building && s->SentBuild != s->Shared->Report.Number) {
     s->Pending = (s->SentBuild == 0 ? std::string(kRetry) : std::string()) + stateMessage(s->Shared->Report);
     s->Offset = 0;
@@ -31,9 +34,11 @@ ssize_t readStream(void* cls, uint64_t /*pos*/, char* buf, size_t max) {
     s->Offset += n;
     return static_cast<ssize_t>(n);
   }
-  // Nothing new: parked, out of the event loop, until the next build ends.
+  // Nothing new: parked, out of the event loop, until the next build ends or the client
+  // goes away.
   s->Suspended = true;
   MHD_suspend_connection(s->Connection);
+  guardParkedStream(*s->Shared, *s);
   return 0;
 }
 
@@ -41,6 +46,7 @@ void freeStream(void* cls) {
   auto* s = static_cast<EventStream*>(cls);
   {
     std::lock_guard<std::mutex> lock(s->Shared->Mutex);
+    if (s->Suspended) unguardParkedStream(*s->Shared, *s);
     auto& all = s->Shared->Streams;
     all.erase(std::remove(all.begin(), all.end(), s), all.end());
   }
@@ -52,12 +58,15 @@ MHD_Response* newEventStream(ServerShared& shared, MHD_Connection* connection) {
   auto* s = new EventStream;
   s->Shared = &shared;
   s->Connection = connection;
+  const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+  s->Fd = info == nullptr ? -1 : info->connect_fd;
   MHD_Response* r = MHD_create_response_from_callback(MHD_SIZE_UNKNOWN, 4096, &readStream, s, &freeStream);
   if (r == nullptr) {
     delete s;
     return nullptr;
   }
   std::lock_guard<std::mutex> lock(shared.Mutex);
+  s->Number = ++shared.StreamsOpened;
   shared.Streams.push_back(s);
   return r;
 }
@@ -65,7 +74,10 @@ MHD_Response* newEventStream(ServerShared& shared, MHD_Connection* connection) {
 void wakeStreams(ServerShared& shared) {
   for (EventStream* s : shared.Streams) {
     if (!s->Suspended) continue;
+    unguardParkedStream(shared, *s);
     s->Suspended = false;
     MHD_resume_connection(s->Connection);
   }
 }
+
+void sayOnTerminal(std::string_view text) { (void)writeAll(2, "standard error", text); }

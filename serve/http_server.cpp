@@ -4,22 +4,31 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
+#include "base/ascii.h"
 #include "base/fs.h"
 #include "base/link_target.h"
+#include "serve/connection_guard.h"
 #include "serve/content_type.h"
 #include "serve/reload_script.h"
 #include "serve/request_path.h"
 #include "serve/server_shared.h"
 
 namespace {
-// An idle connection (keep-alive or a client that stopped reading) is closed after this.
+// A connection that stopped reading an answer is closed after this (one waiting for a
+// request's headers sooner, by the guard).
 constexpr unsigned kConnectionTimeoutSeconds = 30;
+// The connection table: at most this many, and two descriptors each (a file being sent)
+// within the open-files limit, with room left for the builds and the watcher.
+constexpr size_t kMostConnections = 4000;
+constexpr rlim_t kReservedFiles = 128;
 
 constexpr std::string_view kNotFoundPage =
     "<!DOCTYPE html>\n<html lang=\"en\">\n<head><meta charset=\"utf-8\"><title>Not found</title></head>\n"
@@ -82,14 +91,56 @@ MHD_Result answerNotFound(MHD_Connection* c, const std::string& root, const Buil
   return queue(c, 404, bufferResponse(withReloadScript(kNotFoundPage, report, ""), "text/html; charset=utf-8"));
 }
 
-MHD_Result answerReserved(ServerShared& shared, MHD_Connection* c, const std::string& rest) {
+bool isKnownHost(const ServerShared& shared, std::string_view host) {
+  return std::any_of(shared.Hosts.begin(), shared.Hosts.end(),
+                     [&](const std::string& known) { return equalsAsciiLower(host, known); });
+}
+
+std::string header(MHD_Connection* c, const char* name, bool& present) {
+  const char* value = MHD_lookup_connection_value(c, MHD_HEADER_KIND, name);
+  present = value != nullptr;
+  return present ? value : "";
+}
+
+std::string knownHostsText(const ServerShared& shared) {
+  std::string text;
+  for (size_t i = 0; i < shared.Hosts.size(); ++i) {
+    text.append(i == 0 ? "" : i + 1 == shared.Hosts.size() ? " or " : ", ").append(shared.Hosts[i]);
+  }
+  return text;
+}
+
+// The event stream tells when the site changes and what its builds found: only pages of the
+// preview itself get it. A page of the site asks with no Origin (same origin) or with its own.
+MHD_Result answerEventStream(ServerShared& shared, MHD_Connection* c, bool head) {
+  bool hasOrigin = false;
+  const std::string origin = header(c, "Origin", hasOrigin);
+  if (hasOrigin && !(origin.starts_with("http://") && isKnownHost(shared, std::string_view(origin).substr(7)))) {
+    return queueText(c, 403,
+                     "forbidden: the event stream is only for the preview's own pages, not for one from " + origin + "\n");
+  }
+  if (head) return queue(c, 200, bufferResponse("", "text/event-stream"));
+  {
+    std::lock_guard<std::mutex> lock(shared.Mutex);
+    if (shared.Streams.size() >= kMaxEventStreams) {
+      if (!shared.SaidStreamLimit) {
+        shared.SaidStreamLimit = true;
+        sayOnTerminal("docs-serve: " + std::to_string(kMaxEventStreams) +
+                      " event streams are open, the most it keeps: pages opened now do not reload by themselves "
+                      "until others close\n");
+      }
+      return queueText(c, 503, "too many event streams are open\n");
+    }
+  }
+  MHD_Response* r = newEventStream(shared, c);
+  if (r != nullptr) MHD_add_response_header(r, "Content-Type", "text/event-stream");
+  return queue(c, 200, r);
+}
+
+MHD_Result answerReserved(ServerShared& shared, MHD_Connection* c, const std::string& rest, bool head) {
   if (rest == kClientScriptName) return queue(c, 200, bufferResponse(clientScript(), "text/javascript; charset=utf-8"));
   if (rest == kWorkerScriptName) return queue(c, 200, bufferResponse(workerScript(), "text/javascript; charset=utf-8"));
-  if (rest == kEventStreamName) {
-    MHD_Response* r = newEventStream(shared, c);
-    if (r != nullptr) MHD_add_response_header(r, "Content-Type", "text/event-stream");
-    return queue(c, 200, r);
-  }
+  if (rest == kEventStreamName) return answerEventStream(shared, c, head);
   return queueText(c, 404, "not found\n");
 }
 
@@ -102,11 +153,27 @@ std::string realDir(const std::string& dir) {
 }
 
 MHD_Result onRequest(void* cls, MHD_Connection* c, const char* url, const char* method, const char* /*version*/,
-                     const char* /*upload*/, size_t* uploadSize, void** /*requestState*/) {
+                     const char* /*upload*/, size_t* uploadSize, void** requestState) {
   auto& shared = *static_cast<ServerShared*>(cls);
+  if (*requestState == nullptr) {
+    // The headers are in. The answer waits for the next call, once the whole request is
+    // read: an answer queued earlier makes the library close the connection after it.
+    *requestState = &shared;
+    noteRequestBegun(shared, c);
+    return MHD_YES;
+  }
   if (*uploadSize != 0) {
     *uploadSize = 0;  // a body is never read
     return MHD_YES;
+  }
+  // A page elsewhere whose name was made to lead to this machine (DNS rebinding) sends its
+  // own name: such requests are refused before anything is read.
+  bool hasHost = false;
+  const std::string host = header(c, MHD_HTTP_HEADER_HOST, hasHost);
+  if (!isKnownHost(shared, host)) {
+    return queueText(c, 403,
+                     "forbidden: docs-serve answers requests for " + knownHostsText(shared) + " only, not for " +
+                         (hasHost ? "Host: " + host : std::string("a request without Host")) + "\n");
   }
   const std::string_view verb(method);
   if (verb != "GET" && verb != "HEAD") {
@@ -127,7 +194,7 @@ MHD_Result onRequest(void* cls, MHD_Connection* c, const char* url, const char* 
   PathAnswer a = resolveRequestPath(url, root);
   switch (a.Verdict) {
     case PathVerdict::BadRequest: return queueText(c, 400, "bad request\n");
-    case PathVerdict::Reserved: lock.unlock(); return answerReserved(shared, c, a.Rest);
+    case PathVerdict::Reserved: lock.unlock(); return answerReserved(shared, c, a.Rest, verb == "HEAD");
     case PathVerdict::Redirect: {
       MHD_Response* r = bufferResponse("", "text/plain; charset=utf-8");
       if (r != nullptr && MHD_add_response_header(r, "Location", a.Location.c_str()) != MHD_YES) {
@@ -152,6 +219,19 @@ void resumeAll(ServerShared& shared) {
   shared.Waiting.clear();
   wakeStreams(shared);
 }
+
+// Raises the open-files limit as far as allowed and returns the connection table's size.
+size_t connectionLimit() {
+  rlimit lim{};
+  if (::getrlimit(RLIMIT_NOFILE, &lim) != 0) return 256;
+  const rlim_t want = std::min<rlim_t>(lim.rlim_max, 2 * kMostConnections + kReservedFiles);
+  if (lim.rlim_cur < want) {
+    lim.rlim_cur = want;
+    if (::setrlimit(RLIMIT_NOFILE, &lim) != 0) (void)::getrlimit(RLIMIT_NOFILE, &lim);
+  }
+  if (lim.rlim_cur <= 2 * kReservedFiles) return 64;
+  return std::min<size_t>(kMostConnections, (lim.rlim_cur - kReservedFiles) / 2);
+}
 }  // namespace
 
 Result<Listener> listenLoopback(uint16_t port) {
@@ -164,7 +244,7 @@ Result<Listener> listenLoopback(uint16_t port) {
   addr.sin_family = AF_INET;
   addr.sin_port = htons(port);
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::bind(l.Fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(l.Fd, 64) != 0) {
+  if (::bind(l.Fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(l.Fd, SOMAXCONN) != 0) {
     const int err = errno;
     ::close(l.Fd);
     Result<Listener> r = errResult<Listener>(fsError("listen on", "127.0.0.1:" + std::to_string(port), err));
@@ -177,22 +257,44 @@ Result<Listener> listenLoopback(uint16_t port) {
   return okResult(l);
 }
 
+
 Result<HttpServer> startHttpServer(Listener listener, const std::string& distDir, BuildReport report) {
   HttpServer s;
   s.Shared = std::make_shared<ServerShared>();
-  s.Shared->DistDir = distDir;
-  s.Shared->Report = std::move(report);
-  // One thread on epoll: a slow or stalled client never holds up another, and requests that
-  // wait for a build are parked, not blocking the thread.
-  s.Daemon = MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr, nullptr, &onRequest,
-                              s.Shared.get(),                                            //
-                              MHD_OPTION_LISTEN_SOCKET, listener.Fd,                     //
-                              MHD_OPTION_CONNECTION_TIMEOUT, kConnectionTimeoutSeconds,  //
-                              MHD_OPTION_UNESCAPE_CALLBACK, &keepEscapes, nullptr,       //
-                              MHD_OPTION_END);
-  if (s.Daemon == nullptr) {
+  ServerShared& shared = *s.Shared;
+  shared.DistDir = distDir;
+  shared.Report = std::move(report);
+  const std::string port = std::to_string(listener.Port);
+  shared.Hosts = {"127.0.0.1:" + port, "localhost:" + port, "[::1]:" + port};
+  if (listener.Port == 80) {
+    for (const std::string name : {"127.0.0.1", "localhost", "[::1]"}) shared.Hosts.push_back(name);
+  }
+  shared.ConnectionLimit = connectionLimit();
+  if (Error err = startConnectionGuard(shared)) {
     ::close(listener.Fd);
-    return errResult<HttpServer>(makeError("start the HTTP server on 127.0.0.1:" + std::to_string(listener.Port)));
+    return errResult<HttpServer>(err);
+  }
+  // One thread on poll: a slow or stalled client never holds up another, requests that wait
+  // for a build are parked, not blocking the thread, and a client that closes its socket in
+  // the middle of a request is seen gone at once (the library's epoll mode keeps such
+  // connections until they time out).
+  s.Daemon = MHD_start_daemon(
+      MHD_USE_POLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr, nullptr, &onRequest, &shared,  //
+      MHD_OPTION_LISTEN_SOCKET, listener.Fd,                                                             //
+      MHD_OPTION_CONNECTION_TIMEOUT, kConnectionTimeoutSeconds,                                          //
+      MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(shared.ConnectionLimit),                        //
+      MHD_OPTION_NOTIFY_CONNECTION, &noteConnection, &shared,                                            //
+      MHD_OPTION_NOTIFY_COMPLETED, &noteRequestDone, &shared,                                            //
+      MHD_OPTION_UNESCAPE_CALLBACK, &keepEscapes, nullptr,                                               //
+      MHD_OPTION_END);
+  if (s.Daemon == nullptr) {
+    {
+      std::lock_guard<std::mutex> lock(shared.Mutex);
+      shared.Stopping = true;
+    }
+    stopConnectionGuard(shared);
+    ::close(listener.Fd);
+    return errResult<HttpServer>(makeError("start the HTTP server on 127.0.0.1:" + port));
   }
   return okResult(std::move(s));
 }
@@ -216,6 +318,7 @@ void stopHttpServer(HttpServer& s) {
     s.Shared->Stopping = true;
     resumeAll(*s.Shared);
   }
+  stopConnectionGuard(*s.Shared);
   MHD_stop_daemon(s.Daemon);
   s.Daemon = nullptr;
 }

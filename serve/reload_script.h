@@ -13,7 +13,8 @@ inline constexpr std::string_view kClientScriptName = "client.js";
 inline constexpr std::string_view kWorkerScriptName = "worker.js";
 inline constexpr std::string_view kEventStreamName = "events";
 
-// html with the tag before its last "</body" (in any case), or at its end when it has none.
+// html with the tag before any of its own markup: after its doctype (and the comments before
+// it) when it has one, else at its start.
 // The tag carries the number of the build the page comes from, so the client can tell a page
 // already out of date, and the warnings of that build about the page pageKey.
 std::string withReloadScript(std::string_view html, const BuildReport& report, std::string_view pageKey);

@@ -13,22 +13,30 @@ BuildReport reportWith(uint64_t number, std::vector<PageWarning> warnings) {
 }
 
 const std::string kTag =
-    "<script src=\"/__docs-serve/client.js\" data-docs-serve-build=\"7\" data-docs-serve-warnings=\"[]\"></script>\n";
+    "<script src=\"/__docs-serve/client.js\" data-docs-serve-build=\"7\" data-docs-serve-warnings=\"[]\"></script>";
 
-TEST(WithReloadScript, GoesBeforeTheLastBodyEndOrAtTheEnd) {
+// Before any of the page's own markup, where nothing in it can swallow the tag, but after a
+// doctype (and what may come before it), which must stay first for standards mode.
+TEST(WithReloadScript, GoesBeforeThePagesOwnMarkupAfterItsDoctype) {
   const BuildReport r = reportWith(7, {});
   struct Case {
     std::string_view Html;
     std::string Want;
   };
   const Case cases[] = {
-      {"<p>x</p></body></html>\n", "<p>x</p>" + kTag + "</body></html>\n"},
-      {"<p>x</p></BODY>", "<p>x</p>" + kTag + "</BODY>"},
-      {"<pre>&lt;/body></pre></body>", "<pre>&lt;/body></pre>" + kTag + "</body>"},
-      {"<script>'</body>'</script>\n</body >", "<script>'</body>'</script>\n" + kTag + "</body >"},
-      {"<p>no end tag", "<p>no end tag" + kTag},
+      {"<!DOCTYPE html>\n<html><body><p>x</p></body></html>\n",
+       "<!DOCTYPE html>" + kTag + "\n<html><body><p>x</p></body></html>\n"},
+      {"<!doctype HTML><title>unclosed", "<!doctype HTML>" + kTag + "<title>unclosed"},
+      {"\n  <!-- a note --> <!DOCTYPE html><textarea>", "\n  <!-- a note --> <!DOCTYPE html>" + kTag + "<textarea>"},
+      {"<!--><!DOCTYPE html><p>", "<!--><!DOCTYPE html>" + kTag + "<p>"},
+      {"\xEF\xBB\xBF<!DOCTYPE html><p>", "\xEF\xBB\xBF<!DOCTYPE html>" + kTag + "<p>"},
+      {"\xEF\xBB\xBF<p>no doctype", "\xEF\xBB\xBF" + kTag + "<p>no doctype"},
+      // A comment that never ends, or a doctype cut off: the tag goes first.
+      {"<!-- <!DOCTYPE html><p>", kTag + "<!-- <!DOCTYPE html><p>"},
+      {"<!DOCTYPE html", kTag + "<!DOCTYPE html"},
+      {"<p>x</p></body>", kTag + "<p>x</p></body>"},
+      {"text <!DOCTYPE html>", kTag + "text <!DOCTYPE html>"},
       {"", kTag},
-      {"</bod", "</bod" + kTag},
   };
   for (const Case& c : cases) EXPECT_EQ(withReloadScript(c.Html, r, ""), c.Want) << c.Html;
 }

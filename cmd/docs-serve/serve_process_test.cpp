@@ -136,7 +136,8 @@ struct Serve {
       ::close(fd);
       return r;
     }
-    const std::string req = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    const std::string req =
+        method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(Port) + "\r\nConnection: close\r\n\r\n";
     (void)!::write(fd, req.data(), req.size());
     std::string got;
     char buf[65536];
@@ -282,7 +283,7 @@ TEST(DocsServe, StalledClientsHoldUpNoOne) {
   const std::string half = "GET /getting-started/intro/ HTTP/1.1\r\nHost: 127";
   (void)!::write(halfway, half.data(), half.size());
   const int notReading = connectTo(s.Port);
-  const std::string big = "GET /assets/big.bin HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  const std::string big = "GET /assets/big.bin HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(s.Port) + "\r\n\r\n";
   (void)!::write(notReading, big.data(), big.size());
   held = {halfway, notReading};
   for (int i = 0; i < 16; ++i) held.push_back(connectTo(s.Port));
