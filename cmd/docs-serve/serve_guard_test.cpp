@@ -6,6 +6,8 @@
 #include <errno.h>
 #include <sys/resource.h>
 
+#include <atomic>
+
 #include "cmd/docs-serve/serve_testing.h"
 #include "testing/support.h"
 
@@ -47,7 +49,8 @@ bool readUntil(int fd, std::string& text, std::string_view want, int millis = kS
   return true;
 }
 
-void send(int fd, std::string_view bytes) { (void)!::write(fd, bytes.data(), bytes.size()); }
+// MSG_NOSIGNAL: a server that closed the connection fails the test, not the test process.
+void send(int fd, std::string_view bytes) { (void)!::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
 
 std::string hostLine(int port) { return "Host: 127.0.0.1:" + std::to_string(port) + "\r\n"; }
 
@@ -253,6 +256,7 @@ TEST(DocsServeGuard, HalfRequestsAndTricklingClientsStarveNoOne) {
   // Connections that send half a request line and close, 1,100 at a time (more than the
   // library's table holds by default), twice.
   const size_t batch = std::min<size_t>(1100, raiseOpenFiles(1300) - 150);
+  std::atomic<bool> flooding = true;
   std::thread flood([&] {
     for (int round = 0; round < 2; ++round) {
       std::vector<int> fds;
@@ -264,6 +268,7 @@ TEST(DocsServeGuard, HalfRequestsAndTricklingClientsStarveNoOne) {
       }
       for (int fd : fds) ::close(fd);
     }
+    flooding = false;
   });
   // The longest wait for a normal request meanwhile and after; the bound only tells a server
   // that is dead (until the half requests time out, 30 s) from one that answers.
@@ -273,7 +278,7 @@ TEST(DocsServeGuard, HalfRequestsAndTricklingClientsStarveNoOne) {
     EXPECT_EQ(s.request("/assets/docs.css").Status, 200);
     longest = std::max(longest, std::chrono::steady_clock::now() - start);
   };
-  for (int i = 0; i < 20; ++i) {
+  while (flooding) {
     ask();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
