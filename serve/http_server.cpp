@@ -116,8 +116,8 @@ MHD_Result answerEventStream(ServerShared& shared, MHD_Connection* c, bool head)
   bool hasOrigin = false;
   const std::string origin = header(c, "Origin", hasOrigin);
   if (hasOrigin && !(origin.starts_with("http://") && isKnownHost(shared, std::string_view(origin).substr(7)))) {
-    return queueText(c, 403,
-                     "forbidden: the event stream is only for the preview's own pages, not for one from " + origin + "\n");
+    return queueText(
+        c, 403, "forbidden: the event stream is only for the preview's own pages, not for one from " + origin + "\n");
   }
   if (head) return queue(c, 200, bufferResponse("", "text/event-stream"));
   {
@@ -257,7 +257,6 @@ Result<Listener> listenLoopback(uint16_t port) {
   return okResult(l);
 }
 
-
 Result<HttpServer> startHttpServer(Listener listener, const std::string& distDir, BuildReport report) {
   HttpServer s;
   s.Shared = std::make_shared<ServerShared>();
@@ -278,15 +277,15 @@ Result<HttpServer> startHttpServer(Listener listener, const std::string& distDir
   // for a build are parked, not blocking the thread, and a client that closes its socket in
   // the middle of a request is seen gone at once (the library's epoll mode keeps such
   // connections until they time out).
-  s.Daemon = MHD_start_daemon(
-      MHD_USE_POLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr, nullptr, &onRequest, &shared,  //
-      MHD_OPTION_LISTEN_SOCKET, listener.Fd,                                                             //
-      MHD_OPTION_CONNECTION_TIMEOUT, kConnectionTimeoutSeconds,                                          //
-      MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(shared.ConnectionLimit),                        //
-      MHD_OPTION_NOTIFY_CONNECTION, &noteConnection, &shared,                                            //
-      MHD_OPTION_NOTIFY_COMPLETED, &noteRequestDone, &shared,                                            //
-      MHD_OPTION_UNESCAPE_CALLBACK, &keepEscapes, nullptr,                                               //
-      MHD_OPTION_END);
+  s.Daemon = MHD_start_daemon(MHD_USE_POLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr, nullptr, &onRequest,
+                              &shared,                                                                     //
+                              MHD_OPTION_LISTEN_SOCKET, listener.Fd,                                       //
+                              MHD_OPTION_CONNECTION_TIMEOUT, kConnectionTimeoutSeconds,                    //
+                              MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(shared.ConnectionLimit),  //
+                              MHD_OPTION_NOTIFY_CONNECTION, &noteConnection, &shared,                      //
+                              MHD_OPTION_NOTIFY_COMPLETED, &noteRequestDone, &shared,                      //
+                              MHD_OPTION_UNESCAPE_CALLBACK, &keepEscapes, nullptr,                         //
+                              MHD_OPTION_END);
   if (s.Daemon == nullptr) {
     {
       std::lock_guard<std::mutex> lock(shared.Mutex);

@@ -21,8 +21,8 @@ namespace {
 // rename, created (a link; a new file counts when it is closed), deleted, its mode changed;
 // and a watched directory moved or deleted itself. A write alone is not a change: the file
 // may be half-written.
-constexpr uint32_t kTreeEvents = IN_CLOSE_WRITE | IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
-                                 IN_DELETE_SELF | IN_MOVE_SELF;
+constexpr uint32_t kTreeEvents =
+    IN_CLOSE_WRITE | IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
 constexpr uint32_t kParentEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR;
 constexpr uint64_t kInotifyKey = 1;
 constexpr uint64_t kTimerKey = 2;
@@ -41,14 +41,14 @@ std::string folderState(const std::string& dir) {
   while (const dirent* e = ::readdir(d)) {
     const std::string_view name(e->d_name);
     if (name == "." || name == "..") continue;
-    struct stat st{};
+    struct stat st {};
     std::string entry(name);
     entry.push_back('\0');
     if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      for (const long long v : {static_cast<long long>(st.st_ino), static_cast<long long>(st.st_mode),
-                                static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
-                                static_cast<long long>(st.st_mtim.tv_nsec), static_cast<long long>(st.st_ctim.tv_sec),
-                                static_cast<long long>(st.st_ctim.tv_nsec)}) {
+      for (const long long v :
+           {static_cast<long long>(st.st_ino), static_cast<long long>(st.st_mode), static_cast<long long>(st.st_size),
+            static_cast<long long>(st.st_mtim.tv_sec), static_cast<long long>(st.st_mtim.tv_nsec),
+            static_cast<long long>(st.st_ctim.tv_sec), static_cast<long long>(st.st_ctim.tv_nsec)}) {
         entry.append(std::to_string(v)).push_back(' ');
       }
     }
@@ -92,8 +92,8 @@ void pollInstead(Watcher& w, const std::string& dir) {
                  "docs-serve: cannot watch " + dir + " for changes: the system's limit of inotify watches" +
                      (limit.empty() ? std::string() : " (" + limit + ")") +
                      " is reached, so it and the other folders past the limit are looked at every " +
-                     std::to_string(kPollMillis / 1000) + " seconds instead; to watch them all, raise the limit: " +
-                     raise + "\n");
+                     std::to_string(kPollMillis / 1000) +
+                     " seconds instead; to watch them all, raise the limit: " + raise + "\n");
 }
 
 void watchDir(Watcher& w, const std::string& dir) {
@@ -139,13 +139,13 @@ void watchRootParent(Watcher& w, const std::string& root) {
 }
 
 bool isDirectory(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // A new regular file counts once it is closed; anything else created (a link) at once.
 bool createdDone(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode);
 }
 
