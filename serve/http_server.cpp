@@ -91,9 +91,8 @@ MHD_Result answerNotFound(MHD_Connection* c, const std::string& root, const Buil
   return queue(c, 404, bufferResponse(withReloadScript(kNotFoundPage, report, ""), "text/html; charset=utf-8"));
 }
 
-bool isKnownHost(const ServerShared& shared, std::string_view host) {
-  return std::any_of(shared.Hosts.begin(), shared.Hosts.end(),
-                     [&](const std::string& known) { return equalsAsciiLower(host, known); });
+bool isOneOf(const std::vector<std::string>& known, std::string_view name) {
+  return std::any_of(known.begin(), known.end(), [&](const std::string& k) { return equalsAsciiLower(name, k); });
 }
 
 std::string header(MHD_Connection* c, const char* name, bool& present) {
@@ -115,7 +114,7 @@ std::string knownHostsText(const ServerShared& shared) {
 MHD_Result answerEventStream(ServerShared& shared, MHD_Connection* c, bool head) {
   bool hasOrigin = false;
   const std::string origin = header(c, "Origin", hasOrigin);
-  if (hasOrigin && !(origin.starts_with("http://") && isKnownHost(shared, std::string_view(origin).substr(7)))) {
+  if (hasOrigin && !isOneOf(shared.Origins, origin)) {
     return queueText(
         c, 403, "forbidden: the event stream is only for the preview's own pages, not for one from " + origin + "\n");
   }
@@ -170,7 +169,7 @@ MHD_Result onRequest(void* cls, MHD_Connection* c, const char* url, const char* 
   // own name: such requests are refused before anything is read.
   bool hasHost = false;
   const std::string host = header(c, MHD_HTTP_HEADER_HOST, hasHost);
-  if (!isKnownHost(shared, host)) {
+  if (!isOneOf(shared.Hosts, host)) {
     return queueText(c, 403,
                      "forbidden: docs-serve answers requests for " + knownHostsText(shared) + " only, not for " +
                          (hasHost ? "Host: " + host : std::string("a request without Host")) + "\n");
@@ -265,9 +264,12 @@ Result<HttpServer> startHttpServer(Listener listener, const std::string& distDir
   shared.Report = std::move(report);
   const std::string port = std::to_string(listener.Port);
   shared.Hosts = {"127.0.0.1:" + port, "localhost:" + port, "[::1]:" + port};
-  if (listener.Port == 80) {
-    for (const std::string name : {"127.0.0.1", "localhost", "[::1]"}) shared.Hosts.push_back(name);
-  }
+  for (const std::string& host : shared.Hosts) shared.Origins.push_back("http://" + host);
+  if (listener.Port == 80)
+    shared.Origins.insert(shared.Origins.end(), {"http://127.0.0.1", "http://localhost", "http://[::1]"});
+  // Without the port too: a browser always sends the port of a page not on port 80, so
+  // a bare loopback name is never a page of another site.
+  for (const std::string name : {"127.0.0.1", "localhost", "[::1]"}) shared.Hosts.push_back(name);
   shared.ConnectionLimit = connectionLimit();
   if (Error err = startConnectionGuard(shared)) {
     ::close(listener.Fd);

@@ -31,8 +31,10 @@ struct ServerShared {
   BuildReport Report;                    // the build the tree on disk comes from
   std::vector<MHD_Connection*> Waiting;  // requests held while a build runs
 
-  // The names a request may give in Host ("127.0.0.1:8000" and the like), in lower case.
+  // The names a request may give in Host ("127.0.0.1:8000" and the like), and the origins
+  // of the preview's own pages ("http://127.0.0.1:8000"), in lower case.
   std::vector<std::string> Hosts;
+  std::vector<std::string> Origins;
 
   std::vector<EventStream*> Streams;  // every open event stream
   uint64_t StreamsOpened = 0;         // gives each stream its number

@@ -106,7 +106,8 @@ TEST(DocsServeGuard, OnlyRequestsForTheLoopbackNamesAreAnswered) {
       {"LocalHost:" + port, 200},
       // A name of another site resolved to this machine (DNS rebinding), and near misses.
       {"evil.example:" + port, 403},
-      {"127.0.0.1", 403},
+      {"127.0.0.1", 200},
+      {"localhost", 200},
       {"127.0.0.1:" + other, 403},
       {"localhost.:" + port, 403},
       {"127.0.0.1:" + port + ".evil.example", 403},
@@ -120,7 +121,8 @@ TEST(DocsServeGuard, OnlyRequestsForTheLoopbackNamesAreAnswered) {
   }
   Response refused = s.request("/getting-started/intro/", "GET", "Host: evil.example:" + port + "\r\n");
   EXPECT_EQ(refused.Body, "forbidden: docs-serve answers requests for 127.0.0.1:" + port + ", localhost:" + port +
-                              " or [::1]:" + port + " only, not for Host: evil.example:" + port + "\n");
+                              ", [::1]:" + port +
+                              ", 127.0.0.1, localhost or [::1] only, not for Host: evil.example:" + port + "\n");
   EXPECT_EQ(refused.Body.find("Intro text."), std::string::npos);
   Response noHost = s.request("/getting-started/intro/", "GET", "X-No-Host: 1\r\n");
   EXPECT_TRUE(noHost.Status == 400 || noHost.Status == 403) << noHost.Status;
