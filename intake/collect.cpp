@@ -5,6 +5,7 @@
 #include "base/die.h"
 #include "base/fs.h"
 #include "base/link_target.h"
+#include "base/out_of_memory.h"
 #include "base/path.h"
 #include "intake/excerpt.h"
 #include "intake/frontmatter.h"
@@ -41,6 +42,8 @@ struct Scratch {
 // directly in root).
 Error visitFile(const ConvertFn& md, const PageName& name, const std::string& path, Scratch& scratch, PageList& pages,
                 std::vector<PageSource>* sources) {
+  // A failed allocation names the file, as the errors of reading and converting it do.
+  setMemoryStep("collect pages: read", path);
   std::string raw;
   if (Error err = readFile(path, raw)) return wrapError("read " + path, std::move(err));
   Frontmatter fm = parseFrontmatter(raw);
@@ -50,6 +53,7 @@ Error visitFile(const ConvertFn& md, const PageName& name, const std::string& pa
     noteFrontmatter(raw, fm, source.Notes);
   }
   std::string().swap(raw);  // release the file: assigning an empty string keeps the capacity
+  setMemoryStep("collect pages: convert", path);
   std::string& html = scratch.Html;
   html.clear();
   markdown::clearNotes(scratch.Notes);
@@ -132,7 +136,9 @@ Result<PageList> collectPages(const ConvertFn& md, const std::string& root, std:
       warn(path + ": its name makes no URL of its own: the page is left out");
       return noError();
     }
-    return visitFile(md, name, path, scratch, pages, sources);
+    Error visited = visitFile(md, name, path, scratch, pages, sources);
+    setMemoryStep("collect pages");
+    return visited;
   });
   if (err) return errResult<PageList>(std::move(err));
   return okResult(std::move(pages));

@@ -1,12 +1,14 @@
 // Memory that runs out: at whatever point of a run an allocation fails, the run ends with one
-// "error: STEP: out of memory" line and exit status 1, never with an uncaught exception; a
-// page too large to hold is that page's read error.
+// "error: STEP: out of memory" line and exit status 1, never with an uncaught exception; the
+// line names the page being read or converted; a page too large to hold is that
+// page's read error.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "tests/project.h"
@@ -57,6 +59,38 @@ TEST(FaultMemory, EveryAllocationFailureEndsWithOneLine) {
   }
   EXPECT_GT(failed, 0);
   EXPECT_GT(built, 0);
+}
+
+// A page that needs far more memory than the rest of the project: the limits under which it
+// cannot be read or converted end the run with a line that names it.
+TEST(FaultMemory, OutOfMemoryNamesThePage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves terabytes of address space, so no run fits a limit; "
+                  "this runs in an unsanitized build's tests";
+#endif
+  if (tool_testing::wrapped()) GTEST_SKIP() << "a wrapper needs memory of its own";
+  Project p(tool_testing::kFlatTemplate);
+  p.titledPage("getting-started/a.md", "A");
+  std::string body;
+  for (int i = 0; i < 200000; ++i) body += "- item *" + std::to_string(i) + "* with [a link](/getting-started/a/)\n";
+  p.titledPage("getting-started/big.md", "Big", body);
+  ToolRun ample = p.run();
+  ASSERT_EQ(ample.Status, 0) << ample.Err;
+
+  std::set<std::string> lines;
+  for (long mib = 8; mib <= 1024; ++mib) {
+    SCOPED_TRACE("address space of " + std::to_string(mib) + " MiB");
+    ToolRun r = p.run({.AddressSpaceLimit = mib << 20});
+    ASSERT_EQ(r.Signal, 0);
+    if (r.Status == 0) break;
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_TRUE(isOutOfMemoryLine(r.Err)) << r.Err;
+    lines.insert(r.Err);
+  }
+  EXPECT_TRUE(lines.contains("error: collect pages: read content/getting-started/big.md: out of memory\n"))
+      << ::testing::PrintToString(lines);
+  EXPECT_TRUE(lines.contains("error: collect pages: convert content/getting-started/big.md: out of memory\n"))
+      << ::testing::PrintToString(lines);
 }
 
 // A sparse file of 100 GiB, as large as the disk would let it seem: the reader cannot hold
