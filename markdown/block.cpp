@@ -226,6 +226,10 @@ struct Parser {
   }
 
   void finalizeList(Block& list) {
+    if (list.Loose) {  // its first items may be gone
+      list.Tight = false;
+      return;
+    }
     list.Tight = true;
     for (uint32_t item = list.FirstChild; item != kNoBlock; item = at(item).Next) {
       const Block& it = at(item);
@@ -581,12 +585,71 @@ struct Parser {
     return sum;
   }
 
+  // Whether a blank line lies between the items of list before its last, or between the
+  // blocks of one of them: the list is then loose whatever follows (as finalizeList finds
+  // once it closes). Those items are all closed; each is looked at once.
+  bool knownLoose(Block& list) {
+    if (list.Loose) return true;
+    uint32_t item = list.List.CheckedItem == 0 ? list.FirstChild : at(list.List.CheckedItem).Next;
+    for (; item != list.LastChild; item = at(item).Next) {
+      const Block& it = at(item);
+      bool gap = at(it.Next).StartLine > it.EndLine + 1;
+      for (uint32_t c = it.FirstChild; c != kNoBlock && !gap; c = at(c).Next) {
+        const Block& child = at(c);
+        gap = child.Next != kNoBlock && at(child.Next).StartLine > child.EndLine + 1;
+      }
+      if (gap) {
+        list.Loose = true;
+        list.Tight = false;
+        return true;
+      }
+      list.List.CheckedItem = item;
+    }
+    return false;
+  }
+
+  // Streaming, the open block of the top level being a loose list at id: hands the items
+  // before its last to the stream, then keeps only the document, the list and the last
+  // item's blocks and lines, moved down to the front of the tree.
+  void flushItems(uint32_t id) {
+    for (uint32_t item = at(id).FirstChild; item != at(id).LastChild;) {
+      uint32_t next = at(item).Next;
+      if (Definitions > 0) dropDefinitions(item, next);
+      if (Stream->Write) Stream->Write(Stream->Context, T, item);
+      at(id).Flushed = true;
+      item = next;
+    }
+    const uint32_t last = at(id).LastChild;
+    const uint32_t shift = last - 2;  // the last item moves to 2, the list to 1
+    auto moved = [&](uint32_t i) { return i == kNoBlock ? kNoBlock : i == id ? 1 : i == 0 ? 0 : i - shift; };
+    const size_t lineShift = at(last).FirstLine;
+    T.Blocks[1] = T.Blocks[id];
+    Block& list = T.Blocks[1];
+    list.FirstChild = list.LastChild = 2;
+    list.FirstLine = 0;
+    for (size_t i = last; i < T.Blocks.size(); i++) {
+      Block& b = T.Blocks[i - shift];
+      b = T.Blocks[i];
+      b.Parent = moved(b.Parent);
+      b.FirstChild = moved(b.FirstChild);
+      b.LastChild = moved(b.LastChild);
+      b.Next = moved(b.Next);
+      b.FirstLine -= uint32_t(lineShift);
+    }
+    T.Blocks.resize(T.Blocks.size() - shift);
+    T.Lines.erase(T.Lines.begin(), T.Lines.begin() + std::ptrdiff_t(lineShift));
+    Block& doc = at(0);
+    doc.FirstChild = doc.LastChild = 1;
+    Tip = moved(Tip);  // the list or a block of its last item
+    LastMatched = Tip;  // set again before the next line is matched
+  }
+
   // Streaming: hands the closed blocks of the top level to the stream, then drops them,
   // and with them the lines, alignments and info strings, unless a block of the top level
   // is still open (only the last can be), whose nodes and lines lie above theirs.
   void flushClosed() {
     uint32_t c = at(0).FirstChild;
-    if (c == kNoBlock || at(c).Open) return;
+    if (c == kNoBlock) return;
     while (c != kNoBlock && !at(c).Open) {
       uint32_t next = at(c).Next;
       // A closed block's descendants were all made after it and before its next sibling.
@@ -605,6 +668,8 @@ struct Parser {
       Tip = LastMatched = 0;
     } else {
       doc.FirstChild = c;
+      Block& open = at(c);
+      if (open.Kind == BlockKind::List && open.FirstChild != open.LastChild && knownLoose(open)) flushItems(c);
     }
   }
 

@@ -52,6 +52,8 @@ struct InfoRange {
 // kind never reads another's), and are set when the block is made.
 struct ListFields {
   int32_t Start;  // an ordered list's first number (at most nine digits)
+  // Streaming: the last item whose blank lines have been looked at (0: none yet).
+  uint32_t CheckedItem;
 };
 struct ItemFields {
   uint32_t MarkerOffset;  // columns before the marker
@@ -82,6 +84,11 @@ struct Block {
   bool Tight : 1 = true;     // lists
   bool Setext : 1 = false;   // headings
   bool Fenced : 1 = false;   // code blocks
+  // Streaming, for a list of the top level: a blank line between its items or inside one
+  // has made it loose, whatever follows (Loose); its opening tag and the items before its
+  // last have been written and dropped (Flushed).
+  bool Loose : 1 = false;
+  bool Flushed : 1 = false;
 
   uint32_t Parent = kNoBlock;
   uint32_t FirstChild = kNoBlock;
@@ -129,7 +136,10 @@ constexpr size_t kTableFillerPerByte = 16;
 
 // A large body is parsed as a stream: each block of the document's top level is handed to
 // Write once it is closed and then dropped, so that the tree holds about one top-level
-// block at a time. (Link reference definitions stay: they are needed to the end.)
+// block at a time. (Link reference definitions stay: they are needed to the end.) A list
+// of the top level that is known to be loose hands over its closed items (all but its last)
+// one by one as well; Write is then given an item, and the list's Flushed is set once the
+// first has been written.
 struct BlockStream {
   void (*Write)(void* context, const BlockTree& tree, uint32_t id) = nullptr;
   void* Context = nullptr;

@@ -50,6 +50,16 @@ TEST(ConvertWay, StreamWritesWhatTheWholeTreeWrites) {
       {"task list", "- [ ] a\n- [x] b\n\n[ ]: /no\n"},
       {"nested lists closing together", "1. a\n   1. b\n      1. c\n\nd\n"},
       {"empty", ""},
+      // A loose list of the top level writes its items as they close.
+      {"loose list", "- a\n\n- b\n- c\n  > q\n\n  more\n- d\n"},
+      {"list loose inside an item", "- a\n- b\n\n  c\n- d\n- e\n"},
+      {"loose list after blocks", "# H\n\npara\n\n1. a\n\n2. b\n3. c\n\n\nafter\n"},
+      {"loose list of nested lists", "- - - a\n\n- - - b\n    - c\n\n-\n- e\n"},
+      {"loose list with definitions", "- [r]\n\n- [r]: /r\n- [s]: /s\n  x\n- [s]\n"},
+      {"loose list with code and tables", "- ```\n  a\n\n  ```\n\n- a | b\n  -|-\n  c | d\n-     code\n- x\n"},
+      {"loose list ending in blank lines", "- a\n\n- b\n\n\n\n"},
+      {"loose list, lazy line", "- a\n\n- b\nlazy\n- c\n"},
+      {"task items of a loose list", "- [x] a\n\n- [ ] b\n- [x]c\n"},
   };
   for (const Case& c : cases) expectSameBothWays(c.Markdown, c.Name);
 }

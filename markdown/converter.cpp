@@ -16,7 +16,7 @@ namespace {
 // tree of a huge page (up to two or three bytes for each of its bytes) does not add to its
 // text and HTML. Smaller bodies are parsed whole and then written: one pass over the lines
 // where a stream with definitions after their uses takes two.
-constexpr size_t kStreamFrom = size_t{64} << 20;
+constexpr size_t kStreamFrom = size_t{8} << 20;
 
 }  // namespace
 

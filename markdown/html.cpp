@@ -216,6 +216,7 @@ struct Writer {
       case BlockKind::Document: break;
       case BlockKind::BlockQuote: Out += "<blockquote>\n"sv; break;
       case BlockKind::List:
+        if (b.Flushed) break;  // written with its first items
         if (!b.Ordered) {
           Out += "<ul>\n"sv;
         } else if (b.List.Start == 1) {
@@ -247,6 +248,8 @@ struct Writer {
   // Writes what stands after a container's children.
   void leave(uint32_t id) {
     const Block& b = at(id);
+    // Deep nesting closes with a long run of end tags: they too grow the buffer in steps.
+    reserveOutput(Out, kTagRoom);
     switch (b.Kind) {
       case BlockKind::BlockQuote: Out += "</blockquote>\n"sv; break;
       case BlockKind::List: Out += b.Ordered ? "</ol>\n"sv : "</ul>\n"sv; break;
@@ -297,6 +300,9 @@ void beginHtml(HtmlScratch& scratch) {
 void writeTopLevelHtml(std::string_view input, const BlockTree& tree, uint32_t id, HtmlScratch& scratch,
                        std::string& out) {
   Writer w{input, tree, scratch, out};
+  const Block& b = tree.Blocks[id];
+  // An item of a list still open: the list's opening goes before the first.
+  if (b.Kind == BlockKind::Item && !tree.Blocks[b.Parent].Flushed) w.enter(b.Parent);
   w.runSubtree(id);
 }
 
