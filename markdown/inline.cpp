@@ -3,13 +3,15 @@
 // resolves emphasis, strikethrough and links with the delimiter and bracket stacks; the
 // HTML writer writes the list out. Emphasis tags are attached to the delimiter runs they
 // come from: closing tags before a run's leftover characters, opening tags after them.
-// Whenever no bracket is open, the emphasis of the delimiters so far is settled as far as
-// it can be and the items so far are handed over as a piece, so that a long paragraph
-// never holds all its items at once; the runs of delimiters that may still open are kept
-// to the end of the leaf. Every step is linear in the text; nothing recurses.
+// Whenever no bracket is open (or none that a ']' after it could still close), the emphasis
+// of the delimiters so far is settled as far as it can be and the items so far are handed
+// over as a piece, so that a long paragraph never holds all its items at once; the runs of
+// delimiters that may still open, and that a run after them could close, are kept to the
+// end of the leaf. Every step is linear in the text; nothing recurses.
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -86,6 +88,38 @@ struct BacktickMemo {
   }
 };
 
+// What may still come after a position of a long text, found once per leaf when first
+// asked, in one scan back from its end: the last ']', and for each of '*', '_' and '~' the
+// start of the last run that may close (its byte before is no white space; escapes and
+// code spans are not told apart, so this may find too many, never too few). An opener or
+// a bracket with nothing after it that could close it stays text for good, and need not
+// be kept while the rest of the text is read.
+struct ClosersAhead {
+  bool Found = false;
+  size_t LastBracket = 0;            // its position plus one; 0: none
+  std::array<size_t, 3> LastRun{};  // '*', '_', '~': the start plus one; 0: none
+
+  static int runIndex(char c) { return c == '*' ? 0 : c == '_' ? 1 : c == '~' ? 2 : -1; }
+
+  void find(std::string_view text) {
+    Found = true;
+    LastRun.fill(0);
+    const void* bracket = ::memrchr(text.data(), ']', text.size());
+    LastBracket = bracket ? size_t(static_cast<const char*>(bracket) - text.data()) + 1 : 0;
+    int missing = 3;
+    for (size_t i = text.size(); i-- > 1 && missing > 0;) {
+      const int k = runIndex(text[i]);
+      if (k < 0 || LastRun[size_t(k)] != 0) continue;
+      const char before = text[i - 1];
+      if (before == text[i] || before == ' ' || before == '\t' || before == '\n' || before == '\r' ||
+          before == '\f' || before == '\v')
+        continue;
+      LastRun[size_t(k)] = i + 1;
+      missing--;
+    }
+  }
+};
+
 // The first byte at or after pos that stops the plain-text scan ("\n\\`*_~[]!<&", the
 // backslash with the brackets, the backtick with '_'), or text.size().
 size_t skipPlain(std::string_view text, size_t pos) {
@@ -156,6 +190,7 @@ struct Parser {
   }();
   BacktickMemo Backticks;
   HtmlScanMemo Html;
+  ClosersAhead Closers;
   size_t Pos = 0, TextStart = 0;
   size_t PieceItems = kPieceItems;
   bool NoteFindings = false;
@@ -176,6 +211,7 @@ struct Parser {
     LinkBarrier = 0;
     Backticks.reset();
     Html = HtmlScanMemo{};
+    Closers.Found = false;
     Pos = TextStart = 0;
     Done = false;
   }
@@ -221,10 +257,16 @@ struct Parser {
 
   // Before a piece is handed over: the runs of the delimiters that may still open, pushed
   // since the last piece, move to KeptRuns with their tags. Each moves once.
+  // A delimiter with no run after Pos that could close it is done: its run is written
+  // as it stands.
   void keepOpenDelims() {
     for (int64_t d = DelimTop; d >= 0 && static_cast<size_t>(d) >= KeptDelims;
          d = Delims[static_cast<size_t>(d)].Prev) {
       Delimiter& x = Delims[static_cast<size_t>(d)];
+      if (!closerAhead(x.Char)) {
+        removeDelim(d);  // its own links stay as they were: the walk goes on from them
+        continue;
+      }
       DelimRun& run = Piece.Runs[x.Run];
       run.Kept = static_cast<uint32_t>(Piece.KeptRuns.size());
       DelimRun kept;
@@ -237,6 +279,22 @@ struct Parser {
       x.Run = run.Kept;
     }
     KeptDelims = Delims.size();
+  }
+
+  bool closerAhead(char c) {
+    if (!Closers.Found) Closers.find(Text);
+    return Closers.LastRun[static_cast<size_t>(ClosersAhead::runIndex(c))] > Pos;
+  }
+
+  // Whether no bracket is open that may still become a link: with no ']' after Pos, the
+  // open ones stay text, and are let go.
+  bool noLiveBracket() {
+    if (Brackets.empty()) return true;
+    if (!Closers.Found) Closers.find(Text);
+    if (Closers.LastBracket > Pos) return false;
+    Brackets.clear();
+    LinkBarrier = 0;
+    return true;
   }
 
   // Drops the dead entries of Delims, which grow while openers wait, renumbering the live
@@ -705,7 +763,7 @@ struct Parser {
       Pos = skipPlain(Text, Pos);
       if (Pos >= n) break;
       Pos = step(Pos, TextStart);
-      if (Piece.Items.size() - tried >= PieceItems && Brackets.empty()) {
+      if (Piece.Items.size() - tried >= PieceItems && noLiveBracket()) {
         settleEmphasis();
         if (DelimHead >= 0) keepOpenDelims();
         return PieceHandedOver = true;

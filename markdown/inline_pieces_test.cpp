@@ -86,6 +86,17 @@ TEST(InlinePieces, CutsChangeNothing) {
        "_p " + repeat("x* ", 100) + repeat("*y ", 100) + repeat("z* ", 150) + "\n"},
       {"a closer that also opens, kept with its closing tags", repeat("*a*b ", 3) + "*c " + repeat("d ", 100) + "e*\n"},
       {"strikethrough waiting", "~~a " + repeat("b ~c~ ", 200) + "d~~\n"},
+      // Openers and brackets that nothing after them can close are let go.
+      {"openers with no closer after them", repeat("_a *b ~~c ", 100) + "d\n"},
+      {"openers whose closers come before them", repeat("x_ y* z~~ ", 50) + repeat("_a *b ~~c ", 100) + "\n"},
+      {"an opener closed by the last run", repeat("_a ", 100) + "b_\n"},
+      {"an escaped closer and one in code", repeat("*a ", 100) + "b\\* `c*`\n"},
+      {"a closer after white space", repeat("*a ", 100) + "b *\n"},
+      {"brackets with no ']' after them", repeat("[a ![b ", 100) + "*c* [d](/e)\n"},
+      {"brackets, then one ']' at the end", repeat("[a ", 100) + "*b* [c](/d)]\n"},
+      {"brackets with emphasis and a late link", repeat("[ a_ *b* ", 100) + "[c]\n\n[c]: /c\n"},
+      {"an escaped ']' and one in code", repeat("[a ", 100) + "\\] `]` *b*\n"},
+      {"bracket after a link, no ']' after", "[a](/b) " + repeat("[c *d* ", 100) + "\n"},
   };
   for (const Case& c : cases) expectSameInPieces(c.Markdown, c.Name);
 }
