@@ -230,6 +230,7 @@ struct Parser {
       list.Tight = false;
       return;
     }
+    if (list.Decided) return;
     list.Tight = true;
     for (uint32_t item = list.FirstChild; item != kNoBlock; item = at(item).Next) {
       const Block& it = at(item);
@@ -272,6 +273,8 @@ struct Parser {
       case BlockKind::List:
         b.EndLine = at(b.LastChild).EndLine;
         finalizeList(b);
+        if (Stream && Stream->ListTightness && !Stream->TightnessKnown && b.Parent == 0)
+          Stream->ListTightness->push_back(b.Tight);
         break;
       default: break;
     }
@@ -490,6 +493,7 @@ struct Parser {
           list.Ordered = marker.Ordered;
           list.Marker = marker.Marker;
           list.List.Start = int32_t(marker.Start);  // at most nine digits
+          if (Stream && list.Parent == 0) decideTightness(list);
         }
         container = addChild(container, BlockKind::Item);
         Block& item = at(container);
@@ -585,6 +589,16 @@ struct Parser {
     return sum;
   }
 
+  // A second pass knows whether each list of the top level is tight, in order.
+  size_t TopLists = 0;
+  void decideTightness(Block& list) {
+    const size_t n = TopLists++;
+    if (!Stream->TightnessKnown || n >= Stream->ListTightness->size()) return;
+    list.Decided = true;
+    list.Tight = (*Stream->ListTightness)[n];
+    list.Loose = !list.Tight;
+  }
+
   // Whether a blank line lies between the items of list before its last, or between the
   // blocks of one of them: the list is then loose whatever follows (as finalizeList finds
   // once it closes). Those items are all closed; each is looked at once.
@@ -627,6 +641,7 @@ struct Parser {
     Block& list = T.Blocks[1];
     list.FirstChild = list.LastChild = 2;
     list.FirstLine = 0;
+    list.List.CheckedItem = 0;  // the last item is not yet looked at
     for (size_t i = last; i < T.Blocks.size(); i++) {
       Block& b = T.Blocks[i - shift];
       b = T.Blocks[i];
@@ -669,7 +684,14 @@ struct Parser {
     } else {
       doc.FirstChild = c;
       Block& open = at(c);
-      if (open.Kind == BlockKind::List && open.FirstChild != open.LastChild && knownLoose(open)) flushItems(c);
+      if (open.Kind != BlockKind::List || open.FirstChild == open.LastChild) return;
+      // Still tight: its items wait until it is known whether it stays so, unless there is
+      // no room for them; then a second pass tells.
+      if (!knownLoose(open) && !open.Decided && !Stream->writesVoid()) {
+        if (T.Blocks.size() < Stream->TightListBlocks || !Stream->ListTightness) return;
+        Stream->LongTightList = true;
+      }
+      flushItems(c);
     }
   }
 

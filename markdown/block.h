@@ -85,9 +85,11 @@ struct Block {
   bool Setext : 1 = false;   // headings
   bool Fenced : 1 = false;   // code blocks
   // Streaming, for a list of the top level: a blank line between its items or inside one
-  // has made it loose, whatever follows (Loose); its opening tag and the items before its
-  // last have been written and dropped (Flushed).
+  // has made it loose, whatever follows (Loose); Tight is known before it closes, from a
+  // first pass (Decided); its opening tag and the items before its last have been written
+  // and dropped (Flushed).
   bool Loose : 1 = false;
+  bool Decided : 1 = false;
   bool Flushed : 1 = false;
 
   uint32_t Parent = kNoBlock;
@@ -134,12 +136,15 @@ struct BlockScratch {
 constexpr size_t kTableFillerFloor = 65536;
 constexpr size_t kTableFillerPerByte = 16;
 
+// A list of the top level still tight is held whole up to this many blocks in the tree.
+constexpr size_t kTightListBlocks = size_t{1} << 18;
+
 // A large body is parsed as a stream: each block of the document's top level is handed to
 // Write once it is closed and then dropped, so that the tree holds about one top-level
 // block at a time. (Link reference definitions stay: they are needed to the end.) A list
-// of the top level that is known to be loose hands over its closed items (all but its last)
-// one by one as well; Write is then given an item, and the list's Flushed is set once the
-// first has been written.
+// of the top level whose tightness is known, because it is loose already or from a first
+// pass, hands over its closed items (all but its last) one by one as well; Write is then
+// given an item, and the list's Flushed is set once the first has been written.
 struct BlockStream {
   void (*Write)(void* context, const BlockTree& tree, uint32_t id) = nullptr;
   void* Context = nullptr;
@@ -147,8 +152,21 @@ struct BlockStream {
   // them sets LateDefinition.
   const MissFilter* Misses = nullptr;
   bool LateDefinition = false;
+  // A list of the top level, still tight, grew past what the tree may hold before it is
+  // known whether it stays so: like LateDefinition, this makes the rest of the pass only
+  // gather what a second pass needs (its items are dropped unwritten).
+  bool LongTightList = false;
   bool KeepRefs = false;  // tree.Refs already holds the body's definitions: keep them
+  // Whether each list of the top level is tight, in order: filled by a first pass, and
+  // read by the second when TightnessKnown.
+  std::vector<bool>* ListTightness = nullptr;
+  bool TightnessKnown = false;
+  size_t TightListBlocks = kTightListBlocks;  // tests make it small
+
+  bool writesVoid() const { return LateDefinition || LongTightList; }
 };
+
+
 
 // Parses input (which must hold no NUL byte) into tree, which is cleared first; with a
 // stream, into a tree of one top-level block at a time, as above.

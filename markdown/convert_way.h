@@ -17,6 +17,10 @@ enum class ConvertWay : uint8_t { BySize, Whole, Stream };
 // The inline pass hands its items to the writer in pieces of about this many items
 // (kPieceItems unless a test sets another size); the output is the same.
 void setInlinePieceItems(Converter& md, size_t items);
+// A stream holds a tight list of the top level up to this many blocks (kTightListBlocks
+// unless a test sets another), then finds its tightness in a first pass; the output is the
+// same.
+void setTightListBlocks(Converter& md, size_t blocks);
 
 Error convertWay(Converter& md, std::string_view body, std::string& out, ConvertWay way, BodyNotes* notes = nullptr);
 

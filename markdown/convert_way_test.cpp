@@ -15,16 +15,20 @@
 namespace markdown {
 namespace {
 
-std::string convertedBy(ConvertWay way, std::string_view body, std::string prefix = {}) {
+std::string convertedBy(ConvertWay way, std::string_view body, std::string prefix = {}, size_t tightListBlocks = 0) {
   Converter md;
+  if (tightListBlocks > 0) setTightListBlocks(md, tightListBlocks);
   std::string out = std::move(prefix);
   Error err = convertWay(md, body, out, way);
   EXPECT_FALSE(err) << err.Text;
   return out;
 }
 
+// Streamed as it comes, and with tight lists found out by a first pass.
 void expectSameBothWays(std::string_view body, std::string_view name) {
-  EXPECT_EQ(convertedBy(ConvertWay::Stream, body), convertedBy(ConvertWay::Whole, body)) << name;
+  const std::string whole = convertedBy(ConvertWay::Whole, body);
+  EXPECT_EQ(convertedBy(ConvertWay::Stream, body), whole) << name;
+  EXPECT_EQ(convertedBy(ConvertWay::Stream, body, {}, 2), whole) << name << ", in two passes";
 }
 
 TEST(ConvertWay, StreamWritesWhatTheWholeTreeWrites) {
@@ -60,8 +64,29 @@ TEST(ConvertWay, StreamWritesWhatTheWholeTreeWrites) {
       {"loose list ending in blank lines", "- a\n\n- b\n\n\n\n"},
       {"loose list, lazy line", "- a\n\n- b\nlazy\n- c\n"},
       {"task items of a loose list", "- [x] a\n\n- [ ] b\n- [x]c\n"},
+      {"tight lists and loose ones", "- a\n- b\n\npara\n\n1. c\n\n2. d\n\n* e\n* f\n  - g\n\n    h\n"},
   };
   for (const Case& c : cases) expectSameBothWays(c.Markdown, c.Name);
+}
+
+// A tight list of the top level too long to hold until it closes: a first pass finds out
+// whether it stays tight, and the second writes its items as they close.
+TEST(ConvertWay, LongListsWriteWhatTheWholeTreeWrites) {
+  std::string items;
+  for (int i = 0; i < 200; i++) items += "- item *" + std::to_string(i) + "*\n";
+  const std::string cases[] = {
+      items + "\npara\n\n" + items,
+      items + "\n- loose at the end\n",
+      "- [r]\n" + items + "- [r]: /late\n\n" + items.substr(0, 100) + "\n1. other\n1. list\n\n\n2. loose\n",
+      "> " + items.substr(0, 1000) + "\n" + items + "  > in the last item\n  >\n  > still\n",
+      items + "1. " + items + "\n- " + items,
+  };
+  for (const std::string& body : cases) {
+    for (size_t blocks : {8, 64, 1000}) {
+      EXPECT_EQ(convertedBy(ConvertWay::Stream, body, {}, blocks), convertedBy(ConvertWay::Whole, body))
+          << body.substr(0, 30) << " held up to " << blocks;
+    }
+  }
 }
 
 TEST(ConvertWay, StreamAppendsAfterWhatTheBufferHolds) {

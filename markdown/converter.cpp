@@ -26,6 +26,8 @@ struct ConverterState {
   BlockScratch Blocks;
   HtmlScratch Html;
   MissFilter Misses;
+  std::vector<bool> ListTightness;
+  size_t TightListBlocks = kTightListBlocks;
 };
 
 namespace {
@@ -39,28 +41,32 @@ struct StreamContext {
 
 void writeTopLevel(void* context, const BlockTree& tree, uint32_t id) {
   auto& c = *static_cast<StreamContext*>(context);
-  // Once a definition has come too late for what was written, the pass only gathers
-  // definitions for the second.
-  if (c.Stream.LateDefinition) return;
+  // Once a definition has come too late for what was written, or a tight list has grown
+  // too long to hold, the pass only gathers what the second needs.
+  if (c.Stream.writesVoid()) return;
   writeTopLevelHtml(c.Input, tree, id, c.State.Html, c.Out);
 }
 
 // The first pass writes each top-level block with the definitions seen so far. When a
-// later definition would have changed a reference written before it, the output is
-// dropped and a second pass writes the body again with all of them.
+// later definition would have changed a reference written before it, or a long list of
+// the top level could not be held until its tightness was known, the output is dropped
+// and a second pass writes the body again with all the definitions and tightnesses.
 void convertStreaming(ConverterState& st, std::string_view input, std::string& out) {
   size_t mark = out.size();
   clearMisses(st.Misses);
   BlockStream first;
   first.Write = writeTopLevel;
   first.Misses = &st.Misses;
+  st.ListTightness.clear();
+  first.ListTightness = &st.ListTightness;
+  first.TightListBlocks = st.TightListBlocks;
   StreamContext context{input, st, out, first};
   first.Context = &context;
   beginHtml(st.Html);
   st.Html.Inline.Misses = &st.Misses;
   parseBlocks(input, st.Tree, st.Blocks, &first);
   st.Html.Inline.Misses = nullptr;
-  if (!first.LateDefinition) return;
+  if (!first.writesVoid()) return;
   out.resize(mark);
   if (BodyNotes* notes = st.Html.Notes) {  // the second pass notes it all again
     clearNotes(*notes);
@@ -69,6 +75,8 @@ void convertStreaming(ConverterState& st, std::string_view input, std::string& o
   BlockStream second;
   second.Write = writeTopLevel;
   second.KeepRefs = true;
+  second.ListTightness = &st.ListTightness;
+  second.TightnessKnown = true;
   StreamContext again{input, st, out, second};
   second.Context = &again;
   beginHtml(st.Html);
@@ -85,6 +93,11 @@ Converter& Converter::operator=(Converter&&) noexcept = default;
 void setInlinePieceItems(Converter& md, size_t items) {
   if (!md.State) md.State = std::make_unique<ConverterState>();
   md.State->Html.Inline.PieceItems = items;
+}
+
+void setTightListBlocks(Converter& md, size_t blocks) {
+  if (!md.State) md.State = std::make_unique<ConverterState>();
+  md.State->TightListBlocks = blocks;
 }
 
 Error convert(Converter& md, std::string_view body, std::string& out, BodyNotes* notes) {

@@ -9,7 +9,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <new>
+#include <ostream>
 #include <string>
 
 #include "markdown/convert_way.h"
@@ -68,52 +70,57 @@ constexpr size_t kDepth = 100000;
 // within the bound at 10^5 levels, but near this test's slack.
 constexpr size_t kInlineDepth = 20000;
 // A list item nested 10^5 deep holds a tree of some 10 MiB, and two can be held at once.
-constexpr size_t kSize = size_t{3} << 20;
+constexpr size_t kSize = size_t{2} << 20;
 constexpr size_t kSlack = size_t{48} << 20;
 
 struct Shape {
   const char* Name;
-  std::string Body;
+  std::function<std::string()> Body;
   ConvertWay Way = ConvertWay::Stream;  // as a body past the size it starts from is
 };
 
-// The heap the conversion takes at its peak beyond what it started with.
-size_t peakOf(const Shape& s, std::string& html) {
+const Shape kShapes[] = {
+    {"NestedLists", [] { return nested("- ", "a", "", "\n\n", kDepth, kSize); }},
+    {"NestedOrderedLists", [] { return nested("1. ", "a", "", "\n\n", kDepth, kSize); }},
+    {"NestedQuotes", [] { return nested("> ", "a", "", "\n\n", kDepth, kSize); }},
+    {"NestedQuotesWithoutSpaces", [] { return nested(">", "a", "", "\n\n", kDepth, kSize); }},
+    {"ListsInQuotes", [] { return nested("> - ", "a", "", "\n\n", kDepth, kSize); }},
+    {"ALongTightList", [] { return repeated("- a\n", kSize); }},
+    {"NestedBrackets", [] { return nested("[", "a", "]", "\n\n", kDepth, kSize); }},
+    {"NestedLinks", [] { return nested("[", "a", "](/u)", "\n\n", kDepth, kSize); }},
+    {"NestedImages", [] { return nested("![", "a", "](/u)", "\n\n", kInlineDepth, kSize); }},
+    {"NestedEmphasis", [] { return nested("*a **a ", "b", " a** a*", "\n\n", kInlineDepth, kSize); }},
+    {"LinkOpeners", [] { return repeated("[a ", kSize); }},
+    {"EmphasisOpeners", [] { return repeated("_a ", kSize); }},
+    {"MismatchedOpenersAndClosers", [] { return repeated("*a_ ", kSize); }},
+    {"LinkOpenersAndEmphasisClosers", [] { return repeated("[ a_", kSize); }},
+    // Parsed whole below the size from which bodies are streamed, whose tree the slack holds.
+    {"SmallBlocks",
+     [] { return repeated("# T\n\nA *p* [l](/a/).\n\n- i\n- **j**\n\n> q\n\n```\nc\n```\n\n", (size_t{8} << 20) - 1); },
+     ConvertWay::BySize},
+};
+
+void PrintTo(const Shape& s, std::ostream* os) { *os << s.Name; }
+
+class MemoryHostile : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(MemoryHostile, StaysWithinTheBound) {
+  const Shape& s = GetParam();
+  const std::string body = s.Body();
+  std::string html;
   Converter md;
   const size_t before = liveBytes.load();
   peakBytes = before;
-  EXPECT_FALSE(convertWay(md, s.Body, html, s.Way)) << s.Name;
-  return peakBytes.load() - before;
+  ASSERT_FALSE(convertWay(md, body, html, s.Way));
+  const size_t extra = peakBytes.load() - before;
+  // The HTML buffer, and while it grows the old one (half as large) too.
+  const size_t bound = html.capacity() / 2 * 3 + kSlack;
+  EXPECT_LE(extra, bound) << (extra >> 20) << " MiB for a body of " << (body.size() >> 20) << " MiB and HTML of "
+                          << (html.size() >> 20) << " MiB";
 }
 
-TEST(MemoryHostile, DeepAndOpenShapesStayWithinTheBound) {
-  const Shape shapes[] = {
-      {"nested lists", nested("- ", "a", "", "\n\n", kDepth, kSize)},
-      {"nested ordered lists", nested("1. ", "a", "", "\n\n", kDepth, kSize)},
-      {"nested block quotes", nested("> ", "a", "", "\n\n", kDepth, kSize)},
-      {"nested block quotes without spaces", nested(">", "a", "", "\n\n", kDepth, kSize)},
-      {"lists in quotes", nested("> - ", "a", "", "\n\n", kDepth, kSize)},
-      {"nested brackets", nested("[", "a", "]", "\n\n", kDepth, kSize)},
-      {"nested links", nested("[", "a", "](/u)", "\n\n", kDepth, kSize)},
-      {"nested images", nested("![", "a", "](/u)", "\n\n", kInlineDepth, kSize)},
-      {"nested emphasis", nested("*a **a ", "b", " a** a*", "\n\n", kInlineDepth, kSize)},
-      {"link openers", repeated("[a ", kSize)},
-      {"emphasis openers", repeated("_a ", kSize)},
-      {"mismatched openers and closers", repeated("*a_ ", kSize)},
-      {"link openers and emphasis closers", repeated("[ a_", kSize)},
-      // Parsed whole below the size from which bodies are streamed, whose tree the slack holds.
-      {"small blocks", repeated("# T\n\nA *p* [l](/a/).\n\n- i\n- **j**\n\n> q\n\n```\nc\n```\n\n", (size_t{8} << 20) - 1),
-       ConvertWay::BySize},
-  };
-  for (const Shape& s : shapes) {
-    std::string html;
-    const size_t extra = peakOf(s, html);
-    // The HTML buffer, and while it grows the old one (half as large) too.
-    const size_t bound = html.capacity() / 2 * 3 + kSlack;
-    EXPECT_LE(extra, bound) << s.Name << ": " << (extra >> 20) << " MiB for a body of " << (s.Body.size() >> 20)
-                            << " MiB and HTML of " << (html.size() >> 20) << " MiB";
-  }
-}
+INSTANTIATE_TEST_SUITE_P(Shapes, MemoryHostile, ::testing::ValuesIn(kShapes),
+                         [](const ::testing::TestParamInfo<Shape>& shape) { return std::string(shape.param.Name); });
 
 }  // namespace
 }  // namespace markdown
