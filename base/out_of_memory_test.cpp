@@ -20,7 +20,8 @@ TEST(OutOfMemory, LineNamesTheStepAndItsSubject) {
       {"check links", "", "^error: check links: out of memory\n$"},
       {"collect pages: convert", "content/a.md", "^error: collect pages: convert content/a\\.md: out of memory\n$"},
       // A control byte in a file name reaches the terminal as an escape, as in every line.
-      {"collect pages: read", "content/\x1b]0;x.md", "^error: collect pages: read content/\\\\x1b\\]0;x\\.md: out of memory\n$"},
+      {"collect pages: read", "content/\x1b]0;x.md",
+       "^error: collect pages: read content/\\\\x1b\\]0;x\\.md: out of memory\n$"},
   };
   for (const Case& c : cases) {
     EXPECT_EXIT(

@@ -655,7 +655,7 @@ struct Parser {
     T.Lines.erase(T.Lines.begin(), T.Lines.begin() + std::ptrdiff_t(lineShift));
     Block& doc = at(0);
     doc.FirstChild = doc.LastChild = 1;
-    Tip = moved(Tip);  // the list or a block of its last item
+    Tip = moved(Tip);   // the list or a block of its last item
     LastMatched = Tip;  // set again before the next line is matched
   }
 

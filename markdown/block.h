@@ -166,8 +166,6 @@ struct BlockStream {
   bool writesVoid() const { return LateDefinition || LongTightList; }
 };
 
-
-
 // Parses input (which must hold no NUL byte) into tree, which is cleared first; with a
 // stream, into a tree of one top-level block at a time, as above.
 void parseBlocks(std::string_view input, BlockTree& tree, BlockScratch& scratch, BlockStream* stream = nullptr);

@@ -96,7 +96,7 @@ struct BacktickMemo {
 // be kept while the rest of the text is read.
 struct ClosersAhead {
   bool Found = false;
-  size_t LastBracket = 0;            // its position plus one; 0: none
+  size_t LastBracket = 0;           // its position plus one; 0: none
   std::array<size_t, 3> LastRun{};  // '*', '_', '~': the start plus one; 0: none
 
   static int runIndex(char c) { return c == '*' ? 0 : c == '_' ? 1 : c == '~' ? 2 : -1; }
@@ -111,8 +111,8 @@ struct ClosersAhead {
       const int k = runIndex(text[i]);
       if (k < 0 || LastRun[size_t(k)] != 0) continue;
       const char before = text[i - 1];
-      if (before == text[i] || before == ' ' || before == '\t' || before == '\n' || before == '\r' ||
-          before == '\f' || before == '\v')
+      if (before == text[i] || before == ' ' || before == '\t' || before == '\n' || before == '\r' || before == '\f' ||
+          before == '\v')
         continue;
       LastRun[size_t(k)] = i + 1;
       missing--;
