@@ -66,7 +66,12 @@ REPEATED = {
     "quote-lines": "> a\n",
     "list-lines": "- a\n",
     "table-rows": "|a|\n",
+    "paragraph-lines": "a\n",
 }
+
+
+# What a repeated shape starts with, when it needs a head.
+PREFIX = {"table-rows": "| a | b |\n|:-|-:|\n"}
 
 
 def indented_lists(depth):
@@ -111,6 +116,7 @@ def main():
             write_repeated(f, unit, max(1, size // len(unit)))
         else:
             unit = REPEATED[kind]
+            f.write(PREFIX.get(kind, ""))
             write_repeated(f, unit, size // len(unit))
 
 

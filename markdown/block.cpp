@@ -143,8 +143,30 @@ struct Parser {
       line.Start = Offset + 1;
       line.Spaces = uint32_t(4 - (Column % 4));
     }
+    Block& blk = at(b);
+    if (blk.Kind == BlockKind::Paragraph && blk.LineCount >= 2 && joinsInPlace(blk)) {
+      // The lines before the last lie in the input as the inline pass takes them: one
+      // entry holds them all (the last stays alone, for a table's header or a heading).
+      T.Lines[T.Lines.size() - 2].End = T.Lines.back().End;
+      T.Lines.back() = line;
+      return;
+    }
     T.Lines.push_back(line);
-    at(b).LineCount++;
+    blk.LineCount++;
+  }
+
+  // Whether the paragraph's last line follows the one before it in place (a line feed
+  // between them, no white space or partial tab before it), and the paragraph holds no
+  // definitions, which are taken line by line.
+  bool joinsInPlace(const Block& para) const {
+    const BlockLine& first = T.Lines[para.FirstLine];
+    size_t p = first.Start;
+    while (p < first.End && isSpaceOrTab(In[p])) p++;
+    if (p < first.End && In[p] == '[') return false;
+    const BlockLine& before = T.Lines[T.Lines.size() - 2];
+    const BlockLine& last = T.Lines.back();
+    return last.Spaces == 0 && before.End < In.size() && In[before.End] == '\n' && last.Start == before.End + 1 &&
+           last.Start < last.End && !isSpaceOrTab(In[last.Start]);
   }
 
   uint32_t addChild(uint32_t parent, BlockKind kind) {
@@ -659,6 +681,17 @@ struct Parser {
     LastMatched = Tip;  // set again before the next line is matched
   }
 
+  // Streaming, the open block of the top level being a long table at id: hands the rows
+  // it has to the stream, then drops them with every line before them.
+  void flushRows(uint32_t id) {
+    if (Stream->Write) Stream->Write(Stream->Context, T, id);
+    Block& table = at(id);
+    table.Flushed = true;
+    T.Lines.clear();
+    table.FirstLine = 0;
+    table.LineCount = 0;
+  }
+
   // Streaming: hands the closed blocks of the top level to the stream, then drops them,
   // and with them the lines, alignments and info strings, unless a block of the top level
   // is still open (only the last can be), whose nodes and lines lie above theirs.
@@ -684,6 +717,7 @@ struct Parser {
     } else {
       doc.FirstChild = c;
       Block& open = at(c);
+      if (open.Kind == BlockKind::Table && open.LineCount >= kTableRowsHeld) flushRows(c);
       if (open.Kind != BlockKind::List || open.FirstChild == open.LastChild) return;
       // Still tight: its items wait until it is known whether it stays so, unless there is
       // no room for them; then a second pass tells.

@@ -87,7 +87,8 @@ struct Block {
   // Streaming, for a list of the top level: a blank line between its items or inside one
   // has made it loose, whatever follows (Loose); Tight is known before it closes, from a
   // first pass (Decided); its opening tag and the items before its last have been written
-  // and dropped (Flushed).
+  // and dropped (Flushed). For a table of the top level: its head and the rows it had have
+  // been written and dropped, its lines are rows of the body (Flushed).
   bool Loose : 1 = false;
   bool Decided : 1 = false;
   bool Flushed : 1 = false;
@@ -136,6 +137,8 @@ struct BlockScratch {
 constexpr size_t kTableFillerFloor = 65536;
 constexpr size_t kTableFillerPerByte = 16;
 
+constexpr uint32_t kTableRowsHeld = 4096;
+
 // A list of the top level still tight is held whole up to this many blocks in the tree.
 constexpr size_t kTightListBlocks = size_t{1} << 18;
 
@@ -144,7 +147,9 @@ constexpr size_t kTightListBlocks = size_t{1} << 18;
 // block at a time. (Link reference definitions stay: they are needed to the end.) A list
 // of the top level whose tightness is known, because it is loose already or from a first
 // pass, hands over its closed items (all but its last) one by one as well; Write is then
-// given an item, and the list's Flushed is set once the first has been written.
+// given an item, and the list's Flushed is set once the first has been written. A long
+// table of the top level hands itself over while still open, every kTableRowsHeld rows;
+// it is then Flushed.
 struct BlockStream {
   void (*Write)(void* context, const BlockTree& tree, uint32_t id) = nullptr;
   void* Context = nullptr;

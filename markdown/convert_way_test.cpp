@@ -89,6 +89,21 @@ TEST(ConvertWay, LongListsWriteWhatTheWholeTreeWrites) {
   }
 }
 
+// A table of the top level writes its rows as they come once it has many.
+TEST(ConvertWay, LongTablesWriteWhatTheWholeTreeWrites) {
+  std::string rows;
+  for (int i = 0; i < 10000; i++) rows += "| " + std::to_string(i) + " | *b* [r] |\n";
+  const std::string head = "| a | b |\n|:-|-:|\n";
+  const std::string cases[] = {
+      head + rows,
+      "para\n" + head + rows + "\nafter\n",
+      head + rows + "|\n" + head + rows.substr(0, 500) + "# H\n",
+      head + rows + "lazy line ends it\n\n[r]: /late\n",
+      "- " + head + rows,
+  };
+  for (const std::string& body : cases) expectSameBothWays(body, body.substr(0, 30));
+}
+
 TEST(ConvertWay, StreamAppendsAfterWhatTheBufferHolds) {
   std::string_view body = "[a]\n\n[a]: /a\n";
   EXPECT_EQ(convertedBy(ConvertWay::Stream, body, "keep"), "keep" + convertedBy(ConvertWay::Whole, body));

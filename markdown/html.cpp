@@ -196,13 +196,20 @@ struct Writer {
     Out += "</tr>\n"sv;
   }
 
+  // A table still open writes the rows it has so far (its body open), and once Flushed,
+  // its lines are all rows of the body.
   void writeTable(const Block& b) {
-    Out += "<table>\n<thead>\n"sv;
-    writeRow(b, T.Lines[b.FirstLine], "th"sv);
-    Out += "</thead>\n"sv;
-    if (b.LineCount > 2) {
-      Out += "<tbody>\n"sv;
-      for (size_t i = 2; i < b.LineCount; i++) writeRow(b, T.Lines[b.FirstLine + i], "td"sv);
+    size_t firstRow = 0;
+    if (!b.Flushed) {
+      Out += "<table>\n<thead>\n"sv;
+      writeRow(b, T.Lines[b.FirstLine], "th"sv);
+      Out += "</thead>\n"sv;
+      firstRow = 2;
+    }
+    if (b.Flushed || b.LineCount > 2 || b.Open) {
+      if (!b.Flushed) Out += "<tbody>\n"sv;
+      for (size_t i = firstRow; i < b.LineCount; i++) writeRow(b, T.Lines[b.FirstLine + i], "td"sv);
+      if (b.Open) return;
       Out += "</tbody>\n"sv;
     }
     Out += "</table>\n"sv;

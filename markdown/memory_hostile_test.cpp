@@ -86,6 +86,8 @@ const Shape kShapes[] = {
     {"NestedQuotesWithoutSpaces", [] { return nested(">", "a", "", "\n\n", kDepth, kSize); }},
     {"ListsInQuotes", [] { return nested("> - ", "a", "", "\n\n", kDepth, kSize); }},
     {"ALongTightList", [] { return repeated("- a\n", kSize); }},
+    {"ALongTable", [] { return "| a | b |\n|-|-|\n" + repeated("|a|\n", kSize); }},
+    {"AParagraphOfShortLines", [] { return repeated("a\n", kSize); }},
     {"NestedBrackets", [] { return nested("[", "a", "]", "\n\n", kDepth, kSize); }},
     {"NestedLinks", [] { return nested("[", "a", "](/u)", "\n\n", kDepth, kSize); }},
     {"NestedImages", [] { return nested("![", "a", "](/u)", "\n\n", kInlineDepth, kSize); }},
