@@ -77,7 +77,12 @@ struct Shape {
   const char* Name;
   std::function<std::string()> Body;
   ConvertWay Way = ConvertWay::Stream;  // as a body past the size it starts from is
+  size_t Slack = kSlack;
 };
+
+// What a leaf of many lines may hold beside its HTML: a line's record costs more than a
+// short line's bytes.
+constexpr size_t kLeafSlack = size_t{8} << 20;
 
 const Shape kShapes[] = {
     {"NestedLists", [] { return nested("- ", "a", "", "\n\n", kDepth, kSize); }},
@@ -86,8 +91,8 @@ const Shape kShapes[] = {
     {"NestedQuotesWithoutSpaces", [] { return nested(">", "a", "", "\n\n", kDepth, kSize); }},
     {"ListsInQuotes", [] { return nested("> - ", "a", "", "\n\n", kDepth, kSize); }},
     {"ALongTightList", [] { return repeated("- a\n", kSize); }},
-    {"ALongTable", [] { return "| a | b |\n|-|-|\n" + repeated("|a|\n", kSize); }},
-    {"AParagraphOfShortLines", [] { return repeated("a\n", kSize); }},
+    {"ALongTable", [] { return "| a | b |\n|-|-|\n" + repeated("|a|\n", kSize); }, ConvertWay::Stream, kLeafSlack},
+    {"AParagraphOfShortLines", [] { return repeated("a\n", kSize); }, ConvertWay::Stream, kLeafSlack},
     {"NestedBrackets", [] { return nested("[", "a", "]", "\n\n", kDepth, kSize); }},
     {"NestedLinks", [] { return nested("[", "a", "](/u)", "\n\n", kDepth, kSize); }},
     {"NestedImages", [] { return nested("![", "a", "](/u)", "\n\n", kInlineDepth, kSize); }},
@@ -116,7 +121,7 @@ TEST_P(MemoryHostile, StaysWithinTheBound) {
   ASSERT_FALSE(convertWay(md, body, html, s.Way));
   const size_t extra = peakBytes.load() - before;
   // The HTML buffer, and while it grows the old one (half as large) too.
-  const size_t bound = html.capacity() / 2 * 3 + kSlack;
+  const size_t bound = html.capacity() / 2 * 3 + s.Slack;
   EXPECT_LE(extra, bound) << (extra >> 20) << " MiB for a body of " << (body.size() >> 20) << " MiB and HTML of "
                           << (html.size() >> 20) << " MiB";
 }
