@@ -159,14 +159,15 @@ struct Parser {
   // between them, no white space or partial tab before it), and the paragraph holds no
   // definitions, which are taken line by line.
   bool joinsInPlace(const Block& para) const {
+    const BlockLine& before = T.Lines[T.Lines.size() - 2];
+    const BlockLine& last = T.Lines.back();
+    if (last.Spaces != 0 || last.Start != before.End + 1 || last.Start >= last.End || In[before.End] != '\n' ||
+        isSpaceOrTab(In[last.Start]))
+      return false;
     const BlockLine& first = T.Lines[para.FirstLine];
     size_t p = first.Start;
     while (p < first.End && isSpaceOrTab(In[p])) p++;
-    if (p < first.End && In[p] == '[') return false;
-    const BlockLine& before = T.Lines[T.Lines.size() - 2];
-    const BlockLine& last = T.Lines.back();
-    return last.Spaces == 0 && before.End < In.size() && In[before.End] == '\n' && last.Start == before.End + 1 &&
-           last.Start < last.End && !isSpaceOrTab(In[last.Start]);
+    return p >= first.End || In[p] != '[';
   }
 
   uint32_t addChild(uint32_t parent, BlockKind kind) {
