@@ -106,7 +106,10 @@ def main():
                 f.write("[ref]: /ref/\n\n")
             write_repeated(f, unit, size // len(unit))
         elif kind == "indented-lists":
-            unit = indented_lists(depth or 2000)
+            depth = depth or 2000
+            if depth * (depth + 3) > size:  # each line is indented two columns more
+                sys.exit(f"indented lists {depth} deep take {depth * (depth + 3)} bytes, more than {size}")
+            unit = indented_lists(depth)
             write_repeated(f, unit, max(1, size // len(unit)))
         elif kind in NESTED:
             opening, middle, closing, separator = NESTED[kind]
