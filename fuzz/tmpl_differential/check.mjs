@@ -17,6 +17,7 @@ const seconds = Number(args.seconds || 60);
 const seed = Number(args.seed || Date.now() % 1e9);
 const out = args.out;
 const BATCH = 300;
+const maxDifferences = Number(args.max || 20);
 
 const RAW = new Set(['script', 'style', 'xmp', 'iframe', 'noembed', 'noframes', 'noscript', 'plaintext']);
 const HTML_NS = 'http://www.w3.org/1999/xhtml';
@@ -62,6 +63,66 @@ function jsKinds(src, found) {
   return true;
 }
 
+// Attribute kinds, from the tables of the HTML and SVG standards: the value of each kind is
+// read by another reader (URL parser, CSS, JavaScript, an inner page).
+const URL_ATTRS = new Set(['href', 'src', 'action', 'formaction', 'cite', 'poster', 'data', 'background', 'longdesc',
+  'manifest', 'codebase', 'classid', 'usemap', 'icon', 'profile', 'lowsrc', 'dynsrc', 'itemtype', 'xmlns']);
+const URL_LIST_ATTRS = new Set(['ping', 'archive']);
+const SRCSET_ATTRS = new Set(['srcset', 'imagesrcset']);
+// SVG presentation attributes whose CSS value can hold url(...).
+const CSS_URL_ATTRS = new Set(['fill', 'stroke', 'mask', 'filter', 'clip-path', 'marker', 'marker-start',
+  'marker-mid', 'marker-end', 'cursor']);
+const SVG_NS = 'http://www.w3.org/2000/svg';
+const ANIMATIONS = new Set(['set', 'animate', 'animateTransform', 'animateMotion', 'animateColor']);
+
+function nameKind(name, prefix, svg) {
+  if (prefix === 'xlink' && name === 'href') return 'url';
+  if (name.startsWith('on') && !prefix) return 'js';
+  if (name === 'style') return 'css';
+  if (SRCSET_ATTRS.has(name)) return 'srcset';
+  if (URL_ATTRS.has(name)) return 'url';
+  if (URL_LIST_ATTRS.has(name)) return 'url-list';
+  if (svg && CSS_URL_ATTRS.has(name)) return 'css';
+  return 'plain';
+}
+
+function attrKind(node, a) {
+  const svg = node.namespaceURI === SVG_NS;
+  const lower = a.name.toLowerCase();
+  if (a.name === 'srcdoc' && node.tagName === 'iframe' && node.namespaceURI === HTML_NS) return 'srcdoc';
+  if (node.tagName === 'meta' && node.namespaceURI === HTML_NS && a.name === 'content') {
+    const eq = (node.attrs || []).find((x) => x.name === 'http-equiv');
+    if (eq && eq.value.trim().toLowerCase() === 'refresh') return 'refresh';
+  }
+  if (svg && ANIMATIONS.has(node.tagName) && ['to', 'from', 'by', 'values'].includes(lower)) {
+    // The first attributeName is the one the element keeps.
+    const target = (node.attrs || []).find((x) => x.name === 'attributeName');
+    if (target) {
+      const [pre, local] = target.value.includes(':') ? target.value.split(':', 2) : [null, target.value];
+      const k = nameKind(local.trim(), pre, true);
+      if (k !== 'plain') return lower === 'values' && k === 'url' ? 'url-list' : k;
+    }
+  }
+  return nameKind(a.name, a.prefix, svg);
+}
+
+// A refresh: "N; url=U". The markers of U are in a URL, those before it in its time.
+function refreshPlaces(v, found) {
+  const m = /^[\s\d.]*[;,\s]\s*(?:url\s*=\s*)?['"]?/i.exec(v);
+  const at = m ? m[0].length : v.length;
+  markersIn(v.slice(0, at), 'attr:refresh-time', found);
+  markersIn(v.slice(at), 'attr:url', found);
+}
+
+// The script types a browser runs (and JSON, which the engine reads as JavaScript too).
+function isScriptType(el) {
+  const t = (el.attrs || []).find((x) => x.name === 'type');
+  if (!t) return true;
+  const v = t.value.trim().toLowerCase();
+  return v === '' || v === 'module' || v === 'importmap' || v === 'speculationrules' || v.endsWith('json') ||
+    /^(text|application)\/(x-)?(javascript|ecmascript|jscript|livescript)(1\.[0-5])?$/.test(v);
+}
+
 class PeerDeviation extends Error {}
 
 function markersIn(s, kind, found) {
@@ -89,7 +150,10 @@ function placesOf(html, scripting) {
       const p = node.parentNode;
       const html5 = p && p.namespaceURI === HTML_NS;
       const tag = p && p.tagName;
-      if (html5 && tag === 'script') {
+      if (html5 && tag === 'script' && !isScriptType(p)) {
+        // A data block: the page's own script reads it as HTML (a template for innerHTML).
+        found.push(...placesOf(node.value, scripting));
+      } else if (html5 && tag === 'script') {
         if (jsKinds(node.value, found) === null) markersIn(node.value, 'js:invalid', found);
       } else if (html5 && RAW.has(tag) && (scripting || tag !== 'noscript')) markersIn(node.value, `raw:${tag}`, found);
       else if (html5 && (tag === 'title' || tag === 'textarea')) markersIn(node.value, 'rcdata', found);
@@ -98,13 +162,16 @@ function placesOf(html, scripting) {
     if (node.tagName) markersIn(node.tagName, 'tag-name', found);
     for (const a of node.attrs || []) {
       markersIn(a.name, 'attribute-name', found);
-      if (a.name.startsWith('on') && !a.prefix) {
+      const kind = attrKind(node, a);
+      if (kind === 'js') {
         if (jsKinds(a.value, found) === null) markersIn(a.value, 'js:invalid', found);
-      } else if (a.name === 'srcdoc' && node.tagName === 'iframe') {
+      } else if (kind === 'srcdoc') {
         const inner = placesOf(a.value, scripting).map(([m, k]) => [m, `srcdoc:${k}`]);
         found.push(...inner);
+      } else if (kind === 'refresh') {
+        refreshPlaces(a.value, found);
       } else {
-        markersIn(a.value, `attr:${a.name}`, found);
+        markersIn(a.value, `attr:${kind}`, found);
       }
     }
   }
@@ -113,8 +180,8 @@ function placesOf(html, scripting) {
 
 const FITS = {
   text: (k) => k === 'text',
-  html: (k) => k === 'rcdata' || (k.startsWith('attr:') && !k.startsWith('attr:style')),
-  url: (k) => k.startsWith('attr:'),
+  html: (k) => k === 'rcdata' || k === 'attr:plain',
+  url: (k) => k === 'attr:url' || k === 'attr:url-list',
   srcset: (k) => k === 'attr:srcset',
   'js-value': (k) => k === 'js:string',
   'js-string': (k) => k === 'js:string',
@@ -166,6 +233,19 @@ function check(result) {
   return problems;
 }
 
+// A rough name for what a difference is about, for the summary line.
+function familyOf(d) {
+  const t = d.template, p = d.problems.join('\n');
+  if (/lands in attr:css/.test(p)) return 'CSS value attribute';
+  if (/<select>/.test(t) && /<select>[^]*<(title|style|textarea|xmp|noscript|iframe|noembed)/.test(t)) return 'raw text inside <select>';
+  if (/<script type=/.test(t) && /lands in (text|attr|rcdata)/.test(p)) return 'script type';
+  if (/<font [^>]*\{\{(if|with|template)/.test(t)) return '<font> attributes in a branch';
+  if (/\d\.\//.test(t)) return "number ending in '.' before '/'";
+  if (/lands in attr:url-list|lands in attr:srcset/.test(p) || (/http-equiv/.test(t) && /attr:(url|refresh)/.test(p))) return 'URL attribute read as text';
+  if (/attributeName="[^"]*" attributeName|(\s[\w-]+)=[^ >]*\1=/.test(t)) return 'repeated attribute';
+  return 'other';
+}
+
 const random = rng(seed);
 const start = Date.now();
 let count = 0, loaded = 0, prints = 0, skipped = 0;
@@ -183,7 +263,7 @@ while ((Date.now() - start) / 1000 < seconds) {
     if (p === null) skipped++;
     else if (p.length) differences.push({ template: templates[i], problems: p, result: r });
   });
-  if (differences.length >= 20) break;
+  if (differences.length >= maxDifferences) break;
 }
 const secs = ((Date.now() - start) / 1000).toFixed(1);
 if (out) {
@@ -193,4 +273,12 @@ if (out) {
   });
 }
 console.log(`template differential: seed ${seed}, ${count} templates (${loaded} loaded, ${prints} print actions, ${skipped} skipped where parse5 reads CDATA as a comment) in ${secs}s, ${differences.length} differences`);
+if (differences.length) {
+  const byFamily = new Map();
+  for (const d of differences) {
+    const f = familyOf(d);
+    byFamily.set(f, (byFamily.get(f) || 0) + 1);
+  }
+  console.log([...byFamily].sort((a, b) => b[1] - a[1]).map(([f, n]) => `  ${n} ${f}`).join('\n'));
+}
 process.exit(differences.length ? 1 : 0);

@@ -1,7 +1,10 @@
 // Templates from a grammar of the places where a browser's reading of a page is subtle:
 // attributes of every kind, SVG and MathML, scripts with regular expressions, line breaks
 // that end statements, comments and "<!--" in scripts, character references cut by actions
-// that print nothing, branches that end in different places, <noscript>. Print actions use
+// that print nothing, branches that end in different places, <noscript>; attributes that
+// decide where foreign content ends (<font color>) inside branches, repeated attributes (the
+// first one counts), SVG presentation attributes, URL lists, refresh URLs, number literals
+// that end in '.', script types, raw text elements inside <select>. Print actions use
 // the fields of tmpl-batch's data: M0..M15 (markers), E (empty), D ("y--"), L (a list).
 
 export function rng(seed) {
@@ -68,6 +71,10 @@ export function generate(random) {
       () => `return ${hole()}`,
       () => `x = y\n/${hole()}/g`,
       () => `${jsString()} ${pick(['+', '-', '<', '>', '/', ''])} ${jsString()};`,
+      () => `var a = ${pick(['1.', '16.', '0x1', '1e3', '.5', '1.5'])}/${pick(['2', ' 9'])}, b = "/"; var c = ${hole()};`,
+      () => `var r = 16./9 + ${jsString()};`,
+      () => `function f() { return 1 }\n/x/.test(${jsString()}); var c = ${hole()};`,
+      () => `function g() { return {a: 1} / 2 } var c = ${hole()};`,
     ])();
   const script = () => {
     let s = '';
@@ -75,9 +82,10 @@ export function generate(random) {
     for (let i = 0; i < n; i++) s += jsStatement() + pick(['\n', ' ', '\r\n']);
     return s;
   };
-  const attrNames = ['title', 'class', 'href', 'src', 'onclick', 'onmouseover', 'data-onload', 'data-x', 'alt', 'srcset', 'id', 'data-online', 'action'];
-  const attr = (tag) => {
-    const name = tag === 'iframe' && chance(0.3) ? 'srcdoc' : pick(attrNames);
+  const attrNames = ['title', 'class', 'href', 'src', 'onclick', 'onmouseover', 'data-onload', 'data-x', 'alt', 'srcset', 'id', 'data-online', 'action', 'ping', 'imagesrcset', 'fill', 'mask'];
+  const svgAttrNames = ['fill', 'stroke', 'mask', 'filter', 'clip-path', 'marker-end', 'cursor', 'opacity', 'href', 'onclick', 'class'];
+  const attr = (tag, names = attrNames) => {
+    const name = tag === 'iframe' && chance(0.3) ? 'srcdoc' : pick(names);
     if (name === 'srcdoc') return `srcdoc="${pick(['<p>', '<p class=&quot;x&quot;>', "<p title='>'>", '<b>', ''])}${hole()}${pick(['', '</p>', '<script>'])}"`;
     const form = random();
     if (name.startsWith('on') && form < 0.7) {
@@ -92,9 +100,26 @@ export function generate(random) {
   const startTag = (tag) => {
     let s = `<${tag}`;
     const n = Math.floor(random() * 3);
-    for (let i = 0; i < n; i++) s += ' ' + attr(tag);
+    for (let i = 0; i < n; i++) {
+      const a = attr(tag);
+      s += ' ' + a;
+      // The same attribute again: the browser keeps the first.
+      if (chance(0.15)) s += ' ' + a.split('=')[0] + '=' + pick(['"x"', `"${hole()}"`, `${hole()}`]);
+    }
     return s + pick(['>', '>', ' >', '/>']);
   };
+  // A branch that sets an attribute deciding whether <font> ends SVG.
+  const fontAttrs = () =>
+    pick([
+      () => `{{if .${pick(['Y', 'N'])}}}${pick(['color', 'face', 'size'])}="red"{{end}}`,
+      () => `{{if .${pick(['Y', 'N'])}}}class=a{{else}}size=3{{end}}`,
+      () => '{{with .E}}color=red{{end}}',
+      () => `{{with .M15}}face=x{{end}}`,
+      () => `{{template "${pick(['fc', 'fn'])}"}}`,
+      () => `{{if .${pick(['Y', 'N'])}}}{{template "${pick(['fc', 'fn'])}"}}{{end}}`,
+    ])();
+  const animName = () => pick(['href', 'xlink:href', 'fill', 'mask', 'opacity', 'x']);
+  const scriptType = () => pick(['text/template', 'text/x-template', 'text/html', 'text/plain', 'module', 'application/json', 'text/javascript', 'application/ld+json', ' text/javascript ', 'importmap']);
   let depth = 0;
   const svgChild = () =>
     pick([
@@ -107,6 +132,13 @@ export function generate(random) {
       () => `<font>${text()}</font>`,
       () => `<font color=red>${text()}`,
       () => `<a><set attributeName="href" to="${valueText('"')}"/></a>`,
+      () => `<a><set attributeName="${animName()}"${chance(0.5) ? ` attributeName="${animName()}"` : ''} to="${valueText('"')}"/><text>t</text></a>`,
+      () => `<a><animate attributeName="${animName()}"${chance(0.5) ? ` attributeName="${animName()}"` : ''} values="${valueText('"')}"/></a>`,
+      () => `<a><set ${chance(0.5) ? '{{if .Y}}attributeName="href"{{else}}attributeName="fill"{{end}}' : `attributeName="${animName()}"`} to="${hole()}"/></a>`,
+      () => `<font ${fontAttrs()}><title><img src=x ${attr('img')}></title></font>`,
+      () => `<font ${fontAttrs()}><title>${text()}</title></font>`,
+      () => `<rect ${attr('rect', svgAttrNames)} ${attr('rect', svgAttrNames)}/>`,
+      () => `<a><foreignObject><a href="#">x</a></foreignObject></a>${text()}`,
       () => `<text>${hole()}</text>`,
       () => `<script>${text()}</script>`,
       () => '<path/>',
@@ -136,6 +168,11 @@ export function generate(random) {
         () => `<title>${text()}</title>`,
         () => `<textarea>${text()}</textarea>`,
         () => `<script>${script()}</script>`,
+        () => `<script type="${scriptType()}"${chance(0.2) ? ' type="text/javascript"' : ''}>${pick([() => script(), () => fragment()])()}</script>`,
+        () => `<meta http-equiv="${pick(['refresh', 'Refresh', 'content-type'])}" content="${pick(['0; url=', '0;URL=', '1,', '0; url=\'', ''])}${valueText('"')}">`,
+        () => `<meta content="0; url=${hole()}" http-equiv="refresh">`,
+        () => `<select><option>a</option>${pick(['<title>', '<style>', '<textarea>', '<xmp>', '<noscript>', '<iframe>', '<noembed>', '<b>'])}<script>var s = ${hole()};</script>${text()}</select>`,
+        () => `<select>${pick(['<title>', '<b>', '<option>'])}${text()}${pick(['</title>', '</b>', ''])}</select>`,
         () => `<svg>${svgChild()}${svgChild()}</svg>`,
         () => `<svg${pick(['/', '{{if .Y}}/{{end}}', '{{if .N}}/{{end}}', ''])}>${pick(['<![CDATA[ > <img title="]]>" ', ''])}${text()}`,
         () => `<math><mi>${text()}</mi><mtext><b>${text()}</b></mtext></math>`,
@@ -150,5 +187,5 @@ export function generate(random) {
     depth--;
     return s;
   };
-  return fragment();
+  return fragment() + '{{define "fc"}}color=red{{end}}{{define "fn"}}class=a{{end}}';
 }
