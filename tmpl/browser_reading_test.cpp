@@ -62,6 +62,8 @@ TEST(BrowserReading, DivisionOrRegularExpressionByTheLanguagesRules) {
        "<script>if (a) {} /\"/.test(s); var t = \"+alert(document.domain)+\";</script>"},
       {"<script>{ x() }\n/\"/.test(s); var t = \"{{.X}}\";</script>", kBreakOut,
        "<script>{ x() }\n/\"/.test(s); var t = \"+alert(document.domain)+\";</script>"},
+      {"<script>function f() {}\n/\"/.test(s); var t = \"{{.X}}\";</script>", kBreakOut,
+       "<script>function f() {}\n/\"/.test(s); var t = \"+alert(document.domain)+\";</script>"},
       {"<script>var f = () => {}\n/\"/.test(s); var t = \"{{.X}}\";</script>", kBreakOut,
        "<script>var f = () => {}\n/\"/.test(s); var t = \"+alert(document.domain)+\";</script>"},
       // ")" of an expression and "}" of an object literal: a division follows.
@@ -76,8 +78,6 @@ TEST(BrowserReading, DivisionOrRegularExpressionByTheLanguagesRules) {
        "ERROR: page.html:1:38: {{.X}} in a script after a '/'"},
       {"<script>var of = 4; var h = of / 2; var t = {{.X}};</script>", "a",
        "ERROR: page.html:1:47: {{.X}} in a script after a '/'"},
-      {"<script>function f() {}\n/\"/.test(s); var t = \"{{.X}}\";</script>", kBreakOut,
-       "ERROR: page.html:2:25: {{.X}} in a script after a '/'"},
       {"<script>var c = 1; function f() {}\n/\"/.test(s);</script><p>{{.X}}</p><script>var t = {{.X}}</script>", "a",
        "<script>var c = 1; function f() {}\n/\"/.test(s);</script><p>a</p><script>var t = \"a\"</script>"},
       // Non-ASCII white space separates words as a space does.
@@ -374,6 +374,47 @@ TEST(BrowserReading, OrdinaryTemplatesThatWereRefused) {
        "<script>var n = 0; n = n - 1\nvar v = \"a\";</script>"},
       {"<iframe srcdoc=\"<p class=&quot;x&quot;>{{.X}}</p>\"></iframe>", "a",
        "<iframe srcdoc=\"<p class=&quot;x&quot;>a</p>\"></iframe>"},
+      // The '}' that ends a function declaration ends a statement: a regular expression may
+      // follow. The body of a function expression ends an operand.
+      {"<script>function f() { return 1 }\n/x/.test(\"a\"); var t = {{.X}};</script>", "<b>",
+       "<script>function f() { return 1 }\n/x/.test(\"a\"); var t = \"\\u003cb\\u003e\";</script>"},
+      {"<script>function* g(a, b) { yield a }\n/\"/.test(s); var t = \"{{.X}}\";</script>", "\"",
+       "<script>function* g(a, b) { yield a }\n/\"/.test(s); var t = \"\\u0022\";</script>"},
+      {"<script>var h = function () { return 1 } / 2; var t = {{.X}};</script>", "a",
+       "<script>var h = function () { return 1 } / 2; var t = \"a\";</script>"},
+      {"<script>var k = x => function () {} / \"/\"; var t = {{.X}};</script>", "a",
+       "<script>var k = x => function () {} / \"/\"; var t = \"a\";</script>"},
+      // After "return" a '{' on the same line opens an object; after a line break, a block.
+      {"<script>function f() { return {a: 1} / 2 } var t = {{.X}};</script>", "a",
+       "<script>function f() { return {a: 1} / 2 } var t = \"a\";</script>"},
+      {"<script>function f() { return\n{ }\n/\"/.test(s); var t = \"{{.X}}\" }</script>", "\"",
+       "<script>function f() { return\n{ }\n/\"/.test(s); var t = \"\\u0022\" }</script>"},
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// A '.' right after a decimal number is its point: the number is an operand, and a '/'
+// after it divides.
+TEST(BrowserReading, NumbersThatEndInADecimalPoint) {
+  const std::string pwn = "window.__pwn=1";
+  expectCases({
+      {"<script>var a = 1./2, b = \"/\"; var c = {{.X}};</script>", pwn,
+       "<script>var a = 1./2, b = \"/\"; var c = \"window.__pwn=1\";</script>"},
+      {"<script>var r = 16./9 + \"/\"; var c = {{.X}};</script>", pwn,
+       "<script>var r = 16./9 + \"/\"; var c = \"window.__pwn=1\";</script>"},
+      {"<button onclick=\"var a = 1./2, b = '/'; f({{.X}})\">", pwn,
+       "<button onclick=\"var a = 1./2, b = '/'; f(&#34;window.__pwn=1&#34;)\">"},
+      {"<script>var a = 1_000./2, b = \"/\"; var c = {{.X}};</script>", "a",
+       "<script>var a = 1_000./2, b = \"/\"; var c = \"a\";</script>"},
+      // A '.' after a name reads a property.
+      {"<script>var a = x./\"/; var c = \"{{.X}}\";</script>", "\"",
+       "<script>var a = x./\"/; var c = \"\\u0022\";</script>"},
+      // After branches that end in different words the '.' may be a number's point.
+      {"<script>var a = {{if .A}}1{{else}}x{{end}}./2; var c = {{.X}};</script>", "a",
+       "ERROR: page.html:1:58: {{.X}} in a script after a '/' that could start a division or a regular expression"},
   });
 }
 

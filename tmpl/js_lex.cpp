@@ -12,6 +12,14 @@ bool isJsSpace(uint32_t cp) {
          (cp >= 0x2000 && cp <= 0x200A) || cp == 0x202F || cp == 0x205F || cp == 0x3000;
 }
 
+bool isDecimalDigits(std::string_view w) {
+  if (w.empty()) return false;
+  for (char c : w) {
+    if (!((c >= '0' && c <= '9') || c == '_')) return false;
+  }
+  return true;
+}
+
 bool isWordChar(uint32_t cp) {
   return (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z') || (cp >= '0' && cp <= '9') || cp == '_' || cp == '$' ||
          cp == '\\' || cp == '#' || cp >= 0x80;
@@ -46,7 +54,15 @@ void classifyWord(JsState& s) {
     setMeaning(s, SlashMeans::Division, BraceMeans::Unknown);
     return;
   }
-  if (isAny(w, {"if", "while", "with", "switch", "catch"})) {
+  s.After.Return = false;
+  s.After.Function = s.Word.AfterFunction;  // the name of a function keeps its head open
+  if (w == "function") {
+    s.After.Function = s.Word.Where;
+    setMeaning(s, SlashMeans::Regexp, BraceMeans::Unknown);
+  } else if (w == "return") {
+    s.After.Return = true;
+    setMeaning(s, SlashMeans::Regexp, BraceMeans::Object);
+  } else if (isAny(w, {"if", "while", "with", "switch", "catch"})) {
     s.After.HeadKeyword = true;
     setMeaning(s, SlashMeans::Regexp, BraceMeans::Unknown);
   } else if (w == "for" || (w == "await" && s.Word.AfterFor)) {
@@ -59,8 +75,7 @@ void classifyWord(JsState& s) {
   } else if (isAny(w, {"break", "continue"})) {
     s.After.LabelNext = true;
     setMeaning(s, SlashMeans::Regexp, BraceMeans::Unknown);
-  } else if (isAny(w, {"return", "default", "debugger", "function", "class", "var", "const", "import", "export",
-                       "enum"})) {
+  } else if (isAny(w, {"default", "debugger", "class", "var", "const", "import", "export", "enum"})) {
     setMeaning(s, SlashMeans::Regexp, BraceMeans::Unknown);
   } else if (isAny(w, {"of", "yield", "await"})) {
     // Keywords in some places and names in others.
@@ -76,6 +91,8 @@ void endWord(JsState& s) {
   s.Word.IsName = false;
   s.Word.AfterFor = false;
   s.Word.IsLabel = false;
+  s.Word.Where = 0;
+  s.Word.AfterFunction = 0;
 }
 
 // A token other than a word begins: what the words before it said is settled.
@@ -89,6 +106,10 @@ void beginToken(JsState& s) {
   s.After.HeadUnknown = false;
   s.After.LabelNext = false;
   s.After.Label = false;
+  s.After.Return = false;
+  s.After.Arrow = false;
+  s.After.Function = 0;
+  s.After.Body = 0;
 }
 
 // A line break in code or in a comment: the start of a line, and the end of a statement
@@ -96,8 +117,9 @@ void beginToken(JsState& s) {
 void lineBreak(JsState& s) {
   s.Lines.LineStart = s.Lines.NewlineBefore = true;
   s.After.LabelNext = false;  // "break" ⏎ "name": the name is a statement of its own
-  if (s.After.Label) {
-    s.After.Label = false;
+  if (s.After.Label || s.After.Return) {
+    // The statement ends at the line break: a new one begins.
+    s.After.Label = s.After.Return = false;
     setMeaning(s, SlashMeans::Regexp, BraceMeans::Block);
   }
 }
@@ -117,12 +139,16 @@ char popBracket(JsState& s) {
 
 void closeParen(JsState& s) {
   char k = popBracket(s);
-  if (k == 'h')
+  if (k == 'h') {
     setMeaning(s, SlashMeans::Regexp, BraceMeans::Block);  // a statement follows
-  else if (k == '(')
+  } else if (k == 'd' || k == 'e') {
+    setMeaning(s, SlashMeans::Unknown, BraceMeans::Block);  // the function's body follows
+    s.After.Body = k == 'd' ? 1 : 2;
+  } else if (k == '(') {
     setMeaning(s, SlashMeans::Division, BraceMeans::Unknown);
-  else
+  } else {
     setMeaning(s, SlashMeans::Unknown, BraceMeans::Unknown);
+  }
 }
 
 void closeBrace(JsState& s) {
@@ -131,8 +157,8 @@ void closeBrace(JsState& s) {
     s.Lit.In = JsIn::Template;
   } else if (k == '{') {
     setMeaning(s, SlashMeans::Regexp, BraceMeans::Block);  // the end of a block: a statement follows
-  } else if (k == 'o') {
-    setMeaning(s, SlashMeans::Division, BraceMeans::Unknown);
+  } else if (k == 'o' || k == 'b') {
+    setMeaning(s, SlashMeans::Division, BraceMeans::Unknown);  // an operand ends
   } else {
     setMeaning(s, SlashMeans::Unknown, BraceMeans::Unknown);
   }
@@ -200,6 +226,10 @@ void slashStep(JsState& s, uint32_t cp) {
 void punctuator(JsState& s, uint32_t cp, JsPending p) {
   bool head = s.After.HeadKeyword, headUnknown = s.After.HeadUnknown, lineStart = s.Lines.LineStart;
   bool labelNext = s.After.LabelNext, afterLabel = s.After.Label;
+  uint8_t function = s.After.Function, body = s.After.Body;
+  // A '.' right after a whole decimal number is its decimal point: the number goes on.
+  bool decimalPoint = cp == '.' && s.Word.Is == Known::Yes && !s.Word.IsName && isDecimalDigits(s.Word.Text);
+  bool wordUnknown = s.Word.Is == Known::Unknown && s.Word.Text.empty();
   beginToken(s);
   switch (cp) {
     case '"': s.Lit.In = JsIn::DqString; break;
@@ -212,7 +242,7 @@ void punctuator(JsState& s, uint32_t cp, JsPending p) {
       s.After.LabelNext = labelNext;
       s.After.Label = afterLabel;
       break;
-    case '(': openBracket(s, head ? 'h' : headUnknown ? 'u' : '('); break;
+    case '(': openBracket(s, head ? 'h' : headUnknown ? 'u' : function == 1 ? 'd' : function == 2 ? 'e' : '('); break;
     case ')': closeParen(s); break;
     case '[': openBracket(s, '['); break;
     case ']':
@@ -220,11 +250,25 @@ void punctuator(JsState& s, uint32_t cp, JsPending p) {
       setMeaning(s, SlashMeans::Division, BraceMeans::Unknown);
       break;
     case '{':
+      if (body == 2) {
+        openBracket(s, 'b');
+        s.Means.Brace = BraceMeans::Block;
+        break;
+      }
       openBracket(s, s.Means.Brace == BraceMeans::Block ? '{' : s.Means.Brace == BraceMeans::Object ? 'o' : '?');
       break;
     case '}': closeBrace(s); break;
     case '.':
+      if (decimalPoint) {
+        setMeaning(s, SlashMeans::Division, BraceMeans::Unknown);
+        break;
+      }
       s.After.Dot = true;
+      // After branches that ended in different words, this may be a number's point.
+      setMeaning(s, wordUnknown ? SlashMeans::Unknown : SlashMeans::Regexp, BraceMeans::Object);
+      break;
+    case '*':
+      s.After.Function = function;  // "function*": a generator's head goes on
       setMeaning(s, SlashMeans::Regexp, BraceMeans::Object);
       break;
     case ';': setMeaning(s, SlashMeans::Regexp, BraceMeans::Block); break;
@@ -236,6 +280,7 @@ void punctuator(JsState& s, uint32_t cp, JsPending p) {
     case '>':
       // "=>": the body of an arrow function, a block when it opens with '{'.
       setMeaning(s, SlashMeans::Regexp, p == JsPending::Equals ? BraceMeans::Block : BraceMeans::Object);
+      s.After.Arrow = p == JsPending::Equals;
       break;
     case '<':
       s.Pending.Char = JsPending::Lt;
@@ -279,6 +324,12 @@ void codeStep(JsState& s, uint32_t cp, JsPending p) {
     if (s.Word.Text.empty() && s.Word.Is == Known::Yes) {
       s.Word.IsName = s.After.Dot;
       s.Word.AfterFor = s.After.For;
+      if (s.Means.Slash == SlashMeans::Regexp) {
+        s.Word.Where = s.Means.Brace == BraceMeans::Block && !s.After.Arrow ? 1
+                       : s.Means.Brace == BraceMeans::Object || s.After.Arrow ? 2
+                                                                               : 0;
+      }
+      s.Word.AfterFunction = s.After.Function;
       s.Word.IsLabel = s.After.LabelNext;
       s.Lines.LineStart = false;
       s.Lines.NewlineBefore = false;

@@ -70,6 +70,8 @@ struct JsWord {
   bool IsName = false;    // a property name, or a word with an escape: never a keyword
   bool AfterFor = false;  // it follows "for"
   bool IsLabel = false;   // the label of a break or continue
+  uint8_t Where = 0;          // where it begins: 1 where a statement may, 2 in an expression
+  uint8_t AfterFunction = 0;  // it follows "function": JsAfter::Function of then
 
   bool operator==(const JsWord&) const = default;
 };
@@ -83,6 +85,14 @@ struct JsAfter {
   bool LabelNext = false;    // break or continue: a word on its line is a label
   bool Label = false;        // that label: the statement ends there, and after a line
                              // break a '/' starts a regular expression
+  bool Return = false;       // "return": a '{' on its line opens an object, after a line
+                             // break a block
+  bool Arrow = false;        // "=>": what follows is an expression, or a block after '{'
+  // In the head of a function, up to its '(': 1 a declaration (its body ends a statement),
+  // 2 an expression (its body ends an operand). After the ')' of the head: which body the
+  // '{' opens.
+  uint8_t Function = 0;
+  uint8_t Body = 0;
 
   bool operator==(const JsAfter&) const = default;
 };
@@ -113,8 +123,9 @@ struct JsState {
   JsAfter After;
   JsLines Lines;
   // The brackets open around this point: '(' a parenthesis, 'h' the head of if, while,
-  // for, with, switch or catch, '[' , '{' a block, 'o' an object literal, '?' a brace of
-  // either kind, '$' a template literal's substitution.
+  // for, with, switch or catch, 'd' and 'e' the parameters of a function declaration or
+  // expression, '[' , '{' a block, 'b' the body of a function expression, 'o' an object
+  // literal, '?' a brace of either kind, '$' a template literal's substitution.
   std::string Nest;
 
   bool operator==(const JsState&) const = default;
