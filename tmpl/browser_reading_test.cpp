@@ -419,3 +419,33 @@ TEST(BrowserReading, NumbersThatEndInADecimalPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether <font> ends SVG depends on its color, face and size attributes: where branches
+// differ on them, and the rest of the tag does not settle it, no value may follow.
+TEST(BrowserReading, FontAttributesInBranchesInsideSvg) {
+  auto with = [](const std::string& attrs) {
+    return "<svg><font " + attrs + "><title><img src=x onerror={{.X}}></title></font></svg>";
+  };
+  const std::string unsure = "{{.X}} after <svg><font> whose color, face or size attribute only some branches write";
+  expectCases({
+      {with("{{if .A}}color=\"red\"{{end}}"), "window.__pwn=1", "ERROR: page.html:1:68: " + unsure},
+      {with("{{if .A}}class=\"a\"{{else}}size=\"3\"{{end}}"), "window.__pwn=1", "ERROR: page.html:1:82: " + unsure},
+      {with("{{with .X}}face=\"x\"{{end}}"), "window.__pwn=1", "ERROR: page.html:1:67: " + unsure},
+      {with("{{if .A}}{{template \"c\"}}{{end}}") + "{{define \"c\"}}color=\"red\"{{end}}", "window.__pwn=1",
+       "ERROR: page.html:1:73: " + unsure},
+      {with("{{if .A}} color{{end}}"), "window.__pwn=1", "ERROR: page.html:1:63: " + unsure},
+      {"<svg><font {{range .X}}color=red {{end}}><title>{{.X}}</title></font></svg>", "",
+       "ERROR: page.html:1:51: " + unsure},
+      // Both branches alike, an attribute after them, or outside SVG: the reading is known.
+      {"<svg><font {{if .A}}color='red'{{else}}size='3'{{end}}><title>{{.X}}</title></font></svg>", "<b>",
+       "<svg><font color='red'><title>&lt;b&gt;</title></font></svg>"},
+      {"<svg><font {{if .A}}color='red'{{end}} size=1><title>{{.X}}</title></font></svg>", "<b>",
+       "<svg><font color='red' size=1><title>&lt;b&gt;</title></font></svg>"},
+      {"<font {{if .A}}color='red'{{end}}><title>{{.X}}</title></font>", "<b>",
+       "<font color='red'><title>&lt;b&gt;</title></font>"},
+  });
+}
+
+}  // namespace

@@ -90,6 +90,7 @@ struct TagState {
   bool End = false;
   bool SelfClosing = false;  // a '/' right before this point of the tag
   bool FontBreaks = false;   // <font> with color, face or size: it ends foreign content
+  bool FontUnsure = false;   // ... in some branches only, and no such attribute since
   NameCut Cut = NameCut::None;
   AnimTarget Animates = AnimTarget::None;
 

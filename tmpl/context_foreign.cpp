@@ -189,6 +189,11 @@ void foreignEndTag(Context& c) {
 bool foreignStartTag(Context& c) {
   std::string& f = c.Foreign.Open;
   if (inForeignContent(c, c.Tag.Name)) {
+    if (c.Tag.Name == "font" && c.Tag.FontUnsure) {
+      unfollowed(c, "after <" + std::string(foreignRoot(c)) +
+                        "><font> whose color, face or size attribute only some branches write (it decides "
+                        "whether <font> ends the " + std::string(foreignRoot(c)) + " content),");
+    }
     if (!isBreakout(c)) {
       char ns = nsOf(topWord(f));
       if (ns == 'm' && c.Tag.Name == "annotation-xml") {

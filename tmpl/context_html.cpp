@@ -260,7 +260,11 @@ Error stTag(Scan& k, unsigned char ch) {
   if (c.Tag.Cut != NameCut::None && ch == '=') {
     return makeError("'=' after branches that end in different places of a tag");
   }
-  if (c.Tag.Cut == NameCut::MustEnd) return makeError("a tag or attribute name continues after an action or branch");
+  if (c.Tag.Cut == NameCut::MustEnd) {
+    return makeError("a tag or attribute name continues after an action or branch: what the action or branch "
+                     "ends with (or the last run of a {{range}} body) and this text would make one name; put a "
+                     "space before it");
+  }
   Context a = tagContext(c);
   a.State = HtmlState::AttrName;
   a.Attr.Name = asciiLower(ch);
@@ -276,7 +280,10 @@ Error stAttrName(Scan& k, unsigned char ch) {
     c.Attr.Name += asciiLower(ch);
     return noError();
   }
-  if (c.Tag.Name == "font" && isAny(c.Attr.Name, {"color", "face", "size"})) c.Tag.FontBreaks = true;
+  if (c.Tag.Name == "font" && isAny(c.Attr.Name, {"color", "face", "size"})) {
+    c.Tag.FontBreaks = true;
+    c.Tag.FontUnsure = false;
+  }
   if (ch == '/' || ch == '>') {
     c = tagContext(c);
     c.Tag.SelfClosing = ch == '/';

@@ -123,6 +123,13 @@ void joinForeign(ForeignState& x, ForeignState& y) {
   }
 }
 
+// An attribute name that a branch ends with is whole: the join lets no name go on.
+void settleName(Context& c) {
+  if (c.State == HtmlState::AttrName && c.Tag.Name == "font" && isAny(c.Attr.Name, {"color", "face", "size"})) {
+    c.Tag.FontBreaks = true;
+  }
+}
+
 }  // namespace
 
 bool joinContexts(const Context& a, const Context& b, Context& out) {
@@ -131,6 +138,15 @@ bool joinContexts(const Context& a, const Context& b, Context& out) {
     return true;
   }
   Context x = a, y = b;
+  settleName(x);
+  settleName(y);
+  if (x.Tag.FontBreaks != y.Tag.FontBreaks || x.Tag.FontUnsure != y.Tag.FontUnsure) {
+    // Outside SVG and MathML <font> ends nothing; inside, the rest of its tag may still
+    // settle whether it does (see foreignStartTag).
+    bool foreign = !x.Foreign.Open.empty() || !y.Foreign.Open.empty();
+    x.Tag.FontUnsure = y.Tag.FontUnsure = foreign;
+    x.Tag.FontBreaks = y.Tag.FontBreaks = false;
+  }
   joinForeign(x.Foreign, y.Foreign);
   if (x.State == HtmlState::Attr && y.State == HtmlState::Attr && x.Attr.Kind == y.Attr.Kind) joinAttr(x.Attr, y.Attr);
   joinRaw(x.Raw, y.Raw);
