@@ -179,6 +179,14 @@ TEST(BrowserReading, SvgAndMathMlContent) {
       {"<select><option>a</option></select><svg><title>{{.X}}</title></svg>", "<",
        "<select><option>a</option></select><svg><title>&lt;</title></svg>"},
       {"<select><textarea></textarea><svg>{{.X}}</svg>", "<", "<select><textarea></textarea><svg>&lt;</svg>"},
+      // Raw text elements inside <select>: the classic parser drops the start tag, so a
+      // <script> in a <title> there runs; the newer parser reads the <title>'s text.
+      {"<select><option>a</option><title><script>{{.X}}</script></title></select>", "window.__pwn=1",
+       "ERROR: page.html:1:44: {{.X}} after <title> inside <select>, which some browsers drop there"},
+      {"<select><style>a{}</style><option>{{.X}}</option></select>", "<", "ERROR: page.html:1:37: {{.X}} after <style> inside <select>"},
+      {"<select><noscript><option>{{.X}}", "<", "ERROR: page.html:1:29: {{.X}} after <noscript> inside <select>"},
+      {"<select><option>{{.X}}</option><script>var a = {{.X}};</script></select><title>{{.X}}</title>", "<",
+       "<select><option>&lt;</option><script>var a = \"\\u003c\";</script></select><title>&lt;</title>"},
       {"<svg><foreignObject><noscript><svg/></noscript></foreignObject></svg><p>{{.X}}</p>", "",
        "ERROR: page.html:1:75: {{.X}} after <noscript> inside <svg>"},
       {"<math><annotation-xml encoding=\"text/html\"><div>{{.X}}", "",

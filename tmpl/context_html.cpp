@@ -98,6 +98,13 @@ void afterTag(Context& c) {
     t.Select.Inside = true;
   } else if (isAny(t.Tag.Name, {"input", "keygen", "textarea"})) {
     t.Select.Inside = false;  // these close an open <select>
+  } else if (t.Select.Inside && t.Tag.Raw != RawElement::None && t.Tag.Raw != RawElement::Script &&
+             t.Foreign.Unfollowed.empty()) {
+    // The classic parser drops these start tags inside <select> and reads what follows as
+    // HTML (a <script> there runs); the newer one keeps them and reads raw text.
+    t.Foreign.Unfollowed = "after <" + t.Tag.Name +
+                           "> inside <select>, which some browsers drop there (reading what follows as "
+                           "HTML) and others keep,";
   }
   c = textContext(t);
   if (!html) return;
