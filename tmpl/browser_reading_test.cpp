@@ -457,3 +457,79 @@ TEST(BrowserReading, FontAttributesInBranchesInsideSvg) {
 }
 
 }  // namespace
+
+namespace {
+
+const std::string kJsUrl = "javascript:window.__pwn=1";
+
+// The browser keeps the first of two attributes with one name: it alone decides how the
+// tag reads, and a later one is inert text.
+TEST(BrowserReading, RepeatedAttributesFollowTheFirst) {
+  expectCases({
+      {"<svg><a><set attributeName=\"href\" attributeName=\"fill\" to=\"{{.X}}\"/><text>t</text></a></svg>", kJsUrl,
+       "<svg><a><set attributeName=\"href\" attributeName=\"fill\" to=\"#unsafe\"/><text>t</text></a></svg>"},
+      {"<svg><a><animate attributeName=\"href\" attributeName=\"x\" values=\"{{.X}}\"/></a></svg>", kJsUrl,
+       "ERROR: page.html:1:67: {{.X}} inside the values of an SVG animation"},
+      {"<svg><a><set {{if .A}}attributeName=\"href\"{{end}} attributeName=\"x\" to=\"{{.X}}\"/></a></svg>", kJsUrl,
+       "<svg><a><set attributeName=\"href\" attributeName=\"x\" to=\"#unsafe\"/></a></svg>"},
+      {"<svg><rect><set attributeName=\"x\" attributeName=\"href\" to=\"{{.X}}\"/></rect></svg>", kJsUrl,
+       "<svg><rect><set attributeName=\"x\" attributeName=\"href\" to=\"javascript:window.__pwn=1\"/></rect></svg>"},
+      // A repeated URL, script or CSS attribute is text.
+      {"<a href=\"/a\" href=\"{{.X}}\" onclick=\"f()\" onclick=\"{{.X}}\">", "\" x",
+       "<a href=\"/a\" href=\"&#34; x\" onclick=\"f()\" onclick=\"&#34; x\">"},
+      {"<a title=\"{{.X}}\" {{if .A}}href=\"/a\"{{end}} href=\"{{.X}}\">", kJsUrl,
+       "<a title=\"javascript:window.__pwn=1\" href=\"/a\" href=\"#unsafe\">"},
+      {"<svg><rect fill=\"red\" fill=\"{{.X}}\"/></svg>", "url(x)", "<svg><rect fill=\"red\" fill=\"url(x)\"/></svg>"},
+  });
+}
+
+// SVG presentation attributes are CSS: url(...) in them loads what it names.
+TEST(BrowserReading, SvgPresentationAttributesAreCss) {
+  const std::string css = "url(https://evil.test/m.svg#a)";
+  expectCases({
+      {"<svg><rect mask=\"{{.X}}\"/></svg>", css,
+       "ERROR: page.html:1:20: {{.X}} inside an SVG presentation attribute (mask) is not supported"},
+      {"<svg><g><path fill=\"{{.X}}\" stroke=\"red\"/></g></svg>", css,
+       "ERROR: page.html:1:23: {{.X}} inside an SVG presentation attribute (fill)"},
+      {"<svg><rect style=\"fill: {{.X}}\"/></svg>", css, "ERROR: page.html:1:27: {{.X}} inside a style attribute"},
+      {"<svg><rect><set attributeName=\"filter\" to=\"{{.X}}\"/></rect></svg>", css,
+       "ERROR: page.html:1:46: {{.X}} inside an SVG presentation attribute (or an animation of one)"},
+      {"<svg><rect><animate attributeName=\"clip-path\" values=\"{{.X}}\"/></rect></svg>", css,
+       "ERROR: page.html:1:57: {{.X}} inside an SVG presentation attribute (or an animation of one)"},
+      // Outside SVG, and in other SVG attributes, the value is text.
+      {"<p fill=\"{{.X}}\" mask=\"{{.X}}\">", css,
+       "<p fill=\"url(https://evil.test/m.svg#a)\" mask=\"url(https://evil.test/m.svg#a)\">"},
+      {"<svg><rect width=\"{{.X}}\" class=\"{{.X}}\"/><foreignObject><div title=\"{{.X}}\"></div></foreignObject></svg>",
+       "a", "<svg><rect width=\"a\" class=\"a\"/><foreignObject><div title=\"a\"></div></foreignObject></svg>"},
+  });
+}
+
+// Attributes that hold URLs though their names do not say so.
+TEST(BrowserReading, RefreshPingAndImageSrcset) {
+  expectCases({
+      {"<meta http-equiv=\"refresh\" content=\"0; url={{.X}}\">", kJsUrl,
+       "<meta http-equiv=\"refresh\" content=\"0; url=#unsafe\">"},
+      {"<meta http-equiv=\"Refresh\" content=\"5;URL='{{.X}}'\">", "https://x.test/a b",
+       "<meta http-equiv=\"Refresh\" content=\"5;URL='https://x.test/a%20b'\">"},
+      {"<meta http-equiv=\"refresh\" content=\"0; url=/docs/{{.X}}\">", "a b",
+       "<meta http-equiv=\"refresh\" content=\"0; url=/docs/a%20b\">"},
+      {"<meta http-equiv=\"refresh\" content=\"0; {{.X}}\">", kJsUrl,
+       "ERROR: page.html:1:42: {{.X}} in the time of a refresh, or before its \"url=\""},
+      {"<meta http-equiv=\"refresh\" content=\"{{.X}}\">", kJsUrl, "ERROR: page.html:1:39: {{.X}} in the time"},
+      {"<meta content=\"0; url={{.X}}\" http-equiv=\"refresh\">", kJsUrl,
+       "ERROR: page.html:1:50: http-equiv=\"refresh\" after a content attribute with a value in it"},
+      {"<meta http-equiv=\"{{.Y}}\" content=\"0; url={{.X}}\">", kJsUrl,
+       "<meta http-equiv=\"href\" content=\"0; url=#unsafe\">"},
+      {"<meta http-equiv=\"refresh\" http-equiv=\"x\" content=\"0;url={{.X}}\">", kJsUrl,
+       "<meta http-equiv=\"refresh\" http-equiv=\"x\" content=\"0;url=#unsafe\">"},
+      // The ordinary <meta> keeps its text.
+      {"<meta name=\"description\" content=\"{{.X}}\"><meta http-equiv=\"content-type\" content=\"{{.X}}\">", "a b",
+       "<meta name=\"description\" content=\"a b\"><meta http-equiv=\"content-type\" content=\"a b\">"},
+      {"<a href=\"/a\" ping=\"/p {{.X}}\">", kJsUrl, "<a href=\"/a\" ping=\"/p #unsafe\">"},
+      {"<a href=\"/a\" ping=\"{{.X}}\">", "/p javascript:x", "<a href=\"/a\" ping=\"/p%20javascript:x\">"},
+      {"<link rel=\"preload\" as=\"image\" imagesrcset=\"{{.X}} 2x\">", kJsUrl,
+       "<link rel=\"preload\" as=\"image\" imagesrcset=\"#unsafe 2x\">"},
+  });
+}
+
+}  // namespace

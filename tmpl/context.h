@@ -49,16 +49,20 @@ enum class RawElement : uint8_t {
   Plaintext
 };
 // Plain text, a URL, a srcset list, JavaScript, CSS, an inner HTML page (srcdoc), a list of
-// values an SVG animation may give a URL attribute.
-enum class AttrKind : uint8_t { Plain, Url, Srcset, Js, Css, Srcdoc, AnimValues };
+// values an SVG animation may give a URL attribute, URLs separated by white space (ping),
+// the content of a refresh: a time and a URL.
+enum class AttrKind : uint8_t { Plain, Url, Srcset, Js, Css, Srcdoc, AnimValues, UrlList, Refresh };
 // After a name cut by an action, or branches that end in different places of a tag: the
 // next character must end the name, or (after white space) "=" would be ambiguous.
 enum class NameCut : uint8_t { None, MustEnd, SpaceAfter };
 enum class Delim : uint8_t { None, Dq, Sq, Unquoted };
 enum class ScriptEsc : uint8_t { Normal, Escaped, Double };  // "<!--" states of script text
 // What an SVG animation element's to, from and by set: not an animation, not known yet,
-// a URL attribute, another attribute.
-enum class AnimTarget : uint8_t { None, Unknown, Url, Other };
+// a URL attribute, a presentation attribute (CSS), another attribute.
+enum class AnimTarget : uint8_t { None, Unknown, Url, Css, Other };
+// Whether an attribute's name came before in its tag: the browser keeps the first, and a
+// later one is inert. Maybe: in some branches only.
+enum class Repeat : uint8_t { First, Maybe, Again };
 
 // Where a srcdoc page's reading is: its text, or a part of a tag.
 enum InnerAt : uint8_t {
@@ -91,6 +95,12 @@ struct TagState {
   bool SelfClosing = false;  // a '/' right before this point of the tag
   bool FontBreaks = false;   // <font> with color, face or size: it ends foreign content
   bool FontUnsure = false;   // ... in some branches only, and no such attribute since
+  bool Svg = false;          // an element of SVG: its presentation attributes are CSS
+  bool Refresh = false;      // <meta> whose http-equiv is refresh (or a value): content is a URL
+  bool ContentValue = false;  // <meta> with a value printed in content before any http-equiv
+  // The attribute names so far, each after a space; MaybeNames: those some branches wrote.
+  std::string Names;
+  std::string MaybeNames;
   NameCut Cut = NameCut::None;
   AnimTarget Animates = AnimTarget::None;
 
@@ -104,6 +114,10 @@ struct UrlState {
   Known SchemeKnown = Known::Yes;
   bool ValueInScheme = false;  // ... and a value printed among them
   bool RunsContent = false;    // the scheme is javascript:, data: or vbscript:
+  // A refresh's content: 0 its time, 1 the separator after it, 2 "url" letters (Lead of
+  // them), 3 after "url", 4 after '=' (a quote may come), 5 the URL.
+  uint8_t RefreshAt = 0;
+  uint8_t Lead = 0;
 
   bool operator==(const UrlState&) const = default;
 };
@@ -119,8 +133,11 @@ struct AttrState {
   // the browser reads them with whatever comes next, so the next text is read joined to them.
   std::string RefHead;
   UrlState Url;
-  std::string AnimatedName;  // attributeName of an animation: the value so far
-  Known AnimatedNameKnown = Known::Yes;
+  Repeat Again = Repeat::First;
+  // The value so far of an attribute that decides how others read: attributeName of an
+  // animation, http-equiv of <meta>.
+  std::string Deciding;
+  Known DecidingKnown = Known::Yes;
   InnerPage Inner;  // srcdoc
 
   bool operator==(const AttrState&) const = default;

@@ -10,13 +10,19 @@ bool isSchemeChar(uint32_t c) {
   return (c < 0x80 && isAsciiAlnum(static_cast<unsigned char>(c))) || c == '+' || c == '-' || c == '.';
 }
 
+// A URL begins: its scheme is to be read.
+void startUrl(UrlState& u) {
+  u.AtStart = true;
+  u.Scheme.clear();
+  u.SchemeKnown = Known::Yes;
+  u.ValueInScheme = false;
+}
+
 // A URL's characters: while they may still form its scheme, collect it.
 Error urlChar(Context& c, uint32_t cp) {
-  if (c.Attr.Kind == AttrKind::Srcset && cp == ',') {
-    c.Attr.Url.AtStart = true;
-    c.Attr.Url.Scheme.clear();
-    c.Attr.Url.SchemeKnown = Known::Yes;
-    c.Attr.Url.ValueInScheme = false;
+  if ((c.Attr.Kind == AttrKind::Srcset && cp == ',') ||
+      (c.Attr.Kind == AttrKind::UrlList && cp < 0x80 && isHtmlSpace(static_cast<unsigned char>(cp)))) {
+    startUrl(c.Attr.Url);
     return noError();
   }
   if (!c.Attr.Url.AtStart || cp <= 0x20) return noError();  // the URL parser drops white space and controls
@@ -35,6 +41,63 @@ Error urlChar(Context& c, uint32_t cp) {
   c.Attr.Url.RunsContent =
       c.Attr.Url.SchemeKnown == Known::Unknown || isAny(c.Attr.Url.Scheme, {"javascript", "data", "vbscript"});
   return noError();
+}
+
+// The content of a refresh, as the browser reads it: a time, a ';' or ',', "url=" and a
+// quote (each optional), and the URL. Only the URL reaches the URL reader.
+Error refreshChar(Context& c, uint32_t cp) {
+  UrlState& u = c.Attr.Url;
+  unsigned char ch = cp < 0x80 ? asciiLower(static_cast<unsigned char>(cp)) : 0x80;
+  bool space = ch < 0x80 && isHtmlSpace(ch);
+  switch (u.RefreshAt) {
+    case 0:
+      if ((ch >= '0' && ch <= '9') || ch == '.') {
+        u.Lead = 1;
+      } else if (space && u.Lead == 0) {
+        // white space before the time
+      } else if (u.Lead == 1 && (space || ch == ';' || ch == ',')) {
+        u.RefreshAt = 1;
+        u.Lead = space ? 0 : 1;  // one ';' or ',' may come
+      } else {
+        u.RefreshAt = 5;  // no time: the browser does not refresh
+      }
+      return noError();
+    case 1:
+      if (space || ((ch == ';' || ch == ',') && u.Lead == 0)) {
+        if (!space) u.Lead = 1;
+        return noError();
+      }
+      u.RefreshAt = 2;
+      u.Lead = 0;
+      [[fallthrough]];
+    case 2:
+    case 3: {
+      constexpr std::string_view kUrl = "url";
+      if (u.RefreshAt == 2 && u.Lead < 3 && ch == static_cast<unsigned char>(kUrl[u.Lead])) {
+        if (++u.Lead == 3) u.RefreshAt = 3;
+        return noError();
+      }
+      if (u.RefreshAt == 3 && space) return noError();
+      if (u.RefreshAt == 3 && ch == '=') {
+        u.RefreshAt = 4;
+        return noError();
+      }
+      // No "url=": the URL began with the letters read.
+      startUrl(u);
+      u.RefreshAt = 5;
+      for (uint8_t i = 0; i < u.Lead; ++i) {
+        if (Error e = urlChar(c, static_cast<unsigned char>(kUrl[i]))) return e;
+      }
+      return urlChar(c, cp);
+    }
+    case 4:
+      if (space) return noError();
+      startUrl(u);
+      u.RefreshAt = 5;
+      if (ch == '"' || ch == '\'') return noError();
+      return urlChar(c, cp);
+    default: return urlChar(c, cp);
+  }
 }
 
 // A srcdoc value is a page of its own: follow its tags, quoted attribute values included,
@@ -116,35 +179,69 @@ void innerChar(InnerPage& p, uint32_t cp) {
 
 }  // namespace
 
+bool isCssPresentation(std::string_view n) {
+  return isAny(n, {"fill", "stroke", "mask", "filter", "clip-path", "marker", "marker-start", "marker-mid", "marker-end",
+                   "cursor"});
+}
+
 // The kind of the attribute named in c on its element.
 AttrKind attrKindIn(const Context& c) {
   const std::string& n = c.Attr.Name;
-  if (c.Tag.Animates != AnimTarget::None && c.Tag.Animates != AnimTarget::Other) {
-    if (isAny(n, {"to", "from", "by"})) return AttrKind::Url;
-    if (n == "values") return AttrKind::AnimValues;
+  if (c.Attr.Again == Repeat::Again) return AttrKind::Plain;  // the browser drops it
+  bool animValue = isAny(n, {"to", "from", "by", "values"});
+  if (animValue && (c.Tag.Animates == AnimTarget::Unknown || c.Tag.Animates == AnimTarget::Url)) {
+    return n == "values" ? AttrKind::AnimValues : AttrKind::Url;
   }
+  if (animValue && c.Tag.Animates == AnimTarget::Css) return AttrKind::Css;
   if (n == "srcdoc") return c.Tag.Name == "iframe" ? AttrKind::Srcdoc : AttrKind::Plain;
-  return classifyAttr(n);
+  if (n == "content" && c.Tag.Refresh) return AttrKind::Refresh;
+  AttrKind k = classifyAttr(n);
+  if (k == AttrKind::Plain && c.Tag.Svg && isCssPresentation(n)) return AttrKind::Css;
+  return k;
 }
 
-// An animation's attributeName, once its value is read.
-void finishAttr(Context& c) {
-  if (c.Tag.Animates != AnimTarget::None && c.Attr.Name == "attributename") {
-    bool url = c.Attr.AnimatedNameKnown == Known::Unknown || classifyAttr(c.Attr.AnimatedName) == AttrKind::Url;
-    c.Tag.Animates = url ? AnimTarget::Url : AnimTarget::Other;
+bool decidesReading(const Context& c) {
+  return (c.Tag.Animates != AnimTarget::None && c.Attr.Name == "attributename") ||
+         (isHtmlMeta(c) && c.Attr.Name == "http-equiv");
+}
+
+bool isHtmlMeta(const Context& c) { return c.Tag.Name == "meta" && !c.Tag.Svg; }
+
+// An animation's attributeName, or the http-equiv of <meta>, once its value is read.
+Error finishAttr(Context& c) {
+  if (c.Attr.Again == Repeat::Again || !decidesReading(c)) return noError();
+  bool maybe = c.Attr.Again == Repeat::Maybe;  // an earlier one may be the one that counts
+  bool unknown = c.Attr.DecidingKnown == Known::Unknown;
+  const std::string& v = c.Attr.Deciding;
+  if (c.Attr.Name == "attributename") {
+    AnimTarget t = unknown || classifyAttr(v) == AttrKind::Url ? AnimTarget::Url
+                   : isCssPresentation(v)                      ? AnimTarget::Css
+                                                               : AnimTarget::Other;
+    c.Tag.Animates = maybe && t != c.Tag.Animates ? AnimTarget::Unknown : t;
+    return noError();
   }
+  size_t b = v.find_first_not_of(" \t\n\f\r"), e = v.find_last_not_of(" \t\n\f\r");
+  bool refresh = unknown || (b != std::string::npos && v.substr(b, e - b + 1) == "refresh");
+  c.Tag.Refresh = refresh || (maybe && c.Tag.Refresh);
+  if (c.Tag.Refresh && c.Tag.ContentValue) {
+    return makeError("http-equiv=\"refresh\" after a content attribute with a value in it: a refresh's content is "
+                     "a URL; write http-equiv before content");
+  }
+  return noError();
 }
 
 // One character of an attribute value, references decoded.
 Error attrChar(Context& c, uint32_t cp) {
   switch (c.Attr.Kind) {
     case AttrKind::Url:
+    case AttrKind::UrlList:
     case AttrKind::Srcset: return urlChar(c, cp);
+    case AttrKind::Refresh: return refreshChar(c, cp);
     case AttrKind::Js: jsStep(c.Js, cp); return noError();
     case AttrKind::Srcdoc: innerChar(c.Attr.Inner, cp); return noError();
     case AttrKind::Plain:
-      if (c.Tag.Animates != AnimTarget::None && c.Attr.Name == "attributename" && c.Attr.AnimatedName.size() < 64) {
-        c.Attr.AnimatedName += asciiLower(cp < 0x80 ? static_cast<unsigned char>(cp) : 'x');
+      if (decidesReading(c) && c.Attr.Again != Repeat::Again && c.Attr.Deciding.size() < 64) {
+        c.Attr.Deciding += asciiLower(cp < 0x80 ? static_cast<unsigned char>(cp) : 'x');
       }
       return noError();
     case AttrKind::Css:
@@ -161,7 +258,8 @@ AttrKind classifyAttr(std::string_view name) {
     name.remove_prefix(6);
   if (name.starts_with("on")) return data ? AttrKind::Plain : AttrKind::Js;  // data-onload is data
   if (name == "style") return data ? AttrKind::Plain : AttrKind::Css;
-  if (name == "srcset") return AttrKind::Srcset;
+  if (name == "srcset" || name == "imagesrcset") return AttrKind::Srcset;
+  if (name == "ping") return AttrKind::UrlList;
   if (isAny(name,
             {"action", "archive", "background", "cite", "classid", "codebase", "data", "formaction", "href", "icon",
              "longdesc", "manifest", "poster", "profile", "src", "usemap", "xmlns", "lowsrc", "dynsrc"})) {
@@ -177,6 +275,57 @@ AttrKind classifyAttr(std::string_view name) {
     i = j + 1;
   }
   return AttrKind::Plain;
+}
+
+}  // namespace tmpl
+
+namespace tmpl {
+namespace {
+
+bool hasName(std::string_view list, std::string_view name) {
+  for (size_t i = 0; i < list.size();) {
+    size_t j = list.find(' ', i + 1);
+    if (j == std::string_view::npos) j = list.size();
+    if (list.substr(i + 1, j - i - 1) == name) return true;
+    i = j;
+  }
+  return false;
+}
+
+}  // namespace
+
+Repeat noteAttrName(TagState& t, const std::string& name) {
+  if (hasName(t.Names, name)) return Repeat::Again;
+  bool maybe = hasName(t.MaybeNames, name);
+  t.Names += ' ';
+  t.Names += name;
+  return maybe ? Repeat::Maybe : Repeat::First;
+}
+
+void joinNames(TagState& x, TagState& y) {
+  if (x.Names == y.Names && x.MaybeNames == y.MaybeNames) return;
+  std::string both, maybe;
+  auto each = [](std::string_view list, auto f) {
+    for (size_t i = 0; i < list.size();) {
+      size_t j = list.find(' ', i + 1);
+      if (j == std::string_view::npos) j = list.size();
+      f(list.substr(i + 1, j - i - 1));
+      i = j;
+    }
+  };
+  auto add = [](std::string& list, std::string_view n) {
+    if (hasName(list, n)) return;
+    list += ' ';
+    list += n;
+  };
+  each(x.Names, [&](std::string_view n) { add(hasName(y.Names, n) ? both : maybe, n); });
+  each(y.Names, [&](std::string_view n) {
+    if (!hasName(x.Names, n)) add(maybe, n);
+  });
+  each(x.MaybeNames, [&](std::string_view n) { add(maybe, n); });
+  each(y.MaybeNames, [&](std::string_view n) { add(maybe, n); });
+  x.Names = y.Names = both;
+  x.MaybeNames = y.MaybeNames = maybe;
 }
 
 }  // namespace tmpl

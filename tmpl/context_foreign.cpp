@@ -215,6 +215,14 @@ bool foreignStartTag(Context& c) {
   return false;
 }
 
+bool opensSvgElement(const Context& c) {
+  if (c.Tag.End) return false;
+  if (c.Tag.Name == "svg") return true;
+  // A breakout tag is HTML's (<font> is taken as SVG's here: its attributes come later).
+  return inForeignContent(c, c.Tag.Name) && nsOf(topWord(c.Foreign.Open)) == 's' &&
+         (c.Tag.Name == "font" || !isBreakout(c));
+}
+
 // An <svg> or <math> start tag in HTML: foreign content begins.
 void startForeign(Context& c) {
   if (!c.Tag.SelfClosing) pushWord(c.Foreign.Open, c.Tag.Name[0], c.Tag.Name);

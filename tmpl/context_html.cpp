@@ -65,8 +65,10 @@ Context attrContext(const Context& from, Delim d) {
   c.State = HtmlState::Attr;
   c.Attr.Name = from.Attr.Name;
   c.Attr.Kind = from.Attr.Kind;
+  c.Attr.Again = from.Attr.Again;
   c.Attr.Quote = d;
-  c.Attr.Url.AtStart = c.Attr.Kind == AttrKind::Url || c.Attr.Kind == AttrKind::Srcset;
+  c.Attr.Url.AtStart =
+      c.Attr.Kind == AttrKind::Url || c.Attr.Kind == AttrKind::Srcset || c.Attr.Kind == AttrKind::UrlList;
   return c;
 }
 
@@ -132,6 +134,7 @@ void startTag(Context& c, unsigned char ch, bool end) {
 void endTagName(Context& c) {
   c.State = HtmlState::Tag;
   c.Tag.Raw = c.Tag.End ? RawElement::None : elemOf(c.Tag.Name);
+  c.Tag.Svg = opensSvgElement(c);
   if (!c.Tag.End && inForeignContent(c, c.Tag.Name) && isAnimation(c.Tag.Name)) c.Tag.Animates = AnimTarget::Unknown;
 }
 
@@ -291,18 +294,21 @@ Error stAttrName(Scan& k, unsigned char ch) {
     c.Tag.FontBreaks = true;
     c.Tag.FontUnsure = false;
   }
+  Repeat again = noteAttrName(c.Tag, c.Attr.Name);
   if (ch == '/' || ch == '>') {
     c = tagContext(c);
     c.Tag.SelfClosing = ch == '/';
     if (ch == '>') afterTag(c);
     return noError();
   }
+  c.Attr.Again = again;
   AttrKind kind = attrKindIn(c);
   std::string name = c.Attr.Name;
   c = tagContext(c);
   c.State = ch == '=' ? HtmlState::BeforeValue : HtmlState::AfterName;
   c.Attr.Name = name;
   c.Attr.Kind = kind;
+  c.Attr.Again = again;
   return noError();
 }
 
@@ -327,7 +333,7 @@ Error stBeforeValue(Scan& k, unsigned char ch) {
     c = attrContext(c, ch == '"' ? Delim::Dq : Delim::Sq);
     ++k.I;
   } else if (ch == '>') {
-    finishAttr(c);
+    if (Error e = finishAttr(c)) return e;
     c = tagContext(c);
     ++k.I;
     afterTag(c);
@@ -343,7 +349,7 @@ Error stAttr(Scan& k, unsigned char ch) {
   bool ends = (c.Attr.Quote == Delim::Dq && ch == '"') || (c.Attr.Quote == Delim::Sq && ch == '\'') ||
               (c.Attr.Quote == Delim::Unquoted && (isHtmlSpace(ch) || ch == '>'));
   if (ends) {
-    finishAttr(c);
+    if (Error e = finishAttr(c)) return e;
     c = tagContext(c);
     ++k.I;
     if (ch == '>') afterTag(c);
@@ -550,7 +556,9 @@ std::string describeContext(const Context& c) {
         case AttrKind::Plain: return d + " attribute value";
         case AttrKind::Url: return d + " URL attribute value";
         case AttrKind::Srcset: return d + " srcset attribute value";
-        case AttrKind::Css: return d + " style attribute value";
+        case AttrKind::Css: return d + (c.Attr.Name == "style" ? " style attribute value" : " CSS attribute value");
+        case AttrKind::UrlList: return d + " URL list attribute value";
+        case AttrKind::Refresh: return d + " refresh attribute value (a time and a URL)";
         case AttrKind::Srcdoc: return d + " srcdoc attribute value";
         case AttrKind::AnimValues: return d + " animation values attribute";
         case AttrKind::Js: break;

@@ -99,10 +99,10 @@ void joinAttr(AttrState& x, AttrState& y) {
     x.Url.SchemeKnown = y.Url.SchemeKnown = Known::Unknown;
   }
   if (x.Url.RunsContent != y.Url.RunsContent) x.Url.RunsContent = y.Url.RunsContent = true;
-  if (x.AnimatedName != y.AnimatedName || x.AnimatedNameKnown != y.AnimatedNameKnown) {
-    x.AnimatedName.clear();
-    y.AnimatedName.clear();
-    x.AnimatedNameKnown = y.AnimatedNameKnown = Known::Unknown;
+  if (x.Deciding != y.Deciding || x.DecidingKnown != y.DecidingKnown) {
+    x.Deciding.clear();
+    y.Deciding.clear();
+    x.DecidingKnown = y.DecidingKnown = Known::Unknown;
   }
   if (!(x.Inner == y.Inner)) x.Inner = y.Inner = InnerPage{kInnerText, true, ""};
 }
@@ -111,6 +111,11 @@ void joinTag(TagState& x, TagState& y) {
   if (x.Animates != y.Animates && x.Animates != AnimTarget::None && y.Animates != AnimTarget::None) {
     x.Animates = y.Animates = AnimTarget::Unknown;
   }
+  if (x.Name != y.Name || x.End != y.End) return;
+  joinNames(x, y);
+  // Either branch may have made the content a URL, or printed into it.
+  if (x.Refresh != y.Refresh) x.Refresh = y.Refresh = true;
+  if (x.ContentValue != y.ContentValue) x.ContentValue = y.ContentValue = true;
 }
 
 void joinRaw(RawTextState& x, RawTextState& y) {

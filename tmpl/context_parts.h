@@ -49,14 +49,23 @@ bool foreignStartTag(Context& c);
 void foreignEndTag(Context& c);
 // An <svg> or <math> start tag in HTML.
 void startForeign(Context& c);
+// Whether the start tag of c opens an SVG element.
+bool opensSvgElement(const Context& c);
 
 // Attribute values (context_attr.cpp).
 // The kind of the attribute named in c on its element.
 AttrKind attrKindIn(const Context& c);
 // One character of an attribute value, references decoded.
 Error attrChar(Context& c, uint32_t cp);
-// An animation's attributeName, once its value is read.
-void finishAttr(Context& c);
+// An animation's attributeName or the http-equiv of <meta>, once its value is read.
+Error finishAttr(Context& c);
+// Whether the attribute of c decides how others of its tag read (attributeName, http-equiv).
+bool decidesReading(const Context& c);
+bool isHtmlMeta(const Context& c);
+// Whether the name came before in the tag; records it.
+Repeat noteAttrName(TagState& t, const std::string& name);
+// The names two branches agree were written (in a tag both are at).
+void joinNames(TagState& x, TagState& y);
 // Reads the unfinished reference of c.Attr.RefHead as it stands (context_html.cpp).
 Error endRefHead(Context& c);
 

@@ -94,8 +94,18 @@ Result<EscMode> urlEscape(Context& c) {
     return refuse("inside a javascript:, data: or vbscript: URL is not supported: the browser decodes "
                   "and runs or shows what follows the scheme");
   }
+  if (c.Attr.Kind == AttrKind::Refresh) {
+    if (c.Attr.Url.RefreshAt < 4) {
+      return refuse("in the time of a refresh, or before its \"url=\", is not supported: write the URL after "
+                    "\"url=\" (content=\"0; url=...\")");
+    }
+    if (c.Attr.Url.RefreshAt == 4) {  // the value begins the URL
+      c.Attr.Url.RefreshAt = 5;
+      c.Attr.Url.AtStart = true;
+    }
+  }
   EscMode m;
-  m.Base = c.Attr.Kind == AttrKind::Url ? EscBase::Url : EscBase::Srcset;
+  m.Base = c.Attr.Kind == AttrKind::Srcset ? EscBase::Srcset : EscBase::Url;
   m.UrlStart = c.Attr.Url.AtStart;
   if (c.Attr.Url.AtStart) c.Attr.Url.ValueInScheme = true;
   return okResult(m);
@@ -111,12 +121,18 @@ Result<EscMode> attrEscape(Context& c) {
   }
   switch (c.Attr.Kind) {
     case AttrKind::Plain:
-      if (c.Tag.Animates != AnimTarget::None && c.Attr.Name == "attributename")
-        c.Attr.AnimatedNameKnown = Known::Unknown;
+      if (c.Attr.Again != Repeat::Again && decidesReading(c)) c.Attr.DecidingKnown = Known::Unknown;
+      if (isHtmlMeta(c) && c.Attr.Name == "content") c.Tag.ContentValue = true;
       return escapeAs(EscBase::Html);
     case AttrKind::Url:
+    case AttrKind::UrlList:
+    case AttrKind::Refresh:
     case AttrKind::Srcset: return urlEscape(c);
-    case AttrKind::Css: return refuse("inside a style attribute is not supported");
+    case AttrKind::Css:
+      if (c.Attr.Name == "style") return refuse("inside a style attribute is not supported");
+      return refuse("inside an SVG presentation attribute (" +
+                    std::string(c.Tag.Animates == AnimTarget::Css ? "or an animation of one" : c.Attr.Name) +
+                    ") is not supported: its value is CSS, where url(...) loads what it names");
     case AttrKind::AnimValues:
       return refuse("inside the values of an SVG animation that can set a URL is not supported");
     case AttrKind::Srcdoc:

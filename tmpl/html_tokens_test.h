@@ -121,6 +121,7 @@ inline std::vector<std::string> structure(std::string_view s, std::vector<Attr>*
     while (j < n && !space(s[j]) && s[j] != '/' && s[j] != '>') name += low(s[j++]);
     std::string tok = (end ? "</" : "<") + name;
     // Attributes: names, then values in their three forms.
+    std::string seen = " ";
     for (;;) {
       while (j < n && (space(s[j]) || s[j] == '/')) ++j;
       if (j >= n) break;
@@ -149,7 +150,10 @@ inline std::vector<std::string> structure(std::string_view s, std::vector<Attr>*
           value = std::string(s.substr(v0, j - v0));
         }
       }
-      if (attrs != nullptr && !end) attrs->push_back(Attr{attr, value});
+      // The browser keeps the first of the attributes with one name.
+      bool again = seen.find(" " + attr + " ") != std::string::npos;
+      seen += attr + " ";
+      if (attrs != nullptr && !end && !again) attrs->push_back(Attr{attr, value});
     }
     tok += ">";
     out.push_back(tok);
