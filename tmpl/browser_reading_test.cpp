@@ -533,3 +533,34 @@ TEST(BrowserReading, RefreshPingAndImageSrcset) {
 }
 
 }  // namespace
+
+namespace {
+
+// A <script> of a type that is not JavaScript is a data block: the browser does not run
+// it, and the page's own script usually inserts its text as HTML.
+TEST(BrowserReading, ScriptTypesThatAreNotJavaScript) {
+  const std::string data = "inside a <script> whose type is not JavaScript, JSON or a module is not supported";
+  expectCases({
+      {"<script type=\"text/template\"><a href=\"{{.X}}\">x</a></script>", kJsUrl, "ERROR: page.html:1:41: {{.X}} " + data},
+      {"<script type=\"text/x-template\">{{.X}}</script>", "a", "ERROR: page.html:1:34: {{.X}} " + data},
+      {"<script type=\"text/javascript; charset=utf-8\">var a = {{.X}};</script>", "a",
+       "ERROR: page.html:1:57: {{.X}} " + data},
+      {"<script language=\"vbscript\">a = {{.X}}</script>", "a", "ERROR: page.html:1:35: {{.X}} " + data},
+      {"<script type=\"text/plain\" type=\"text/javascript\">var a = {{.X}};</script>", "a",
+       "ERROR: page.html:1:60: {{.X}} " + data},
+      {"<script type=\"{{.Y}}\">var a = {{.X}};</script>", "a",
+       "ERROR: page.html:1:33: {{.X}} inside a <script> whose type a value or a branch decides"},
+      {"<script {{if .A}}type=\"text/html\"{{end}}>var a = {{.X}};</script>", "a",
+       "ERROR: page.html:1:52: {{.X}} inside a <script> whose type a value or a branch decides"},
+      // JavaScript, modules and JSON are read as JavaScript.
+      {"<script type=\" Text/JavaScript \">var a = {{.X}};</script><script type=\"module\">var b = {{.X}};</script>", "<",
+       "<script type=\" Text/JavaScript \">var a = \"\\u003c\";</script><script type=\"module\">var b = \"\\u003c\";</script>"},
+      {"<script type=\"application/ld+json\">{\"name\": {{.X}}}</script><script language=\"javascript\">a = {{.X}}</script>",
+       "<", "<script type=\"application/ld+json\">{\"name\": \"\\u003c\"}</script><script language=\"javascript\">a = "
+            "\"\\u003c\"</script>"},
+      {"<script type=\"text/javascript\" language=\"vbscript\">var a = {{.X}};</script>", "a",
+       "<script type=\"text/javascript\" language=\"vbscript\">var a = \"a\";</script>"},
+  });
+}
+
+}  // namespace

@@ -60,6 +60,9 @@ enum class ScriptEsc : uint8_t { Normal, Escaped, Double };  // "<!--" states of
 // What an SVG animation element's to, from and by set: not an animation, not known yet,
 // a URL attribute, a presentation attribute (CSS), another attribute.
 enum class AnimTarget : uint8_t { None, Unknown, Url, Css, Other };
+// What a <script> holds by its type: JavaScript (JSON and modules are read so too), a data
+// block the browser does not run, or a type a value decides.
+constexpr uint8_t kScriptJs = 1, kScriptData = 2, kScriptUnknown = 3;
 // Whether an attribute's name came before in its tag: the browser keeps the first, and a
 // later one is inert. Maybe: in some branches only.
 enum class Repeat : uint8_t { First, Maybe, Again };
@@ -98,6 +101,9 @@ struct TagState {
   bool Svg = false;          // an element of SVG: its presentation attributes are CSS
   bool Refresh = false;      // <meta> whose http-equiv is refresh (or a value): content is a URL
   bool ContentValue = false;  // <meta> with a value printed in content before any http-equiv
+  // <script>: what its type and language attributes make it (kScript...); 0 when absent.
+  uint8_t ScriptType = 0;
+  uint8_t ScriptLanguage = 0;
   // The attribute names so far, each after a space; MaybeNames: those some branches wrote.
   std::string Names;
   std::string MaybeNames;
@@ -158,6 +164,7 @@ struct RawTextState {
   RawElement Element = RawElement::None;
   std::string Partial;  // the last bytes that may begin an end tag, "<!--" or "-->"
   ScriptEsc Escaping = ScriptEsc::Normal;
+  uint8_t As = kScriptJs;  // <script>: what its type made it
   bool DashesUnknown = false;  // a value just ended that may end in '-': with the text's
                                // own dashes it could make "-->"
 

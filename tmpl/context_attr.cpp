@@ -200,12 +200,42 @@ AttrKind attrKindIn(const Context& c) {
   return k;
 }
 
+bool isHtmlMeta(const Context& c) { return c.Tag.Name == "meta" && !c.Tag.Svg; }
+
+bool isHtmlScript(const Context& c) { return c.Tag.Raw == RawElement::Script && !c.Tag.Svg; }
+
 bool decidesReading(const Context& c) {
   return (c.Tag.Animates != AnimTarget::None && c.Attr.Name == "attributename") ||
-         (isHtmlMeta(c) && c.Attr.Name == "http-equiv");
+         (isHtmlMeta(c) && c.Attr.Name == "http-equiv") ||
+         (isHtmlScript(c) && (c.Attr.Name == "type" || c.Attr.Name == "language"));
 }
 
-bool isHtmlMeta(const Context& c) { return c.Tag.Name == "meta" && !c.Tag.Svg; }
+namespace {
+
+std::string_view trimmed(std::string_view v) {
+  size_t b = v.find_first_not_of(" \t\n\f\r");
+  if (b == std::string_view::npos) return {};
+  return v.substr(b, v.find_last_not_of(" \t\n\f\r") - b + 1);
+}
+
+// A script's type (lower case, trimmed): JavaScript, a module and JSON are read as
+// JavaScript; any other type is a data block.
+uint8_t scriptTypeOf(std::string_view t) {
+  if (t.empty() || t == "module" || t == "importmap" || t == "speculationrules" || t.ends_with("json")) {
+    return kScriptJs;
+  }
+  if (t.starts_with("text/") || t.starts_with("application/")) {
+    std::string_view sub = t.substr(t.find('/') + 1);
+    if (sub.starts_with("x-")) sub.remove_prefix(2);
+    if (isAny(sub, {"javascript", "ecmascript", "jscript", "livescript", "javascript1.0", "javascript1.1",
+                    "javascript1.2", "javascript1.3", "javascript1.4", "javascript1.5"})) {
+      return kScriptJs;
+    }
+  }
+  return kScriptData;
+}
+
+}  // namespace
 
 // An animation's attributeName, or the http-equiv of <meta>, once its value is read.
 Error finishAttr(Context& c) {
@@ -220,8 +250,16 @@ Error finishAttr(Context& c) {
     c.Tag.Animates = maybe && t != c.Tag.Animates ? AnimTarget::Unknown : t;
     return noError();
   }
-  size_t b = v.find_first_not_of(" \t\n\f\r"), e = v.find_last_not_of(" \t\n\f\r");
-  bool refresh = unknown || (b != std::string::npos && v.substr(b, e - b + 1) == "refresh");
+  if (c.Attr.Name == "type" || c.Attr.Name == "language") {
+    uint8_t as = unknown                    ? kScriptUnknown
+                 : c.Attr.Name == "type"    ? scriptTypeOf(trimmed(v))
+                 : trimmed(v).empty()       ? kScriptJs
+                                            : scriptTypeOf("text/" + std::string(trimmed(v)));
+    uint8_t& field = c.Attr.Name == "type" ? c.Tag.ScriptType : c.Tag.ScriptLanguage;
+    field = maybe && field != as ? kScriptUnknown : as;
+    return noError();
+  }
+  bool refresh = unknown || trimmed(v) == "refresh";
   c.Tag.Refresh = refresh || (maybe && c.Tag.Refresh);
   if (c.Tag.Refresh && c.Tag.ContentValue) {
     return makeError("http-equiv=\"refresh\" after a content attribute with a value in it: a refresh's content is "

@@ -117,7 +117,11 @@ void afterTag(Context& c) {
   if (t.Tag.Raw != RawElement::None) {
     c.State = HtmlState::Raw;
     c.Raw.Element = t.Tag.Raw;
-    if (t.Tag.Raw == RawElement::Script) c.Js = scriptStart();
+    if (t.Tag.Raw == RawElement::Script) {
+      c.Js = scriptStart();
+      // The language attribute counts only without a type.
+      c.Raw.As = t.Tag.ScriptType != 0 ? t.Tag.ScriptType : t.Tag.ScriptLanguage != 0 ? t.Tag.ScriptLanguage : kScriptJs;
+    }
   }
 }
 

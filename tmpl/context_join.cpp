@@ -116,6 +116,8 @@ void joinTag(TagState& x, TagState& y) {
   // Either branch may have made the content a URL, or printed into it.
   if (x.Refresh != y.Refresh) x.Refresh = y.Refresh = true;
   if (x.ContentValue != y.ContentValue) x.ContentValue = y.ContentValue = true;
+  if (x.ScriptType != y.ScriptType) x.ScriptType = y.ScriptType = kScriptUnknown;
+  if (x.ScriptLanguage != y.ScriptLanguage) x.ScriptLanguage = y.ScriptLanguage = kScriptUnknown;
 }
 
 void joinRaw(RawTextState& x, RawTextState& y) {

@@ -55,6 +55,14 @@ Result<EscMode> rawEscape(Context& c) {
   switch (c.Raw.Element) {
     case RawElement::Style: return refuse("inside <style> is not supported");
     case RawElement::Script: {
+      if (c.Raw.As != kScriptJs) {
+        return refuse(std::string("inside a <script> ") +
+                      (c.Raw.As == kScriptData ? "whose type is not JavaScript, JSON or a module"
+                                               : "whose type a value or a branch decides") +
+                      " is not supported: the browser does not run it, and a page's script usually puts its text "
+                      "into the page as HTML, for which the value would not be escaped; give the value to the "
+                      "script in a data-* attribute instead");
+      }
       // A value in a string could finish "</script" or "<!--" begun by the text before
       // it. A JavaScript value cannot: it starts with a quote, a digit, a space or a letter
       // of true/false/null.
