@@ -564,3 +564,26 @@ TEST(BrowserReading, ScriptTypesThatAreNotJavaScript) {
 }
 
 }  // namespace
+
+namespace {
+
+// After the template's own '?' or '#', a value is one part of the query or fragment: the
+// reserved characters are percent-encoded. A whole URL keeps its '?', '&' and '#'.
+TEST(BrowserReading, ValuesInAQueryStayOneParameter) {
+  expectCases({
+      {"<a href=\"/search?q={{.X}}&amp;lang=en\">", "x&lang=de&redirect=https://evil.test/#",
+       "<a href=\"/search?q=x%26lang%3dde%26redirect%3dhttps%3a%2f%2fevil.test%2f%23&amp;lang=en\">"},
+      {"<a href=\"https://share.test/?text={{.X}}\">", "C# & C++ tips",
+       "<a href=\"https://share.test/?text=C%23%20%26%20C%2b%2b%20tips\">"},
+      {"<a href=\"/p#{{.X}}\">", "a b?c=%41", "<a href=\"/p#a%20b%3fc%3d%2541\">"},
+      {"<a href=/s?q={{.X}}>", "a b=c", "<a href=/s?q=a%20b%3dc>"},
+      {"<meta http-equiv=\"refresh\" content=\"0; url=/s?q={{.X}}\">", "a&b", "<meta http-equiv=\"refresh\" content=\"0; url=/s?q=a%26b\">"},
+      {"<a href=\"/s{{if .A}}?x=1&amp;y={{end}}{{.X}}\">", "a&b", "<a href=\"/s?x=1&amp;y=a%26b\">"},
+      // A whole URL, and the path before the template's '?', keep the URL's own characters.
+      {"<a href=\"{{.X}}\">", "/search?q=a&lang=de#top", "<a href=\"/search?q=a&amp;lang=de#top\">"},
+      {"<a href=\"/docs/{{.X}}?v=1\">", "a/b?c", "<a href=\"/docs/a/b?c?v=1\">"},
+      {"<img srcset=\"/a.png?v={{.X}} 2x\">", "1,2", "<img srcset=\"/a.png?v=1%2c2 2x\">"},
+  });
+}
+
+}  // namespace

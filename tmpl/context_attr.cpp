@@ -13,6 +13,7 @@ bool isSchemeChar(uint32_t c) {
 // A URL begins: its scheme is to be read.
 void startUrl(UrlState& u) {
   u.AtStart = true;
+  u.InQuery = false;
   u.Scheme.clear();
   u.SchemeKnown = Known::Yes;
   u.ValueInScheme = false;
@@ -25,6 +26,7 @@ Error urlChar(Context& c, uint32_t cp) {
     startUrl(c.Attr.Url);
     return noError();
   }
+  if ((cp == '?' || cp == '#') && c.Attr.Kind != AttrKind::Srcset) c.Attr.Url.InQuery = true;
   if (!c.Attr.Url.AtStart || cp <= 0x20) return noError();  // the URL parser drops white space and controls
   if (isSchemeChar(cp)) {
     if (c.Attr.Url.Scheme.size() < 32) c.Attr.Url.Scheme += asciiLower(static_cast<unsigned char>(cp));

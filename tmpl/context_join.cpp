@@ -99,6 +99,8 @@ void joinAttr(AttrState& x, AttrState& y) {
     x.Url.SchemeKnown = y.Url.SchemeKnown = Known::Unknown;
   }
   if (x.Url.RunsContent != y.Url.RunsContent) x.Url.RunsContent = y.Url.RunsContent = true;
+  // A value after a '?' one branch wrote is a part of the query either way.
+  if (x.Url.InQuery != y.Url.InQuery) x.Url.InQuery = y.Url.InQuery = true;
   if (x.Deciding != y.Deciding || x.DecidingKnown != y.DecidingKnown) {
     x.Deciding.clear();
     y.Deciding.clear();

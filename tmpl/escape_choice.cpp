@@ -113,6 +113,11 @@ Result<EscMode> urlEscape(Context& c) {
     }
   }
   EscMode m;
+  if (c.Attr.Url.InQuery) {
+    // After the template's own '?' or '#': the value is one part of the query or fragment.
+    m.Base = EscBase::UrlPart;
+    return okResult(m);
+  }
   m.Base = c.Attr.Kind == AttrKind::Srcset ? EscBase::Srcset : EscBase::Url;
   m.UrlStart = c.Attr.Url.AtStart;
   if (c.Attr.Url.AtStart) c.Attr.Url.ValueInScheme = true;

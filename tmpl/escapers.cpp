@@ -64,6 +64,17 @@ constexpr std::array<uint8_t, 256> makeJsTable() {
 }
 constexpr auto kJsTable = makeJsTable();
 
+// A URL component: unreserved bytes pass.
+constexpr std::array<uint8_t, 256> makeComponentTable() {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    bool ok = isAsciiAlnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_' || c == '~';
+    t[c] = ok ? kPass : kEncode;
+  }
+  return t;
+}
+constexpr auto kComponentTable = makeComponentTable();
+
 using Table = std::array<uint8_t, 256>;
 
 // Writes the reference for one byte that the HTML tables do not pass; at most 5 bytes.
@@ -132,6 +143,14 @@ struct UrlMaybe {
     return ~bitsOf(ok) & 0xFFFFu;
   }
 };
+// Letters and digits pass a URL component; anything else is looked up.
+struct ComponentMaybe {
+  static constexpr bool kExact = false;
+  unsigned operator()(__m128i v) const {
+    __m128i ok = _mm_or_si128(inRange(v, '0', '9'), _mm_or_si128(inRange(v, 'A', 'Z'), inRange(v, 'a', 'z')));
+    return ~bitsOf(ok) & 0xFFFFu;
+  }
+};
 struct JsMaybe {
   static constexpr bool kExact = true;
   unsigned operator()(__m128i v) const {
@@ -177,6 +196,7 @@ inline size_t skipPass(const char* p, size_t i, size_t n, const Table& t, Maybe 
 struct HtmlMaybe {};
 struct UnquotedMaybe {};
 struct UrlMaybe {};
+struct ComponentMaybe {};
 struct JsMaybe {};
 
 // The position of the first byte at or after i that the table does not pass (n if none),
@@ -245,6 +265,24 @@ void writeUrlEscaped(Writer& w, std::string_view s, bool srcset, bool unquoted) 
       w.P[2] = kHex[c & 15];
       w.P += 3;
     }
+    start = ++i;
+  }
+  put(w, p + start, n - start);
+}
+
+void writeUrlComponent(Writer& w, std::string_view s) {
+  const char* p = s.data();
+  size_t n = s.size();
+  size_t start = 0;
+  for (size_t i = 0;;) {
+    i = skipPass(p, i, n, kComponentTable, ComponentMaybe{});
+    if (i == n) break;
+    putRun(w, p, start, i, 3);
+    unsigned char c = static_cast<uint8_t>(p[i]);
+    w.P[0] = '%';
+    w.P[1] = kHex[c >> 4];
+    w.P[2] = kHex[c & 15];
+    w.P += 3;
     start = ++i;
   }
   put(w, p + start, n - start);

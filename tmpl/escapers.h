@@ -14,6 +14,9 @@ void writeUnquotedAttrEscapedNumeric(Writer& w, std::string_view s);
 // A URL normalised (bytes outside the unreserved and allowed reserved set become %xx),
 // then escaped for a quoted (or unquoted) attribute. srcset also encodes commas.
 void writeUrlEscaped(Writer& w, std::string_view s, bool srcset, bool unquoted);
+// A part of a URL's query or fragment: every byte but letters, digits and "-._~" as %xx
+// (what it writes needs no escaping in any attribute).
+void writeUrlComponent(Writer& w, std::string_view s);
 // Whether a value at the start of a URL names a scheme other than http, https or mailto
 // (as a browser reads it: leading controls and spaces skipped, tabs and line breaks dropped).
 bool hasUnsafeScheme(std::string_view s);

@@ -14,6 +14,7 @@ const char* escapingName(EscBase b) {
     case EscBase::JsValue: return "js-value";
     case EscBase::JsString: return "js-string";
     case EscBase::Srcdoc: return "srcdoc";
+    case EscBase::UrlPart: return "url-part";
   }
   return "html";
 }

@@ -8,7 +8,7 @@ namespace {
 
 // The escaping as one number below kKeptForm: the mode's four fields in seven bits.
 uint32_t escapingKey(const EscMode& m) {
-  static_assert(static_cast<uint32_t>(EscBase::Srcdoc) < 8 && static_cast<uint32_t>(EscWrap::Unquoted) < 4);
+  static_assert(static_cast<uint32_t>(EscBase::UrlPart) < 8 && static_cast<uint32_t>(EscWrap::Unquoted) < 4);
   return static_cast<uint32_t>(m.Base) | static_cast<uint32_t>(m.Wrap) << 3 | uint32_t{m.UrlStart} << 5 |
          uint32_t{m.EmptyGuard} << 6;
 }
@@ -69,6 +69,7 @@ bool escapeValue(Execution& ex, const EscMode& m, const Value& v, std::string_vi
       if (m.UrlStart && hasUnsafeScheme(text)) text = "#unsafe";
       writeUrlEscaped(ex.W, text, m.Base == EscBase::Srcset, m.Wrap == EscWrap::Unquoted);
       return true;
+    case EscBase::UrlPart: writeUrlComponent(ex.W, text); return true;
     case EscBase::JsValue:
     case EscBase::JsString: printScript(ex, m, v, text); return true;
     case EscBase::Srcdoc: printSrcdoc(ex, m, text); return true;

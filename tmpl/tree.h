@@ -84,7 +84,9 @@ struct Node {
 
 // How a printed value is escaped; chosen at load for the value's place in the page.
 // Srcdoc: escaped as HTML text of the inner page, then for the attribute.
-enum class EscBase : uint8_t { Text, Html, Url, Srcset, JsValue, JsString, Srcdoc };
+// UrlPart: a value in the query or fragment of a URL: every byte but the unreserved ones
+// is percent-encoded, so that it stays one component.
+enum class EscBase : uint8_t { Text, Html, Url, Srcset, JsValue, JsString, Srcdoc, UrlPart };
 enum class EscWrap : uint8_t { None, Quoted, Unquoted };
 struct EscMode {
   EscBase Base = EscBase::Html;

@@ -182,6 +182,7 @@ const FITS = {
   text: (k) => k === 'text',
   html: (k) => k === 'rcdata' || k === 'attr:plain',
   url: (k) => k === 'attr:url' || k === 'attr:url-list',
+  'url-part': (k) => k === 'attr:url' || k === 'attr:url-list',
   srcset: (k) => k === 'attr:srcset',
   'js-value': (k) => k === 'js:string',
   'js-string': (k) => k === 'js:string',
