@@ -183,7 +183,8 @@ TEST(BrowserReading, SvgAndMathMlContent) {
       // <script> in a <title> there runs; the newer parser reads the <title>'s text.
       {"<select><option>a</option><title><script>{{.X}}</script></title></select>", "window.__pwn=1",
        "ERROR: page.html:1:44: {{.X}} after <title> inside <select>, which some browsers drop there"},
-      {"<select><style>a{}</style><option>{{.X}}</option></select>", "<", "ERROR: page.html:1:37: {{.X}} after <style> inside <select>"},
+      {"<select><style>a{}</style><option>{{.X}}</option></select>", "<",
+       "ERROR: page.html:1:37: {{.X}} after <style> inside <select>"},
       {"<select><noscript><option>{{.X}}", "<", "ERROR: page.html:1:29: {{.X}} after <noscript> inside <select>"},
       {"<select><option>{{.X}}</option><script>var a = {{.X}};</script></select><title>{{.X}}</title>", "<",
        "<select><option>&lt;</option><script>var a = \"\\u003c\";</script></select><title>&lt;</title>"},
@@ -210,6 +211,16 @@ TEST(BrowserReading, SvgAndMathMlContent) {
       {"<svg><a xlink:href=\"{{.X}}\"><text>t</text></a></svg>", "javascript:x",
        "<svg><a xlink:href=\"#unsafe\"><text>t</text></a></svg>"},
       {"<math><mi>{{.X}}</mi></math>", "<", "<math><mi>&lt;</mi></math>"},
+      // An <a> inside an integration point is followed, unless an <a> may be open around
+      // it: that one would close, with what is open inside it.
+      {"<svg><foreignObject><a href=\"#\">x</a></foreignObject></svg><p title=\"{{.X}}\">", "\"",
+       "<svg><foreignObject><a href=\"#\">x</a></foreignObject></svg><p title=\"&#34;\">"},
+      {"<a href=\"/\">x</a><svg><foreignObject><a href=\"{{.X}}\">x</a></foreignObject></svg>", "javascript:x",
+       "<a href=\"/\">x</a><svg><foreignObject><a href=\"#unsafe\">x</a></foreignObject></svg>"},
+      {"<a href=\"/\"><svg><foreignObject><a>x</a></foreignObject></svg></a>{{.X}}", "<",
+       "ERROR: page.html:1:69: {{.X}} after <a> inside <svg>"},
+      {"<svg><foreignObject><a><a>x</a></a></foreignObject></svg>{{.X}}", "<",
+       "ERROR: page.html:1:60: {{.X}} after <a> inside <svg>"},
   });
 }
 
@@ -499,7 +510,8 @@ TEST(BrowserReading, SvgPresentationAttributesAreCss) {
       // Outside SVG, and in other SVG attributes, the value is text.
       {"<p fill=\"{{.X}}\" mask=\"{{.X}}\">", css,
        "<p fill=\"url(https://evil.test/m.svg#a)\" mask=\"url(https://evil.test/m.svg#a)\">"},
-      {"<svg><rect width=\"{{.X}}\" class=\"{{.X}}\"/><foreignObject><div title=\"{{.X}}\"></div></foreignObject></svg>",
+      {"<svg><rect width=\"{{.X}}\" class=\"{{.X}}\"/><foreignObject><div "
+       "title=\"{{.X}}\"></div></foreignObject></svg>",
        "a", "<svg><rect width=\"a\" class=\"a\"/><foreignObject><div title=\"a\"></div></foreignObject></svg>"},
   });
 }
@@ -541,7 +553,8 @@ namespace {
 TEST(BrowserReading, ScriptTypesThatAreNotJavaScript) {
   const std::string data = "inside a <script> whose type is not JavaScript, JSON or a module is not supported";
   expectCases({
-      {"<script type=\"text/template\"><a href=\"{{.X}}\">x</a></script>", kJsUrl, "ERROR: page.html:1:41: {{.X}} " + data},
+      {"<script type=\"text/template\"><a href=\"{{.X}}\">x</a></script>", kJsUrl,
+       "ERROR: page.html:1:41: {{.X}} " + data},
       {"<script type=\"text/x-template\">{{.X}}</script>", "a", "ERROR: page.html:1:34: {{.X}} " + data},
       {"<script type=\"text/javascript; charset=utf-8\">var a = {{.X}};</script>", "a",
        "ERROR: page.html:1:57: {{.X}} " + data},
@@ -553,11 +566,15 @@ TEST(BrowserReading, ScriptTypesThatAreNotJavaScript) {
       {"<script {{if .A}}type=\"text/html\"{{end}}>var a = {{.X}};</script>", "a",
        "ERROR: page.html:1:52: {{.X}} inside a <script> whose type a value or a branch decides"},
       // JavaScript, modules and JSON are read as JavaScript.
-      {"<script type=\" Text/JavaScript \">var a = {{.X}};</script><script type=\"module\">var b = {{.X}};</script>", "<",
-       "<script type=\" Text/JavaScript \">var a = \"\\u003c\";</script><script type=\"module\">var b = \"\\u003c\";</script>"},
-      {"<script type=\"application/ld+json\">{\"name\": {{.X}}}</script><script language=\"javascript\">a = {{.X}}</script>",
-       "<", "<script type=\"application/ld+json\">{\"name\": \"\\u003c\"}</script><script language=\"javascript\">a = "
-            "\"\\u003c\"</script>"},
+      {"<script type=\" Text/JavaScript \">var a = {{.X}};</script><script type=\"module\">var b = {{.X}};</script>",
+       "<",
+       "<script type=\" Text/JavaScript \">var a = \"\\u003c\";</script><script type=\"module\">var b = "
+       "\"\\u003c\";</script>"},
+      {"<script type=\"application/ld+json\">{\"name\": {{.X}}}</script><script language=\"javascript\">a = "
+       "{{.X}}</script>",
+       "<",
+       "<script type=\"application/ld+json\">{\"name\": \"\\u003c\"}</script><script language=\"javascript\">a = "
+       "\"\\u003c\"</script>"},
       {"<script type=\"text/javascript\" language=\"vbscript\">var a = {{.X}};</script>", "a",
        "<script type=\"text/javascript\" language=\"vbscript\">var a = \"a\";</script>"},
   });
@@ -577,7 +594,8 @@ TEST(BrowserReading, ValuesInAQueryStayOneParameter) {
        "<a href=\"https://share.test/?text=C%23%20%26%20C%2b%2b%20tips\">"},
       {"<a href=\"/p#{{.X}}\">", "a b?c=%41", "<a href=\"/p#a%20b%3fc%3d%2541\">"},
       {"<a href=/s?q={{.X}}>", "a b=c", "<a href=/s?q=a%20b%3dc>"},
-      {"<meta http-equiv=\"refresh\" content=\"0; url=/s?q={{.X}}\">", "a&b", "<meta http-equiv=\"refresh\" content=\"0; url=/s?q=a%26b\">"},
+      {"<meta http-equiv=\"refresh\" content=\"0; url=/s?q={{.X}}\">", "a&b",
+       "<meta http-equiv=\"refresh\" content=\"0; url=/s?q=a%26b\">"},
       {"<a href=\"/s{{if .A}}?x=1&amp;y={{end}}{{.X}}\">", "a&b", "<a href=\"/s?x=1&amp;y=a%26b\">"},
       // A whole URL, and the path before the template's '?', keep the URL's own characters.
       {"<a href=\"{{.X}}\">", "/search?q=a&lang=de#top", "<a href=\"/search?q=a&amp;lang=de#top\">"},

@@ -95,11 +95,11 @@ struct TagState {
   std::string Name;                   // lower case; in TagName the name so far
   RawElement Raw = RawElement::None;  // the raw text element a start tag opens
   bool End = false;
-  bool SelfClosing = false;  // a '/' right before this point of the tag
-  bool FontBreaks = false;   // <font> with color, face or size: it ends foreign content
-  bool FontUnsure = false;   // ... in some branches only, and no such attribute since
-  bool Svg = false;          // an element of SVG: its presentation attributes are CSS
-  bool Refresh = false;      // <meta> whose http-equiv is refresh (or a value): content is a URL
+  bool SelfClosing = false;   // a '/' right before this point of the tag
+  bool FontBreaks = false;    // <font> with color, face or size: it ends foreign content
+  bool FontUnsure = false;    // ... in some branches only, and no such attribute since
+  bool Svg = false;           // an element of SVG: its presentation attributes are CSS
+  bool Refresh = false;       // <meta> whose http-equiv is refresh (or a value): content is a URL
   bool ContentValue = false;  // <meta> with a value printed in content before any http-equiv
   // <script>: what its type and language attributes make it (kScript...); 0 when absent.
   uint8_t ScriptType = 0;
@@ -165,7 +165,7 @@ struct RawTextState {
   RawElement Element = RawElement::None;
   std::string Partial;  // the last bytes that may begin an end tag, "<!--" or "-->"
   ScriptEsc Escaping = ScriptEsc::Normal;
-  uint8_t As = kScriptJs;  // <script>: what its type made it
+  uint8_t As = kScriptJs;      // <script>: what its type made it
   bool DashesUnknown = false;  // a value just ended that may end in '-': with the text's
                                // own dashes it could make "-->"
 
@@ -182,6 +182,9 @@ struct ForeignState {
   // tag that may close HTML elements around the foreign ones); every value after it is
   // refused.
   std::string Unfollowed;
+  // An HTML <a> may be open (among the formatting elements): an <a> inside an integration
+  // point would close it, and what is open there with it.
+  bool AnchorOpen = false;
 
   bool operator==(const ForeignState&) const = default;
 };

@@ -182,8 +182,8 @@ void innerChar(InnerPage& p, uint32_t cp) {
 }  // namespace
 
 bool isCssPresentation(std::string_view n) {
-  return isAny(n, {"fill", "stroke", "mask", "filter", "clip-path", "marker", "marker-start", "marker-mid", "marker-end",
-                   "cursor"});
+  return isAny(n, {"fill", "stroke", "mask", "filter", "clip-path", "marker", "marker-start", "marker-mid",
+                   "marker-end", "cursor"});
 }
 
 // The kind of the attribute named in c on its element.
@@ -253,10 +253,10 @@ Error finishAttr(Context& c) {
     return noError();
   }
   if (c.Attr.Name == "type" || c.Attr.Name == "language") {
-    uint8_t as = unknown                    ? kScriptUnknown
-                 : c.Attr.Name == "type"    ? scriptTypeOf(trimmed(v))
-                 : trimmed(v).empty()       ? kScriptJs
-                                            : scriptTypeOf("text/" + std::string(trimmed(v)));
+    uint8_t as = unknown                 ? kScriptUnknown
+                 : c.Attr.Name == "type" ? scriptTypeOf(trimmed(v))
+                 : trimmed(v).empty()    ? kScriptJs
+                                         : scriptTypeOf("text/" + std::string(trimmed(v)));
     uint8_t& field = c.Attr.Name == "type" ? c.Tag.ScriptType : c.Tag.ScriptLanguage;
     field = maybe && field != as ? kScriptUnknown : as;
     return noError();

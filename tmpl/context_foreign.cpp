@@ -62,11 +62,11 @@ bool isVoid(std::string_view n) {
 // and <noscript>, which is raw text or HTML as scripts are on or off.
 bool isHtmlTagNotFollowed(std::string_view n) {
   return isAny(
-      n, {"a",    "applet",        "noscript", "body",    "button", "caption", "col",      "colgroup", "dd", "dt",
-          "form", "frame",         "frameset", "h1",      "h2",     "h3",      "h4",       "h5",       "h6", "head",
-          "html", "image",         "li",       "marquee", "nobr",   "object",  "optgroup", "option",   "rb", "rp",
-          "rt",   "rtc",           "select",   "table",   "tbody",  "td",      "template", "tfoot",    "th", "thead",
-          "tr",   "annotation-xml"});
+      n, {"applet",        "noscript", "body",    "button", "caption", "col",      "colgroup", "dd", "dt",    "form",
+          "frame",         "frameset", "h1",      "h2",     "h3",      "h4",       "h5",       "h6", "head",  "html",
+          "image",         "li",       "marquee", "nobr",   "object",  "optgroup", "option",   "rb", "rp",    "rt",
+          "rtc",           "select",   "table",   "tbody",  "td",      "template", "tfoot",    "th", "thead", "tr",
+          "annotation-xml"});
 }
 
 // HTML start tags that first close an open <p>.
@@ -87,7 +87,8 @@ void unfollowed(Context& c, std::string why) {
 void htmlStartTag(Context& c) {
   std::string& f = c.Foreign.Open;
   const std::string& n = c.Tag.Name;
-  if (isHtmlTagNotFollowed(n)) {
+  bool anchorInside = n == "a" && (" " + f + " ").find(" h:a ") != std::string::npos;
+  if (isHtmlTagNotFollowed(n) || (n == "a" && (c.Foreign.AnchorOpen || anchorInside))) {
     unfollowed(c, "after <" + n + "> inside <" + std::string(foreignRoot(c)) +
                       "> (what it closes or opens there is not followed)");
     return;
@@ -192,7 +193,8 @@ bool foreignStartTag(Context& c) {
     if (c.Tag.Name == "font" && c.Tag.FontUnsure) {
       unfollowed(c, "after <" + std::string(foreignRoot(c)) +
                         "><font> whose color, face or size attribute only some branches write (it decides "
-                        "whether <font> ends the " + std::string(foreignRoot(c)) + " content),");
+                        "whether <font> ends the " +
+                        std::string(foreignRoot(c)) + " content),");
     }
     if (!isBreakout(c)) {
       char ns = nsOf(topWord(f));

@@ -82,6 +82,8 @@ void afterTag(Context& c) {
       t.Noscript.Inside = false;
     else if (c.Tag.Name == "select")
       t.Select.Inside = false;
+    else if (c.Tag.Name == "a")
+      t.Foreign.AnchorOpen = false;
     c = textContext(t);
     return;
   }
@@ -98,6 +100,8 @@ void afterTag(Context& c) {
     html = false;
   } else if (t.Tag.Name == "select") {
     t.Select.Inside = true;
+  } else if (t.Tag.Name == "a") {
+    t.Foreign.AnchorOpen = true;
   } else if (isAny(t.Tag.Name, {"input", "keygen", "textarea"})) {
     t.Select.Inside = false;  // these close an open <select>
   } else if (t.Select.Inside && t.Tag.Raw != RawElement::None && t.Tag.Raw != RawElement::Script &&
@@ -120,7 +124,9 @@ void afterTag(Context& c) {
     if (t.Tag.Raw == RawElement::Script) {
       c.Js = scriptStart();
       // The language attribute counts only without a type.
-      c.Raw.As = t.Tag.ScriptType != 0 ? t.Tag.ScriptType : t.Tag.ScriptLanguage != 0 ? t.Tag.ScriptLanguage : kScriptJs;
+      c.Raw.As = t.Tag.ScriptType != 0       ? t.Tag.ScriptType
+                 : t.Tag.ScriptLanguage != 0 ? t.Tag.ScriptLanguage
+                                             : kScriptJs;
     }
   }
 }

@@ -33,7 +33,8 @@ std::string scriptDifference(const JsState& a, const JsState& b) {
   if (a.Lit.In != b.Lit.In) return std::string("JavaScript ") + jsPlace(a.Lit.In) + " and " + jsPlace(b.Lit.In);
   if (a.Nest != b.Nest) {
     return "different brackets open in the script (" + quoted(a.Nest) + " and " + quoted(b.Nest) +
-           "; '(' '[' '{' as written, h the head of if/for/while, d e a function's parameters, b its body, o an object, $ a ${ })";
+           "; '(' '[' '{' as written, h the head of if/for/while, d e a function's parameters, b its body, o an "
+           "object, $ a ${ })";
   }
   if (a.Pending.Char != b.Pending.Char)
     return "an operator that one branch leaves unfinished (such as a lone '+', '-', '<' or '/')";
@@ -127,6 +128,7 @@ void joinRaw(RawTextState& x, RawTextState& y) {
 }
 
 void joinForeign(ForeignState& x, ForeignState& y) {
+  if (x.AnchorOpen != y.AnchorOpen) x.AnchorOpen = y.AnchorOpen = true;
   if (x.Unfollowed.empty() != y.Unfollowed.empty()) {
     x.Unfollowed = y.Unfollowed = x.Unfollowed.empty() ? y.Unfollowed : x.Unfollowed;
   }

@@ -311,7 +311,8 @@ TEST(Escape, BranchesLoopsAndEndsMustAgree) {
        "page.html:1:16: ':' right after a value at the start of a URL could complete a scheme with it"},
       {"<a href=\"{{.X}}&#58;y\">",
        "page.html:1:16: ':' right after a value at the start of a URL could complete a scheme with it"},
-      {"<p\r\n{{if .X}}a{{end}}b>", "page.html:2:18: a tag or attribute name continues after an action or branch: what the action or branch "
+      {"<p\r\n{{if .X}}a{{end}}b>",
+       "page.html:2:18: a tag or attribute name continues after an action or branch: what the action or branch "
        "ends with (or the last run of a {{range}} body) and this text would make one name; put a space before it"},
   };
   for (const JoinCase& c : cases) {

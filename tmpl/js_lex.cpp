@@ -325,9 +325,9 @@ void codeStep(JsState& s, uint32_t cp, JsPending p) {
       s.Word.IsName = s.After.Dot;
       s.Word.AfterFor = s.After.For;
       if (s.Means.Slash == SlashMeans::Regexp) {
-        s.Word.Where = s.Means.Brace == BraceMeans::Block && !s.After.Arrow ? 1
+        s.Word.Where = s.Means.Brace == BraceMeans::Block && !s.After.Arrow   ? 1
                        : s.Means.Brace == BraceMeans::Object || s.After.Arrow ? 2
-                                                                               : 0;
+                                                                              : 0;
       }
       s.Word.AfterFunction = s.After.Function;
       s.Word.IsLabel = s.After.LabelNext;

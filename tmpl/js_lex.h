@@ -67,9 +67,9 @@ struct JsPendingChar {
 struct JsWord {
   std::string Text;
   Known Is = Known::Yes;
-  bool IsName = false;    // a property name, or a word with an escape: never a keyword
-  bool AfterFor = false;  // it follows "for"
-  bool IsLabel = false;   // the label of a break or continue
+  bool IsName = false;        // a property name, or a word with an escape: never a keyword
+  bool AfterFor = false;      // it follows "for"
+  bool IsLabel = false;       // the label of a break or continue
   uint8_t Where = 0;          // where it begins: 1 where a statement may, 2 in an expression
   uint8_t AfterFunction = 0;  // it follows "function": JsAfter::Function of then
 
