@@ -187,7 +187,12 @@ struct Analyser {
     Context c;
     if (Result<int32_t> v = call(0, c); !v) return v.Err;
     if (!canEndIn(c)) {
-      return fail(positionOf(T.Source, T.Source.size()), "template ends inside " + describeContext(c));
+      std::string text = "template ends inside " + describeContext(c);
+      if (c.State == HtmlState::Attr && c.Attr.QuoteAt > 0 && c.Attr.Quote != Delim::Unquoted) {
+        Pos q = positionOf(T.Source, c.Attr.QuoteAt - 1);
+        return fail(q, "the quote that opens this attribute value is never closed (" + text + ")");
+      }
+      return fail(positionOf(T.Source, T.Source.size()), text);
     }
     return noError();
   }

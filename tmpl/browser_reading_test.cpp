@@ -313,12 +313,19 @@ TEST(BrowserReading, PlacesThatWereTooStrictOrMangled) {
       {"<noscript><a href=\"{{.X}}\">x</a></noscript><script>var a = {{.X}};</script>", "javascript:x",
        "<noscript><a href=\"#unsafe\">x</a></noscript><script>var a = \"javascript:x\";</script>"},
       {"<noscript><p title=\"</noscript><script>alert(1)</script>\">x</p></noscript>", "",
-       "ERROR: page.html:1:31: \"</noscript\" where it is no end tag of the <noscript>"},
-      {"<noscript><textarea></noscript>", "", "ERROR: page.html:1:31: \"</noscript\" where it is no end tag"},
-      {"<noscript><svg></noscript>", "", "ERROR: page.html:1:26: \"</noscript\" where it is no end tag"},
+       "ERROR: page.html:1:21: \"</noscript\" where it is no end tag of the <noscript>"},
+      {"<noscript><textarea></noscript>", "", "ERROR: page.html:1:21: \"</noscript\" where it is no end tag"},
+      {"<noscript><svg></noscript>", "", "ERROR: page.html:1:16: \"</noscript\" where it is no end tag"},
       {"<noscript><p title=\"</nos{{.X}}\">", "",
        "ERROR: page.html:1:28: {{.X}} right after \"</nos\" inside <noscript>"},
       {"<plaintext>{{.X}}", "<", "ERROR: page.html:1:14: {{.X}} inside <plaintext> is not supported"},
+      // Messages that name the place and the way out.
+      {"<p title=\"a>\n<p>{{.X}}</p>\n", "",
+       "ERROR: page.html:1:10: the quote that opens this attribute value is never closed"},
+      {"<script>var a = `${{{.X}}}`;</script>", "",
+       "ERROR: page.html:1:21: unexpected '{' in action; \"{{{\" opens an action with a '{' in it: to write a '{' "
+       "right "
+       "before an action, put a space between them (\"${ {{.Title}} }\")"},
       // Which quote differs.
       {"{{if .A}}<p title=\"{{else}}<p title='{{end}}x\">", "",
        "ERROR: page.html:1:3: {{if}} branches end in different contexts: a double-quoted attribute value and a "

@@ -135,6 +135,7 @@ struct AttrState {
   std::string Name;
   AttrKind Kind = AttrKind::Plain;
   Delim Quote = Delim::None;
+  uint32_t QuoteAt = 0;     // the template offset + 1 of the opening quote, for messages
   bool AfterGuard = false;  // an action filled the whole unquoted value
   // The bytes of a character reference the text before left unfinished ("&#10", "&am"):
   // the browser reads them with whatever comes next, so the next text is read joined to them.

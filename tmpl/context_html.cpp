@@ -156,6 +156,8 @@ struct Scan {
   Context& C;
   std::string_view S;
   size_t I = 0;
+  size_t SourceOffset = 0;  // of the text, less the HeadLength bytes joined before it
+  size_t HeadLength = 0;
 };
 
 // Whether s from i on is all letters, digits and '#': the rest of a reference that more
@@ -341,6 +343,7 @@ Error stBeforeValue(Scan& k, unsigned char ch) {
     ++k.I;
   } else if (ch == '"' || ch == '\'') {
     c = attrContext(c, ch == '"' ? Delim::Dq : Delim::Sq);
+    c.Attr.QuoteAt = static_cast<uint32_t>(k.SourceOffset + (k.I > k.HeadLength ? k.I - k.HeadLength : 0) + 1);
     ++k.I;
   } else if (ch == '>') {
     if (Error e = finishAttr(c)) return e;
@@ -617,7 +620,7 @@ namespace {
 
 // Scans s, whose first headLength bytes are a reference left from the text before.
 Result<size_t> scanJoined(Context& c, std::string_view s, size_t sourceOffset, size_t headLength) {
-  Scan k{c, s, 0};
+  Scan k{c, s, 0, sourceOffset, headLength};
   if (c.Js.Lines.CrPending && !s.empty() && s[0] == '\n') k.I = 1;  // the LF of a CR LF
   if (c.Js.Lines.CrBeforeValue && !s.empty() && s[0] == '\n') {
     return Result<size_t>{0, makeError("a line break right after a value that follows a CR in a script: the "
@@ -638,7 +641,11 @@ Result<size_t> scanJoined(Context& c, std::string_view s, size_t sourceOffset, s
     size_t at = k.I;
     bool lost = c.Js.Lost;
     if (c.Noscript.Inside) {
-      if (Error e = noscriptByte(c, ch)) return Result<size_t>{at, std::move(e)};
+      if (Error e = noscriptByte(c, ch)) {
+        // The error names the "</noscript" before this byte.
+        constexpr size_t kEndLength = 10;
+        return Result<size_t>{at >= headLength + kEndLength ? at - headLength - kEndLength : 0, std::move(e)};
+      }
     }
     if (Error e = step(k, ch)) return Result<size_t>{at, std::move(e)};
     if (!lost && c.Js.Lost) {

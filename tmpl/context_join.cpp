@@ -149,6 +149,7 @@ bool joinContexts(const Context& a, const Context& b, Context& out) {
     return true;
   }
   Context x = a, y = b;
+  y.Attr.QuoteAt = x.Attr.QuoteAt;  // where a quote opened is for messages only
   settleName(x);
   settleName(y);
   if (x.Tag.FontBreaks != y.Tag.FontBreaks || x.Tag.FontUnsure != y.Tag.FontUnsure) {

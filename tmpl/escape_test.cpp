@@ -290,7 +290,9 @@ TEST(Escape, BranchesLoopsAndEndsMustAgree) {
        "attribute value"},
       {"{{range .X}}x{{else}}<p title=\"{{end}}\">", "page.html:1:3: {{range}} and its {{else}} end in different "
                                                      "contexts: HTML text and a double-quoted attribute value"},
-      {"<a href=\"x", "page.html:1:11: template ends inside a double-quoted URL attribute value"},
+      {"<a href=\"x",
+       "page.html:1:9: the quote that opens this attribute value is never closed (template ends inside a "
+       "double-quoted URL attribute value)"},
       {"<p title=x", "page.html:1:11: template ends inside an unquoted attribute value"},
       {"<p", "page.html:1:3: template ends inside a tag, where an attribute name is expected"},
       {"<p class=\"a\"", "page.html:1:13: template ends inside a tag, where an attribute name is expected"},

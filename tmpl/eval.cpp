@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tmpl/execution.h"
+#include "tmpl/field_names.h"
 
 namespace tmpl {
 
@@ -97,7 +98,9 @@ bool callFunc(Execution& ex, const Expr& e, const Frame& f, Value& out);
     }
   }
   if (at == UINT32_MAX) {
-    return failAt(ex, e.P, f.Variant, "can't evaluate field " + fr.Name + " in type " + typeName(v)), nullptr;
+    std::string text = shape != nullptr ? unknownFieldMessage(*shape, fr.Name)
+                                        : "can't evaluate field " + fr.Name + " in type " + typeName(v);
+    return failAt(ex, e.P, f.Variant, text), nullptr;
   }
   ex.X.Fields[e.FieldBegin + k] = Executor::FieldSlot{shape, at};
   if (at >= v.Count) {

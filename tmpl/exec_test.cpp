@@ -192,9 +192,10 @@ TEST(Exec, Printing) {
 
 TEST(Exec, Errors) {
   expectCases({
-      {"<p>\n  {{.Tilte}}", "ERROR: page.html:2:5: executing \"page.html\": can't evaluate field Tilte in type Data"},
-      {"{{range .Pages}}{{.Tilte}}{{end}}",
-       "ERROR: page.html:1:19: executing \"page.html\": can't evaluate field Tilte in type SidebarPage"},
+      {"<p>\n  {{.Tilte}}",
+       "ERROR: page.html:2:5: executing \"page.html\": can't evaluate field Tilte in type Data; did you mean .Title?"},
+      {"{{range .Pages}}{{.Tilte}}{{end}}", "ERROR: page.html:1:19: executing \"page.html\": can't evaluate field "
+                                            "Tilte in type SidebarPage; did you mean .Title?"},
       {"{{.Nil.Title}}", "ERROR: page.html:1:3: executing \"page.html\": nil reference evaluating .Nil.Title"},
       {"{{with .Page}}{{$.Nil.URL}}{{end}}",
        "ERROR: page.html:1:17: executing \"page.html\": nil reference evaluating $.Nil.URL"},
@@ -511,6 +512,37 @@ TEST(Exec, AWriteFailureStopsTheRun) {
   ::close(fd);
   ASSERT_TRUE(e);
   EXPECT_EQ(e.Text, "write /dev/full: no space left on device");
+}
+
+}  // namespace
+
+namespace {
+
+// The fields of the template's own data are checked at load, with the likely field named.
+TEST(Exec, UnknownFieldsOfTheDataAtLoad) {
+  tmpl::Shape page{"PageData", {"Title", "Description", "Content", "Prev", "Next", "Nav"}};
+  struct Row {
+    const char* Template;
+    const char* Want;  // "" when the check passes
+  };
+  const Row rows[] = {
+      {"<p>\n  {{.Tilte}}", "page.html:2:5: can't evaluate field Tilte in type PageData; did you mean .Title?"},
+      {"{{if .Prev}}{{else}}{{.description}}{{end}}",
+       "page.html:1:23: can't evaluate field description in type PageData; did you mean .Description?"},
+      {"{{if eq .Titel \"a\"}}x{{end}}",
+       "page.html:1:9: can't evaluate field Titel in type PageData; did you mean .Title?"},
+      {"{{range .Nva}}x{{else}}y{{end}}",
+       "page.html:1:9: can't evaluate field Nva in type PageData; did you mean .Nav?"},
+      {"{{.Author}}", "page.html:1:3: can't evaluate field Author in type PageData"},
+      // Inside with and range, dot is another record: execution checks those.
+      {"{{with .Prev}}{{.URL}}{{end}}{{range .Nav}}{{.Pages}}{{end}}{{.Title}}", ""},
+  };
+  for (const Row& r : rows) {
+    auto t = tmpl::loadTemplate("page.html", r.Template);
+    ASSERT_TRUE(t) << t.Err.Text;
+    Error e = tmpl::checkDotFields(*t.Value, page);
+    EXPECT_EQ(e.Text, r.Want) << r.Template;
+  }
 }
 
 }  // namespace

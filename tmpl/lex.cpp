@@ -214,7 +214,13 @@ struct Lexer {
         std::string what = (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f)
                                ? "byte " + std::to_string(static_cast<unsigned char>(c))
                                : std::string("'") + c + "'";
-        return fail(start, "unexpected " + what + " in action");
+        std::string hint;
+        if (c == '{' && start >= 2 && S.substr(start - 2, 2) == "{{") {
+          // "${{{.Title}}}": the first two braces open the action.
+          hint = "; \"{{{\" opens an action with a '{' in it: to write a '{' right before an action, put a space "
+                 "between them (\"${ {{.Title}} }\")";
+        }
+        return fail(start, "unexpected " + what + " in action" + hint);
       }
       t.Src = S.substr(start, i - start);
       R.Value.Tokens.push_back(std::move(t));

@@ -108,6 +108,11 @@ Result<TemplatePtr> loadTemplateFile(const std::string& path);
 // Loads template text under the given name.
 Result<TemplatePtr> loadTemplate(std::string_view name, std::string_view text);
 
+// Checks, for data of the given shape, every field the template reads on its data where
+// that is dot (outside {{with}} and {{range}} bodies): a name the shape lacks is an error,
+// "page.html:3:9: can't evaluate field Tilte in type PageData; did you mean .Title?".
+Error checkDotFields(const Template& t, const Shape& dotShape);
+
 // Runs one template many times, keeping what one execution learns for the next: where
 // each field sits in the record shapes met, the escaped forms of stable texts, what a range
 // body wrote for each stable element, its stacks and the output buffer of file sinks. One execution at a time; it must
