@@ -233,6 +233,71 @@ LOADING.push(
     snippet: `<script><!--${LF}var v = "{{.Description}}-->";${LF}</script>`,
     read: '() => window.v.slice(0, -3)',
   },
+  // <font> attributes inside svg that both branches write alike.
+  {
+    name: 'svg font with color or size in either branch',
+    snippet: '<svg><font {{if .Title}}color="red"{{else}}size="3"{{end}}><title id="v">{{.Description}}</title></font></svg>',
+    read: byId('textContent'),
+  },
+  // Numbers that end in '.', and the code that was refused.
+  { name: '1./2 before a string', snippet: '<script>var a = 1./2, b = "/"; var v = {{.Description}};</script>', read: '() => window.v' },
+  { name: '16./9 before a string', snippet: '<script>var r = 16./9 + "/"; var v = {{.Description}};</script>', read: '() => window.v' },
+  {
+    name: '1./2 in an event handler',
+    snippet: '<button id="v" onclick="var a = 1./2, b = \'/\'; window.w = {{.Description}}">b</button>',
+    read: clickThen('window.w'),
+  },
+  {
+    name: 'a regular expression after a function declaration',
+    snippet: `<script>function f() { return 1 }${LF}/x/.test("a"); var v = {{.Description}};</script>`,
+    read: '() => window.v',
+  },
+  {
+    name: 'an object after return',
+    snippet: '<script>function g() { return {a: 1} / 2 } var v = {{.Description}};</script>',
+    read: '() => window.v',
+  },
+  {
+    name: 'after a link inside foreignObject',
+    snippet: '<svg width="100" height="30"><foreignObject width="100" height="30"><a href="#">x</a></foreignObject></svg><p id="v">{{.Description}}</p>',
+    read: byId('textContent'),
+  },
+  // Repeated attributes: the first counts, a later one is text.
+  {
+    name: 'svg set with two attributeNames',
+    snippet:
+      '<svg width="200" height="20"><a id="v"><set attributeName="href" attributeName="fill" to="{{.Description}}"/>' +
+      '<text y="15">animated link</text></a></svg>',
+  },
+  { name: 'a repeated href', snippet: '<a id="v" href="#" href="{{.Description}}">link</a>' },
+  { name: 'a repeated onclick', snippet: '<button id="v" onclick="window.w = 1" onclick="{{.Description}}">b</button>' },
+  // URLs in attributes whose names do not say so.
+  { name: 'refresh URL', snippet: '<meta http-equiv="refresh" content="30; url={{.Description}}"><p id="v">x</p>' },
+  { name: 'ping', snippet: '<a id="v" href="#" ping="/p {{.Description}}">link</a>' },
+  { name: 'imagesrcset', snippet: '<link rel="preload" as="image" imagesrcset="{{.Description}} 2x"><p id="v">x</p>' },
+  // A value in a query stays one parameter; in a fragment, the fragment.
+  {
+    name: 'query parameter',
+    snippet: '<a id="v" href="/search?q={{.Description}}&amp;lang=en">link</a>',
+    read: `() => {
+      const u = new URL(document.getElementById('v').href);
+      const keys = [...u.searchParams.keys()].join(',');
+      return keys === 'q,lang' && u.searchParams.get('lang') === 'en' && u.hash === '' ? u.searchParams.get('q') : 'broken: ' + u.href;
+    }`,
+  },
+  {
+    name: 'fragment',
+    snippet: '<a id="v" href="/p#{{.Description}}">link</a>',
+    read: "() => decodeURIComponent(new URL(document.getElementById('v').href).hash.slice(1))",
+  },
+  // JSON and modules are read as JavaScript.
+  {
+    name: 'JSON script',
+    snippet: '<script type="application/json" id="v">{"d": {{.Description}}}</script>',
+    read: "() => JSON.parse(document.getElementById('v').textContent).d",
+  },
+  { name: 'module script', snippet: '<script type="module">window.v = {{.Description}};</script>', read: '() => window.v' },
+  { name: 'select option', snippet: '<select><option id="v">{{.Description}}</option></select>', read: byId('textContent') },
 );
 
 const REFUSED = [
@@ -277,6 +342,32 @@ const REFUSED = [
   { name: 'svg inside select', snippet: '<select><svg><![CDATA[ > </select><img src=x title="]]>" {{.Description}}>' },
   { name: 'noscript inside foreignObject', snippet: '<svg><foreignObject><noscript><svg/></noscript></foreignObject></svg><p>{{.Description}}</p>' },
   { name: 'iframe text', snippet: '<iframe>{{.Description}}</iframe>' },
+  // <font> attributes that decide whether it ends svg, in some branches only.
+  { name: 'svg font color in an if', snippet: '<svg><font {{if .Title}}color="red"{{end}}><title><img src=x onerror={{.Description}}></title></font></svg>' },
+  { name: 'svg font size in an else', snippet: '<svg><font {{if .Title}}class="a"{{else}}size="3"{{end}}><title><img src=x onerror={{.Description}}></title></font></svg>' },
+  { name: 'svg font face in a with', snippet: '<svg><font {{with .Title}}face="x"{{end}}><title><img src=x onerror={{.Description}}></title></font></svg>' },
+  {
+    name: 'svg font color from a template',
+    snippet: '<svg><font {{if .Title}}{{template "c"}}{{end}}><title><img src=x onerror={{.Description}}></title></font></svg>{{define "c"}}color="red"{{end}}',
+  },
+  { name: 'svg font color in a range', snippet: '<svg><font {{range .Nav}}color="red"{{end}}><title><img src=x onerror={{.Description}}></title></font></svg>' },
+  // Repeated attributes where the first decides.
+  { name: 'animate values after two attributeNames', snippet: '<svg><a><animate attributeName="href" attributeName="x" values="{{.Description}}"/></a></svg>' },
+  // CSS values of svg.
+  { name: 'svg mask', snippet: '<svg><rect mask="{{.Description}}" width="10" height="10"/></svg>' },
+  { name: 'svg fill', snippet: '<svg><rect fill="{{.Description}}" width="10" height="10"/></svg>' },
+  { name: 'svg set of a filter', snippet: '<svg><rect width="10" height="10"><set attributeName="filter" to="{{.Description}}"/></rect></svg>' },
+  // Refresh content outside its URL.
+  { name: 'refresh time', snippet: '<meta http-equiv="refresh" content="{{.Description}}">' },
+  { name: 'refresh content before http-equiv', snippet: '<meta content="0; url={{.Description}}" http-equiv="refresh">' },
+  // Scripts whose type is not JavaScript.
+  { name: 'text/template script', snippet: '<script type="text/template"><a href="{{.Description}}">x</a></script>' },
+  { name: 'text/x-template script', snippet: '<script type="text/x-template">{{.Description}}</script>' },
+  { name: 'vbscript language', snippet: '<script language="vbscript">a = {{.Description}}</script>' },
+  { name: 'script type from a branch', snippet: '<script {{if .Title}}type="text/html"{{end}}>var a = {{.Description}};</script>' },
+  // Parsers that disagree on <select>.
+  { name: 'script in a title inside select', snippet: '<select><option>a</option><title><script>{{.Description}}</script></title></select>' },
+  { name: 'style inside select', snippet: '<select><style>a{}</style><option>{{.Description}}</option></select>' },
 ];
 
 const ALERT = 'alert(document.domain)';
@@ -317,7 +408,7 @@ const HOSTILE = [
 const BENIGN = 'benign';
 const PAGES_AT_ONCE = 6;
 
-const URL_ATTRIBUTES = new Set(['href', 'xlink:href', 'src', 'action', 'formaction', 'srcset', 'to', 'from', 'by', 'values', 'data', 'poster']);
+const URL_ATTRIBUTES = new Set(['href', 'xlink:href', 'src', 'action', 'formaction', 'srcset', 'imagesrcset', 'to', 'from', 'by', 'values', 'data', 'poster']);
 
 // Runs in the page: every element (with the inner pages of srcdoc frames) as
 // "namespace|name[attribute names]", and URL attributes that run script.
