@@ -541,6 +541,8 @@ TEST(BrowserReading, RefreshPingAndImageSrcset) {
        "<meta http-equiv=\"href\" content=\"0; url=#unsafe\">"},
       {"<meta http-equiv=\"refresh\" http-equiv=\"x\" content=\"0;url={{.X}}\">", kJsUrl,
        "<meta http-equiv=\"refresh\" http-equiv=\"x\" content=\"0;url=#unsafe\">"},
+      // Without a time there is no refresh: the content is text.
+      {"<meta http-equiv=\"refresh\" content=\"x{{.X}}\">", "a b", "<meta http-equiv=\"refresh\" content=\"xa b\">"},
       // The ordinary <meta> keeps its text.
       {"<meta name=\"description\" content=\"{{.X}}\"><meta http-equiv=\"content-type\" content=\"{{.X}}\">", "a b",
        "<meta name=\"description\" content=\"a b\"><meta http-equiv=\"content-type\" content=\"a b\">"},

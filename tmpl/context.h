@@ -122,7 +122,7 @@ struct UrlState {
   bool RunsContent = false;    // the scheme is javascript:, data: or vbscript:
   bool InQuery = false;        // the template's text began the query or fragment
   // A refresh's content: 0 its time, 1 the separator after it, 2 "url" letters (Lead of
-  // them), 3 after "url", 4 after '=' (a quote may come), 5 the URL.
+  // them), 3 after "url", 4 after '=' (a quote may come), 5 the URL; 6 no refresh (text).
   uint8_t RefreshAt = 0;
   uint8_t Lead = 0;
 

@@ -61,7 +61,7 @@ Error refreshChar(Context& c, uint32_t cp) {
         u.RefreshAt = 1;
         u.Lead = space ? 0 : 1;  // one ';' or ',' may come
       } else {
-        u.RefreshAt = 5;  // no time: the browser does not refresh
+        u.RefreshAt = 6;  // no time: the browser does not refresh, and the rest is text
       }
       return noError();
     case 1:
@@ -98,7 +98,8 @@ Error refreshChar(Context& c, uint32_t cp) {
       u.RefreshAt = 5;
       if (ch == '"' || ch == '\'') return noError();
       return urlChar(c, cp);
-    default: return urlChar(c, cp);
+    case 5: return urlChar(c, cp);
+    default: return noError();
   }
 }
 
@@ -195,7 +196,10 @@ AttrKind attrKindIn(const Context& c) {
     return n == "values" ? AttrKind::AnimValues : AttrKind::Url;
   }
   if (animValue && c.Tag.Animates == AnimTarget::Css) return AttrKind::Css;
-  if (n == "srcdoc") return c.Tag.Name == "iframe" ? AttrKind::Srcdoc : AttrKind::Plain;
+  if (n == "srcdoc") {
+    bool htmlIframe = c.Tag.Name == "iframe" && !inForeignContent(c, c.Tag.Name);
+    return htmlIframe ? AttrKind::Srcdoc : AttrKind::Plain;
+  }
   if (n == "content" && c.Tag.Refresh) return AttrKind::Refresh;
   AttrKind k = classifyAttr(n);
   if (k == AttrKind::Plain && c.Tag.Svg && isCssPresentation(n)) return AttrKind::Css;

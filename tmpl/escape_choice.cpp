@@ -107,6 +107,7 @@ Result<EscMode> urlEscape(Context& c) {
       return refuse("in the time of a refresh, or before its \"url=\", is not supported: write the URL after "
                     "\"url=\" (content=\"0; url=...\")");
     }
+    if (c.Attr.Url.RefreshAt == 6) return escapeAs(EscBase::Html);  // no refresh: text
     if (c.Attr.Url.RefreshAt == 4) {  // the value begins the URL
       c.Attr.Url.RefreshAt = 5;
       c.Attr.Url.AtStart = true;

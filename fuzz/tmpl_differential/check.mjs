@@ -106,10 +106,15 @@ function attrKind(node, a) {
   return nameKind(a.name, a.prefix, svg);
 }
 
-// A refresh: "N; url=U". The markers of U are in a URL, those before it in its time.
+// A refresh: "N; url=U", read as the browser reads it. The markers of U are in a URL, those
+// before it in its time; without a time the browser does not refresh, and all is text.
 function refreshPlaces(v, found) {
-  const m = /^[\s\d.]*[;,\s]\s*(?:url\s*=\s*)?['"]?/i.exec(v);
-  const at = m ? m[0].length : v.length;
+  const m = /^[\t\n\f\r ]*[\d.]+(?:$|[;,\t\n\f\r ])[\t\n\f\r ]*[;,]?[\t\n\f\r ]*(?:url[\t\n\f\r ]*=[\t\n\f\r ]*)?['"]?/i.exec(v);
+  if (!m || !/^[\t\n\f\r ]*\d*\.?/.test(v) || !/\d|\./.test(m[0])) {
+    markersIn(v, 'attr:plain', found);
+    return;
+  }
+  const at = m[0].length;
   markersIn(v.slice(0, at), 'attr:refresh-time', found);
   markersIn(v.slice(at), 'attr:url', found);
 }
