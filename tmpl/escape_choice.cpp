@@ -108,7 +108,7 @@ Result<EscMode> urlEscape(Context& c) {
                     "\"url=\" (content=\"0; url=...\")");
     }
     if (c.Attr.Url.RefreshAt == 6) return escapeAs(EscBase::Html);  // no refresh: text
-    if (c.Attr.Url.RefreshAt == 4) {  // the value begins the URL
+    if (c.Attr.Url.RefreshAt == 4) {                                // the value begins the URL
       c.Attr.Url.RefreshAt = 5;
       c.Attr.Url.AtStart = true;
     }
