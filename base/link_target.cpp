@@ -1,5 +1,8 @@
 #include "base/link_target.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 
@@ -17,4 +20,11 @@ bool leadsOutside(const std::string& path, const std::string& within) {
   if (within.empty()) return false;
   const std::string target = resolvedPath(path);
   return !target.empty() && !liesWithin(target, within);
+}
+
+bool isEditorLockLink(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1).substr(0, 2) != ".#") return false;
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
 }

@@ -15,3 +15,8 @@ bool liesWithin(std::string_view real, std::string_view dir);
 // A link that does not resolve is not outside: reading it fails as it would have. An empty
 // within has nothing outside.
 bool leadsOutside(const std::string& path, const std::string& within);
+
+// Whether path is an editor's lock file: a symbolic link named ".#…" that leads nowhere
+// (Emacs writes ".#name.md" -> "user@host.pid:time" while name.md is being edited). The
+// walks of a build skip it without a word.
+bool isEditorLockLink(const std::string& path);

@@ -5,7 +5,9 @@
 //
 //   node bench/serve_latency.mjs                 # the example project
 //   node bench/serve_latency.mjs --pages 2000    # a generated project (bench/make_site.py)
+//   node bench/serve_latency.mjs --edit title    # edit the title (every page's sidebar) instead of the body
 //   options: --rounds N (default 20), --idle-seconds S (default 10)
+//   DOCS_TOOL=/old/docs-build runs the docs-serve beside that binary instead (an older build)
 //
 // Needs what the browser tests need (browser/run.sh installs it) and a release build with
 // docs-serve (make release).
@@ -22,6 +24,10 @@ const option = (name, fallback) => {
 const pages = option('--pages', 0);
 const rounds = option('--rounds', 20);
 const idleSeconds = option('--idle-seconds', 10);
+const editTitle = args.includes('--edit') && args[args.indexOf('--edit') + 1] === 'title';
+// The builds' own times, from the first build's summary and each rebuild's line.
+const buildLines = (text) => [...text.matchAll(/(?:^Built|: built) [\d,]+ pages in ([\d.]+) ?(ms|s)\b/gm)];
+const buildMs = (m) => Number(m[1]) * (m[2] === 's' ? 1000 : 1);
 
 const dir = pages > 0 ? generatedProject(pages) : copyExample();
 const section = path.join(dir, 'content', 'getting-started');
@@ -65,19 +71,20 @@ for (let i = 0; i < rounds; i++) {
     sessionStorage.setItem('bench-marker', m);
     window.benchSeenAt = undefined;
   }, marker);
-  const builtBefore = (serve.output().match(/^Built .*$/gm) || []).length;
+  const builtBefore = buildLines(serve.output()).length;
   const start = Date.now();
-  fs.writeFileSync(file, original.replace(/\n---\n/, `\n---\n${marker}\n\n`));
+  const edited = editTitle
+    ? original.replace(/^title: .*$/m, `title: ${marker}`)
+    : original.replace(/\n---\n/, `\n---\n${marker}\n\n`);
+  fs.writeFileSync(file, edited);
   await page.waitForFunction(() => window.benchSeenAt !== undefined, null, { timeout: 60_000, polling: 5 });
   const seen = await page.evaluate(() => [window.benchSeenAt, window.benchLoadStart]);
   latencies.push(seen[0] - start);
   loading.push(seen[0] - seen[1]);
-  const built = serve.output().match(/^Built .*$/gm) || [];
-  const last = built.slice(builtBefore).at(-1) || '';
-  const ms = /in (\d+)ms/.exec(last);
-  if (ms) {
-    buildTimes.push(Number(ms[1]));
-    overBuild.push(latencies.at(-1) - Number(ms[1]));
+  const last = buildLines(serve.output()).slice(builtBefore).at(-1);
+  if (last) {
+    buildTimes.push(buildMs(last));
+    overBuild.push(latencies.at(-1) - buildMs(last));
   }
   await new Promise((r) => setTimeout(r, 200));
 }
@@ -90,13 +97,21 @@ const ticksBefore = stat();
 await new Promise((r) => setTimeout(r, idleSeconds * 1000));
 const idleTicks = stat() - ticksBefore;
 
+const peakKiB = Number(/VmHWM:\s+(\d+)/.exec(fs.readFileSync(`/proc/${serve.pid}/status`, 'utf8'))[1]);
 const sorted = (a) => [...a].sort((x, y) => x - y);
 const median = (a) => sorted(a)[Math.floor(a.length / 2)];
+const p90 = (a) => sorted(a)[Math.min(a.length - 1, Math.ceil(a.length * 0.9) - 1)];
+const first = buildLines(serve.output())[0];
 const summary = {
   project: pages > 0 ? `${pages} generated pages` : 'the example project',
+  edit: editTitle ? 'title' : 'body',
   rounds,
-  saveToDomMs: { median: median(latencies), max: Math.max(...latencies), min: Math.min(...latencies) },
-  buildMs: buildTimes.length ? { median: median(buildTimes), max: Math.max(...buildTimes) } : null,
+  saveToDomMs: {
+    median: median(latencies), p90: p90(latencies), max: Math.max(...latencies), min: Math.min(...latencies),
+  },
+  buildMs: buildTimes.length ? { median: median(buildTimes), p90: p90(buildTimes), max: Math.max(...buildTimes) } : null,
+  firstBuildMs: first ? buildMs(first) : null,
+  peakRssMiB: Math.round(peakKiB / 1024),
   reloadToDomMs: { median: median(loading), max: Math.max(...loading) },
   beyondBuildMs: overBuild.length ? { median: median(overBuild), max: Math.max(...overBuild) } : null,
   idle: `${idleTicks} clock ticks of CPU in ${idleSeconds} s with a page open`,

@@ -1,5 +1,7 @@
 #include "intake/collect.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "base/die.h"
@@ -16,7 +18,6 @@
 
 namespace {
 constexpr size_t kExcerptLength = 220;
-constexpr std::string_view kExt = ".md";
 // Pages whose HTML is smaller than this keep a copy of it sized to fit.
 constexpr size_t kCopyLimit = 16u << 20;
 // Notes of more links than this are let go after their page rather than kept for the next.
@@ -39,15 +40,16 @@ struct Scratch {
 };
 
 // Reads and converts one Markdown file, which makes the page name (or none, for a file
-// directly in root).
+// directly in root). With kept, what it made is noted there too.
 Error visitFile(const ConvertFn& md, const PageName& name, const std::string& path, Scratch& scratch, PageList& pages,
-                std::vector<PageSource>* sources) {
+                SourceList* sources, KeptFile* kept) {
   // A failed allocation names the file, as the errors of reading and converting it do.
   setMemoryStep("collect pages: read", path);
   std::string raw;
   if (Error err = readFile(path, raw)) return wrapError("read " + path, std::move(err));
   Frontmatter fm = parseFrontmatter(raw);
-  PageSource source;
+  auto made = std::make_shared<PageSource>();
+  PageSource& source = *made;
   if (sources) {
     source.BodyLine = fm.BodyLine;
     noteFrontmatter(raw, fm, source.Notes);
@@ -69,7 +71,7 @@ Error visitFile(const ConvertFn& md, const PageName& name, const std::string& pa
   std::string().swap(fm.Body);  // read no more: its memory serves the refs kept below
 
   if (name.Kind != PageNameKind::Page) return noError();
-  auto page = std::make_unique<Page>();
+  auto page = std::make_shared<Page>();
   page->Title = field(fm, "title");
   page->Description = field(fm, "description");
   page->Section = std::string(name.Section);
@@ -95,22 +97,59 @@ Error visitFile(const ConvertFn& md, const PageName& name, const std::string& pa
     }
   }
   page->SourcePath = path;
+  if (kept != nullptr) {
+    kept->Made = page;
+    kept->Source = made;
+  }
   pages.push_back(std::move(page));
-  if (sources) sources->push_back(std::move(source));
+  if (sources) sources->push_back(std::move(made));
   return noError();
+}
+FileStamp stampOf(const struct stat& st) {
+  FileStamp s;
+  s.Device = st.st_dev;
+  s.Inode = st.st_ino;
+  s.Size = static_cast<uint64_t>(st.st_size);
+  s.ModifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  s.ChangedNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  return s;
+}
+
+// visitFile, or what memory kept of the file when it has not changed since.
+Error visitRemembered(const ConvertFn& md, const PageName& name, const std::string& path, Scratch& scratch,
+                      PageList& pages, SourceList* sources, FileMemory& memory, FileMemory& next) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return visitFile(md, name, path, scratch, pages, sources, nullptr);
+  const FileStamp stamp = stampOf(st);
+  auto old = memory.find(path);
+  if (old != memory.end() && old->second.Stamp == stamp) {
+    KeptFile& k = next[path] = std::move(old->second);
+    if (k.Made) {
+      pages.push_back(k.Made);
+      sources->push_back(k.Source);
+    }
+    return noError();
+  }
+  KeptFile k;
+  k.Stamp = stamp;
+  Error err = visitFile(md, name, path, scratch, pages, sources, &k);
+  if (!err) next[path] = std::move(k);
+  return err;
 }
 }  // namespace
 
-Result<PageList> collectPages(const ConvertFn& md, const std::string& root, std::vector<PageSource>* sources) {
+Result<PageList> collectPages(const ConvertFn& md, const std::string& root, SourceList* sources, FileMemory* memory) {
   PageList pages;
   Scratch scratch;
+  FileMemory next;
   // Links are read only where they stay inside the project, the folder that holds root.
   std::string project;
   Error err = walkTree(root, [&](const std::string& path, EntryKind kind, const Error& walkErr) {
     if (walkErr) return walkErr;
     if (kind == EntryKind::Directory) return noError();
-    const bool markdownName = path.ends_with(kExt);
+    const bool markdownName = path.ends_with(kPageExtension);
     if (kind == EntryKind::Symlink) {
+      if (isEditorLockLink(path)) return noError();
       if (path == root) {
         warn(path + ": symbolic link is not followed: no pages are read");
         return noError();
@@ -136,10 +175,20 @@ Result<PageList> collectPages(const ConvertFn& md, const std::string& root, std:
       warn(path + ": its name makes no URL of its own: the page is left out");
       return noError();
     }
-    Error visited = visitFile(md, name, path, scratch, pages, sources);
+    Error visited = memory != nullptr && sources != nullptr
+                        ? visitRemembered(md, name, path, scratch, pages, sources, *memory, next)
+                        : visitFile(md, name, path, scratch, pages, sources, nullptr);
     setMemoryStep("collect pages");
     return visited;
   });
+  // What this walk read is kept even when it failed: those files need no second reading.
+  if (memory != nullptr) {
+    if (err) {
+      for (auto& [path, kept] : next) (*memory)[path] = std::move(kept);
+    } else {
+      *memory = std::move(next);
+    }
+  }
   if (err) return errResult<PageList>(std::move(err));
   return okResult(std::move(pages));
 }

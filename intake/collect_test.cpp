@@ -13,16 +13,7 @@
 namespace {
 using common_testing::TempDir;
 
-// Runs the rest of a test inside dir, so that paths read "content/...".
-struct InDir {
-  std::string Old;
-  explicit InDir(const std::string& dir) {
-    char buf[4096];
-    Old = ::getcwd(buf, sizeof buf) ? buf : ".";
-    EXPECT_EQ(::chdir(dir.c_str()), 0);
-  }
-  ~InDir() { (void)::chdir(Old.c_str()); }
-};
+using common_testing::InDir;
 
 // A stand-in for the Markdown converter: records each body and wraps it in a paragraph;
 // a body holding FAIL fails.
@@ -150,6 +141,13 @@ TEST(CollectPages, ErrorForms) {
        },
        "read content/migrate/dir.md: read content/migrate/dir.md: is a directory",
        "read content/migrate/dir.md: is a directory"},
+      {"dangling link named like a page, and like a lock file but in the wrong place",
+       [](const TempDir& t) {
+         t.mkdir("content/migrate");
+         ::symlink("user@host.42:1700000000", (t / "content/migrate/x.#a.md").c_str());
+       },
+       "read content/migrate/x.#a.md: open content/migrate/x.#a.md: no such file or directory",
+       "open content/migrate/x.#a.md: no such file or directory"},
   };
   for (const Case& c : cases) {
     TempDir t;
@@ -168,6 +166,56 @@ TEST(CollectPages, ErrorForms) {
       EXPECT_EQ(body.find("never reached"), std::string::npos) << "the walk went on after " << c.Name;
     }
   }
+}
+
+TEST(CollectPages, EditorLockFilesAreSkippedWithoutAWord) {
+  TempDir t;
+  t.write("content/migrate/a.md", "---\ntitle: A\n---\nA");
+  ::symlink("user@host.4711:1700000000", (t / "content/migrate/.#a.md").c_str());
+  ::symlink("user@host.4711:1700000000", (t / "content/.#top.md").c_str());
+  // A ".#" link that leads to a file is read as any link is.
+  ::symlink("a.md", (t / "content/migrate/.#b.md").c_str());
+  InDir in(t.path());
+  FakeConverter conv;
+  Result<PageList> r = collectPages(conv.fn());
+  ASSERT_FALSE(r.Err) << r.Err.Text;
+  EXPECT_EQ(urls(r.Value), (std::vector<std::string>{"/migrate/.%23b/", "/migrate/a/"}));
+}
+
+TEST(CollectPages, MemoryReadsOnlyWhatChanged) {
+  TempDir t;
+  t.write("content/migrate/a.md", "---\ntitle: A\n---\nA");
+  t.write("content/migrate/b.md", "---\ntitle: B\n---\nB");
+  t.write("content/top.md", "not a page");
+  InDir in(t.path());
+  FakeConverter conv;
+  FileMemory memory;
+  SourceList sources;
+  Result<PageList> first = collectPages(conv.fn(), "content", &sources, &memory);
+  ASSERT_FALSE(first.Err) << first.Err.Text;
+  EXPECT_EQ(conv.Bodies.size(), 3u);
+  EXPECT_EQ(memory.size(), 3u);
+
+  conv.Bodies.clear();
+  sources.clear();
+  Result<PageList> again = collectPages(conv.fn(), "content", &sources, &memory);
+  ASSERT_FALSE(again.Err);
+  EXPECT_TRUE(conv.Bodies.empty()) << "nothing changed, nothing read";
+  ASSERT_EQ(again.Value.size(), 2u);
+  EXPECT_EQ(again.Value[0].get(), first.Value[0].get()) << "the same page record";
+  EXPECT_EQ(sources.size(), 2u);
+
+  t.write("content/migrate/b.md", "---\ntitle: B2\n---\nB, longer");
+  ASSERT_EQ(::unlink((t / "content/migrate/a.md").c_str()), 0);
+  t.write("content/migrate/c.md", "---\ntitle: C\n---\nC");
+  conv.Bodies.clear();
+  sources.clear();
+  Result<PageList> third = collectPages(conv.fn(), "content", &sources, &memory);
+  ASSERT_FALSE(third.Err);
+  EXPECT_EQ(conv.Bodies, (std::vector<std::string>{"B, longer", "C"}));
+  EXPECT_EQ(urls(third.Value), (std::vector<std::string>{"/migrate/b/", "/migrate/c/"}));
+  EXPECT_EQ(third.Value[0]->Title, "B2");
+  EXPECT_EQ(memory.count("content/migrate/a.md"), 0u) << "a file gone is forgotten";
 }
 
 TEST(CollectPages, PermissionErrors) {
@@ -236,7 +284,7 @@ TEST(CollectPages, SourcesFollowThePages) {
     out = "<p>x</p>";
     return noError();
   };
-  std::vector<PageSource> sources;
+  SourceList sources;
   Result<PageList> r = collectPages(fn, "content", &sources);
   ASSERT_FALSE(r.Err) << r.Err.Text;
   ASSERT_EQ(sources.size(), r.Value.size());
@@ -248,14 +296,14 @@ TEST(CollectPages, SourcesFollowThePages) {
     return out;
   };
   using Strings = std::vector<std::string>;
-  EXPECT_EQ(notes(sources[0]),
+  EXPECT_EQ(notes(*sources[0]),
             (Strings{"1 page has no title", "2 order \"2.5\" is not a whole number: the page sorts as 0"}));
-  EXPECT_EQ(notes(sources[1]), (Strings{"1 front matter opened here is never closed: none of its fields are read"}));
-  EXPECT_EQ(notes(sources[2]), (Strings{"1 page has no title"}));
-  EXPECT_EQ(notes(sources[3]), Strings{});
-  EXPECT_EQ(sources[0].BodyLine, 5u);
-  EXPECT_EQ(sources[1].BodyLine, 1u);
-  EXPECT_EQ(sources[3].BodyLine, 5u);
+  EXPECT_EQ(notes(*sources[1]), (Strings{"1 front matter opened here is never closed: none of its fields are read"}));
+  EXPECT_EQ(notes(*sources[2]), (Strings{"1 page has no title"}));
+  EXPECT_EQ(notes(*sources[3]), Strings{});
+  EXPECT_EQ(sources[0]->BodyLine, 5u);
+  EXPECT_EQ(sources[1]->BodyLine, 1u);
+  EXPECT_EQ(sources[3]->BodyLine, 5u);
 
   FakeConverter conv;
   Result<PageList> plain = collectPages(conv.fn());

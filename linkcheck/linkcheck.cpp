@@ -73,7 +73,8 @@ bool namesFile(std::string_view path) {
 
 struct Checker {
   const PageList& Pages;
-  const std::vector<PageSource>& Sources;
+  const SourceList& Sources;
+  const OutputKindFn& KindOf;
   std::vector<PageFacts> Facts;
   std::unordered_map<std::string_view, size_t> BySource;  // content file -> page index
   std::unordered_map<std::string, size_t> ByURL;          // page URL, decoded -> page index, later wins
@@ -122,7 +123,7 @@ struct Checker {
   // The ids every page carries from the template, as far as they do not depend on the page.
   void learnTemplate() {
     std::string text;
-    if (readFile("templates/page.html", text)) return;
+    if (readFile(std::string(kTemplateFile), text)) return;
     std::vector<HtmlRef> refs;
     scanHtmlRefs(text, 1, refs);
     std::string decoded;
@@ -137,7 +138,7 @@ struct Checker {
   void readIds(PageFacts& f, size_t i) {
     if (!f.IdEnds.empty() || f.Ids) return;
     IdCursor at;
-    while (nextId(Sources[i].Refs, at)) {
+    while (nextId(Sources[i]->Refs, at)) {
       f.IdText.append(at.Id);
       f.IdEnds.push_back(f.IdText.size());
     }
@@ -175,7 +176,7 @@ struct Checker {
     // A look that fails otherwise than on a missing name is kept: the link is not known to
     // miss, and the finding says why it could not be checked.
     auto kindOf = [this, &path](const std::string& p) {
-      Result<EntryKind> k = statKindOrMissing(joinPath({kOutputRoot, p}));
+      Result<EntryKind> k = KindOf(p);
       if (!k) LookErrors.try_emplace(path, k.Err.Text);
       return k ? k.Value : EntryKind::Missing;
     };
@@ -197,7 +198,7 @@ struct Checker {
     auto exists = [this](const std::string& p) {
       auto [it, fresh] = Replaced.try_emplace(p, false);
       if (fresh) {
-        Result<EntryKind> k = lstatKind(joinPath({"static", p}));
+        Result<EntryKind> k = lstatKind(joinPath({kStaticDir, p}));
         it->second = k && k.Value != EntryKind::Missing;
       }
       return it->second;
@@ -299,8 +300,8 @@ struct Checker {
     std::string_view path = dest.substr(0, dest.find_first_of("?#"));
     std::string file = percentDecode(path);
     if (!file.ends_with(".md")) return -1;
-    std::string source =
-        file.front() == '/' ? cleanPath("content" + file) : cleanPath(dirPart(Pages[from]->SourcePath) + "/" + file);
+    std::string source = file.front() == '/' ? cleanPath(std::string(kContentDir) + file)
+                                             : cleanPath(dirPart(Pages[from]->SourcePath) + "/" + file);
     auto bySource = BySource.find(source);
     if (bySource != BySource.end()) return static_cast<long>(bySource->second);
     if (t.Path.ends_with(".md")) {
@@ -386,7 +387,7 @@ struct Checker {
   }
 
   void checkPage(size_t i) {
-    const PageSource& src = Sources[i];
+    const PageSource& src = *Sources[i];
     for (const SourceNote& note : src.Notes) report(i, note.Line, note.Message);
     RefCursor at;
     PageRef r;
@@ -403,13 +404,31 @@ struct Checker {
 
 }  // namespace
 
-std::vector<std::string> checkSite(const PageList& pages, const std::vector<PageSource>& sources,
-                                   const SectionList& sections) {
+Result<EntryKind> kindInOutputRoot(const std::string& rel) { return statKindOrMissing(joinPath({kOutputRoot, rel})); }
+
+std::vector<std::string> checkSite(const PageList& pages, const SourceList& sources, const SectionList& sections,
+                                   const OutputKindFn& kindOf) {
   if (sources.size() != pages.size()) return {};
-  Checker c{pages, sources, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, nullptr, nullptr};
+  Checker c{pages, sources, kindOf, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, nullptr, nullptr};
   c.learn(sections);
   for (size_t i = 0; i < pages.size(); i++) {
     if (c.Facts[i].Published) c.checkPage(i);
   }
   return std::move(c.Out);
+}
+
+std::vector<std::vector<std::string>> checkPages(const PageList& pages, const SourceList& sources,
+                                                 const SectionList& sections, const OutputKindFn& kindOf,
+                                                 const std::vector<bool>* only) {
+  std::vector<std::vector<std::string>> out(pages.size());
+  if (sources.size() != pages.size()) return out;
+  Checker c{pages, sources, kindOf, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, nullptr, nullptr};
+  c.learn(sections);
+  for (size_t i = 0; i < pages.size(); i++) {
+    if (!c.Facts[i].Published || (only != nullptr && !(*only)[i])) continue;
+    c.checkPage(i);
+    out[i] = std::move(c.Out);
+    c.Out.clear();
+  }
+  return out;
 }

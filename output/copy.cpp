@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 
 #include "base/die.h"
 #include "base/fs.h"
@@ -21,6 +22,24 @@ Error checkSource(int fd, const std::string& src) {
   if (S_ISDIR(st.st_mode)) return fsError("read", src, EISDIR);
   if (!S_ISREG(st.st_mode)) return makeError("copy " + src + ": not a regular file");
   return noError();
+}
+
+using CopyStep = std::function<Error(const std::string& path, const std::string& rel, bool directory)>;
+
+// The walk of copyDir and planCopy: links that lead outside within are left out with a warning.
+Error walkCopy(const std::string& src, const std::string& linksWithin, const CopyStep& step) {
+  const std::string within = linksWithin.empty() ? std::string() : resolvedPath(linksWithin);
+  return walkTree(src, [&](const std::string& path, EntryKind kind, const Error& walkErr) {
+    if (walkErr) return walkErr;
+    if (kind == EntryKind::Symlink && isEditorLockLink(path)) return noError();
+    if (kind == EntryKind::Symlink && leadsOutside(path, within)) {
+      warn(path + ": symbolic link leads outside the project: not read");
+      return noError();
+    }
+    Result<std::string> rel = relPath(src, path);
+    if (!rel) return rel.Err;
+    return step(path, rel.Value, kind == EntryKind::Directory);
+  });
 }
 }  // namespace
 
@@ -51,19 +70,25 @@ Error copyFile(const std::string& src, const std::string& dst) {
 
 Error copyDir(const std::string& src, const std::string& dst, const std::string& linksWithin,
               std::vector<std::string>* copiedFiles) {
-  const std::string within = linksWithin.empty() ? std::string() : resolvedPath(linksWithin);
-  return walkTree(src, [&](const std::string& path, EntryKind kind, const Error& walkErr) {
-    if (walkErr) return walkErr;
-    if (kind == EntryKind::Symlink && leadsOutside(path, within)) {
-      warn(path + ": symbolic link leads outside the project: not read");
-      return noError();
-    }
-    Result<std::string> rel = relPath(src, path);
-    if (!rel) return rel.Err;
-    std::string target = joinPath({dst, rel.Value});
-    if (kind == EntryKind::Directory) return makeDirs(target);
+  return walkCopy(src, linksWithin, [&](const std::string& path, const std::string& rel, bool directory) {
+    std::string target = joinPath({dst, rel});
+    if (directory) return makeDirs(target);
     if (Error err = copyFile(path, target)) return err;
     if (copiedFiles != nullptr) copiedFiles->push_back(std::move(target));
+    return noError();
+  });
+}
+
+Error planCopy(const std::string& src, const std::string& linksWithin, std::vector<PlannedCopy>& planned) {
+  return walkCopy(src, linksWithin, [&](const std::string& path, const std::string& rel, bool directory) {
+    if (!directory) {
+      Result<int> opened = openRetry(path, O_RDONLY | O_NONBLOCK);
+      if (!opened) return opened.Err;
+      Error err = checkSource(opened.Value, path);
+      ::close(opened.Value);
+      if (err) return err;
+    }
+    planned.push_back(PlannedCopy{path, rel, directory});
     return noError();
   });
 }

@@ -142,6 +142,32 @@ TEST(CopyDir, StopsAtTheFirstFailureInWalkOrder) {
   EXPECT_EQ(kindOf(t / "dist/b.txt"), EntryKind::Missing);
 }
 
+TEST(CopyDir, EditorLockFilesAreSkippedAndThePlanMatchesTheCopy) {
+  TempDir t;
+  t.write("static/a.css", "a");
+  t.write("static/sub/b.txt", "b");
+  t.mkdir("static/empty");
+  ASSERT_EQ(::symlink("user@host.4711:1700000000", (t / "static/.#a.css").c_str()), 0);
+  std::vector<std::string> copied;
+  ASSERT_FALSE(copyDir(t / "static", t / "dist", "", &copied));
+  EXPECT_EQ(kindOf(t / "dist/.#a.css"), EntryKind::Missing);
+  std::vector<PlannedCopy> planned;
+  ASSERT_FALSE(planCopy(t / "static", "", planned));
+  std::vector<std::string> files, dirs;
+  for (const PlannedCopy& p : planned) (p.Directory ? dirs : files).push_back(p.Rel);
+  EXPECT_EQ(files, (std::vector<std::string>{"a.css", "sub/b.txt"}));
+  EXPECT_EQ(dirs, (std::vector<std::string>{".", "empty", "sub"}));
+  ASSERT_EQ(copied.size(), files.size());
+  EXPECT_EQ(kindOf(t / "dist/empty"), EntryKind::Directory);
+
+  // A dangling link of another name fails both, at the same place.
+  ASSERT_EQ(::symlink("nowhere", (t / "static/gone").c_str()), 0);
+  planned.clear();
+  Error plannedErr = planCopy(t / "static", "", planned);
+  EXPECT_EQ(plannedErr.Text, copyDir(t / "static", t / "dist2").Text);
+  EXPECT_EQ(plannedErr.Text, "open " + (t / "static/gone") + ": no such file or directory");
+}
+
 TEST(CopyDir, FailureForms) {
   struct Case {
     const char* Name;

@@ -34,3 +34,15 @@ Error copyFile(const std::string& src, const std::string& dst);
 // read". With copiedFiles, the dst path of every file copied is added to it.
 Error copyDir(const std::string& src, const std::string& dst, const std::string& linksWithin = {},
               std::vector<std::string>* copiedFiles = nullptr);
+
+// One entry of a tree as copyDir would copy it.
+struct PlannedCopy {
+  std::string Source;  // the path read, below src
+  std::string Rel;     // its path relative to src (and to dst)
+  bool Directory = false;
+};
+
+// What copyDir(src, dst, linksWithin) would copy, in its order, with its warnings and its
+// failure (the source checks of copyFile included), without writing anything: planned
+// holds the entries up to the failure.
+Error planCopy(const std::string& src, const std::string& linksWithin, std::vector<PlannedCopy>& planned);

@@ -94,6 +94,9 @@ else
   timeout 10 cat <&3 >"$work/response" || true
   exec 3<&-
   check "docs-serve's status line" $'HTTP/1.1 200 OK\r' "$(head -n 1 "$work/response")"
+  # docs-serve writes no dist/: the installed docs-build makes the page to compare with.
+  expect "the installed docs-serve wrote no dist/" test ! -e "$work/served/dist"
+  (cd "$work/served" && docs-build >/dev/null 2>&1) || true
   title=$(grep -o '<title>[^<]*</title>' "$work/served/dist/getting-started/index.html" || true)
   if [ -n "$title" ] && grep -qF "$title" "$work/response" && grep -qF '/__docs-serve/' "$work/response"; then
     pass

@@ -18,6 +18,7 @@
 #include "pipeline/elapsed.h"
 #include "pipeline/output_log.h"
 #include "pipeline/project_lock.h"
+#include "pipeline/steps.h"
 #include "render/render.h"
 #include "site/output_paths.h"
 #include "site/sections.h"
@@ -25,18 +26,8 @@
 
 namespace {
 
-[[noreturn]] void fail(std::string_view context, const Error& err) {
-  std::string msg;
-  msg.append(context).append(": ").append(err.Text);
-  die(msg);
-}
-
-void warnUnpublished(const PageList& pages) {
-  for (const UnpublishedSection& u : unpublishedSections(pages)) {
-    const char* noun = u.PageCount == 1 ? " page" : " pages";
-    warn("section " + u.Slug + " is not published: " + std::to_string(u.PageCount) + noun + " left out");
-  }
-}
+[[noreturn]] void fail(std::string_view context, const Error& err) { die(stepError(context, err).Text); }
+[[noreturn]] void fail(const Error& err) { die(err.Text); }
 
 void renderAll(const tmpl::Template& t, const SectionList& sections, OutputLog& log) {
   Renderer r;
@@ -45,13 +36,8 @@ void renderAll(const tmpl::Template& t, const SectionList& sections, OutputLog& 
     const size_t n = sec.Pages.size();
     for (size_t i = 0; i < n; ++i) {
       const Page& page = *sec.Pages[i];
-      PageLink prev, next;
-      if (i > 0) prev = PageLink{sec.Pages[i - 1]->Title, sec.Pages[i - 1]->URL};
-      if (i + 1 < n) next = PageLink{sec.Pages[i + 1]->Title, sec.Pages[i + 1]->URL};
       noteOutput(log, articlePath(page), page.SourcePath);
-      if (Error err = renderPage(r, page, sec, i > 0 ? &prev : nullptr, i + 1 < n ? &next : nullptr)) {
-        fail("render " + page.URL, err);
-      }
+      if (Error err = renderPageAt(r, sec, i)) fail("render " + page.URL, err);
     }
     noteOutput(log, sectionIndexPath(sec), "section index");
     if (Error err = renderSectionIndex(r, sec)) fail("render section index " + sec.Slug, err);
@@ -63,19 +49,16 @@ void renderAll(const tmpl::Template& t, const SectionList& sections, OutputLog& 
 // Every page is written: nothing after this reads a page's HTML, and the memory it gives
 // back serves the link check.
 void releaseContent(PageList& pages) {
-  for (std::unique_ptr<Page>& page : pages) std::string().swap(page->Content);
+  for (std::shared_ptr<Page>& page : pages) std::string().swap(page->Content);
 }
 
 // The shared fonts of the sibling web site project, when it is there. Its failure is the
 // one that does not end the run. A link there is read only when it stays inside that
 // project: the tree is another project's, and a link out of it could publish any file.
 void copyFonts() {
-  const std::string website = joinPath({"..", "website"});
-  const std::string src = joinPath({website, "static", "public", "fonts"});
-  const std::string dst = joinPath({kOutputRoot, "public", "fonts"});
-  Result<EntryKind> kind = statKind(src);
-  if (!kind || kind.Value != EntryKind::Directory) return;
-  if (Error err = copyDir(src, dst, website)) warn("copy fonts: " + err.Text);
+  if (!fontsPresent()) return;
+  const std::string dst = joinPath({kOutputRoot, kFontsOutput});
+  if (Error err = copyDir(std::string(kFontsDir), dst, std::string(kWebsiteDir))) warn(fontsCopyWarning(err));
 }
 
 }  // namespace
@@ -86,32 +69,29 @@ void runBuild() {
 
   // Start-up: the converter is built once and serves every page.
   markdown::Converter md;
-  const ConvertFn convert = [&md](std::string_view body, std::string& out, markdown::BodyNotes* notes) {
-    return markdown::convert(md, body, out, notes);
-  };
+  const ConvertFn convert = convertWith(md);
 
   const auto start = std::chrono::steady_clock::now();
 
-  // A folder without content/ is not a project (it may hold another tool's dist/): stop with
-  // the line collecting would give before anything is deleted.
-  if (Result<EntryKind> content = lstatKind("content"); !content) fail("collect pages", content.Err);
+  // Before anything is deleted.
+  if (Error err = checkProjectFolder()) fail(err);
 
   const std::string outputRoot(kOutputRoot);
   setMemoryStep("rm dist");
   if (Error err = clearOutput(outputRoot)) fail("rm " + outputRoot, err);
 
   setMemoryStep("collect pages");
-  std::vector<PageSource> sources;
-  Result<PageList> collected = collectPages(convert, "content", &sources);
+  SourceList sources;
+  Result<PageList> collected = collectPages(convert, std::string(kContentDir), &sources);
   if (!collected) fail("collect pages", collected.Err);
   PageList& pages = collected.Value;
-  warnUnpublished(pages);
+  warnAll(unpublishedWarnings(pages));
 
   setMemoryStep("build sections");
   const SectionList sections = buildSections(pages);
 
   setMemoryStep("parse template");
-  Result<tmpl::TemplatePtr> loaded = tmpl::loadTemplateFile("templates/page.html");
+  Result<tmpl::TemplatePtr> loaded = tmpl::loadTemplateFile(std::string(kTemplateFile));
   if (!loaded) fail("parse template", loaded.Err);
 
   setMemoryStep("render");
@@ -122,8 +102,8 @@ void runBuild() {
   setMemoryStep("copy static");
   // A link in static/ is read only when its target lies inside the project.
   std::vector<std::string> copied;
-  if (Error err = copyDir("static", outputRoot, ".", &copied)) fail("copy static", err);
-  noteStaticCopy(written, copied, outputRoot, "static");
+  if (Error err = copyDir(std::string(kStaticDir), outputRoot, ".", &copied)) fail("copy static", err);
+  noteStaticCopy(written, copied, outputRoot, kStaticDir);
   setMemoryStep("copy fonts");
   copyFonts();
 
@@ -135,11 +115,7 @@ void runBuild() {
   setMemoryStep("check links");
   warnAll(checkSite(pages, sources, sections));
 
-  int64_t total = 0;
-  for (const Section& sec : sections) total += static_cast<int64_t>(sec.Pages.size());
-
   const int64_t ms = roundToMillis(std::chrono::steady_clock::now() - start);
-  std::string line =
-      "Built " + std::to_string(total) + " pages in " + formatMillis(ms) + " \xE2\x86\x92 " + outputRoot + "/\n";
+  const std::string line = summaryLine(publishedPageCount(sections), ms);
   if (Error err = writeAll(1, "standard output", line)) fail("write summary", err);
 }

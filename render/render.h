@@ -38,3 +38,11 @@ void initRenderer(Renderer& r, const tmpl::Template& t, const SectionList& secti
 Error renderPage(Renderer& r, const Page& page, const Section& sec, const PageLink* prev, const PageLink* next);
 Error renderSectionIndex(Renderer& r, const Section& sec);
 Error renderHome(Renderer& r);
+
+// The page at index i of sec, with its neighbours there.
+Error renderPageAt(Renderer& r, const Section& sec, size_t i);
+
+// The same three into memory: the page's bytes (those the file would hold) replace out.
+Error renderPageBytesAt(Renderer& r, std::string& out, const Section& sec, size_t i);
+Error renderSectionIndexBytes(Renderer& r, std::string& out, const Section& sec);
+Error renderHomeBytes(Renderer& r, std::string& out);

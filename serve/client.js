@@ -14,7 +14,8 @@
   const createElement = (tag) => Document.prototype.createElement.call(doc, tag);
   const listen = (target, type, fn, options) => EventTarget.prototype.addEventListener.call(target, type, fn, options);
   const loaded = () => docGet('readyState') !== 'loading';
-  const pageBuild = Number(self.dataset.docsServeBuild);
+  let pageBuild = Number(self.dataset.docsServeBuild);
+  const missing = self.dataset.docsServeMissing !== undefined;
   const warnings = JSON.parse(self.dataset.docsServeWarnings || '[]');
   const base = '/__docs-serve/';
   const scrollKey = 'docs-serve-scroll ' + location.pathname;
@@ -44,7 +45,7 @@
   }
 
   let overlay = null;
-  function showFatal(line) {
+  function showFatal(line, context) {
     if (!overlay) {
       overlay = box('docs-serve-overlay', {
         top: '0', left: '0', right: '0', padding: '16px 20px', background: '#7f1d1d', color: '#fff',
@@ -52,7 +53,8 @@
       overlay.inner.setAttribute('role', 'alert');
       root.append(overlay.host);
     }
-    overlay.inner.textContent = 'The build failed; this page is from an earlier build.\n' + line;
+    overlay.inner.textContent =
+      'The build failed; this page is from an earlier build.\n' + line + (context ? '\n\n' + context : '');
   }
   function hideFatal() {
     if (overlay) overlay.host.remove();
@@ -88,9 +90,99 @@
     root.append(panel.host);
   }
 
+  // A site path as the server writes it ("/migrate/a b/"), whatever the browser escaped.
+  const sitePath = (p) => {
+    let path = p.endsWith('/index.html') ? p.slice(0, -'index.html'.length) : p;
+    try {
+      path = decodeURI(path);
+    } catch {
+      // kept as it is
+    }
+    return path;
+  };
+  const safePath = (p) => typeof p === 'string' && p.startsWith('/') && !p.startsWith('//');
+
+  // The page's file went elsewhere in a build after this page's: its new address, or null.
+  function movedTo(state) {
+    const here = sitePath(location.pathname);
+    for (const [from, to, build] of state.moves || []) {
+      if (build > pageBuild && to && safePath(to) && sitePath(from) === here) return to;
+    }
+    return null;
+  }
+
+  // The stylesheets of the page at these site paths, loaded again; the old one goes once the
+  // new one is in, so the page never shows unstyled.
+  function swapStyles(paths) {
+    const wanted = new Set(paths.map(sitePath));
+    const links = Document.prototype.querySelectorAll.call(doc, 'link[rel~="stylesheet"][href]');
+    for (const link of links) {
+      const url = new URL(link.href, location.href);
+      if (url.origin !== location.origin || !wanted.has(sitePath(url.pathname))) continue;
+      url.searchParams.set('docs-serve', String(Date.now()));
+      const fresh = link.cloneNode();
+      fresh.href = url.href;
+      listen(fresh, 'load', () => link.remove(), { once: true });
+      listen(fresh, 'error', () => link.remove(), { once: true });
+      link.after(fresh);
+    }
+  }
+
+  // On a "not found" page: the pages that moved or came lately, as links.
+  let told = null;
+  function showMissing(state) {
+    const moves = (state.moves || []).filter(([from]) => safePath(from));
+    const added = (state.added || []).filter(safePath);
+    if (told) told.host.remove();
+    told = box('docs-serve-missing', {
+      bottom: '12px', left: '12px', maxWidth: 'min(640px, calc(100vw - 24px))', maxHeight: '50vh',
+      overflow: 'auto', padding: '10px 14px', background: '#eff6ff', color: '#172554',
+      border: '1px solid #2563eb', borderRadius: '6px',
+    });
+    told.inner.setAttribute('role', 'region');
+    told.inner.setAttribute('aria-label', 'Pages that changed lately');
+    const line = (text) => {
+      const div = createElement('div');
+      div.textContent = text;
+      told.inner.append(div);
+      return div;
+    };
+    const link = (to) => {
+      const a = createElement('a');
+      a.href = to;
+      a.textContent = to;
+      a.style.color = 'inherit';
+      return a;
+    };
+    line('No page has this address in the preview now.');
+    if (moves.length === 0 && added.length === 0) line('No page moved or came lately.');
+    for (const [from, to] of moves) {
+      const div = line(from + (to ? ' moved to ' : ' is gone'));
+      if (to && safePath(to)) div.append(link(to));
+    }
+    const movedTo = new Set(moves.map(([, to]) => to));
+    for (const to of added) {
+      if (movedTo.has(to)) continue;
+      line('new: ').append(link(to));
+    }
+    root.append(told.host);
+  }
+
   function onState(state) {
+    if (missing && state.ok) showMissing(state);
     if (!state.ok) {
-      showFatal(state.fatal);
+      showFatal(state.fatal, state.context);
+      return;
+    }
+    const to = movedTo(state);
+    if (to) {
+      location.replace(to + location.hash);
+      return;
+    }
+    if (state.build === pageBuild + 1 && (state.styles || []).length > 0) {
+      swapStyles(state.styles);
+      pageBuild = state.build;
+      hideFatal();
       return;
     }
     if (state.build !== pageBuild) {

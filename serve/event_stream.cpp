@@ -10,13 +10,7 @@ namespace {
 // How long a browser waits before it connects again after the stream broke (a restart).
 constexpr std::string_view kRetry = "retry: 500\n";
 
-std::string stateMessage(const BuildReport& r) {
-  std::string json = "{\"build\":" + std::to_string(r.Number) + (r.Ok ? ",\"ok\":true" : ",\"ok\":false");
-  json.append(",\"fatal\":");
-  appendJsonString(json, r.Fatal);
-  json.append("}");
-  return "data: " + json + "\n\n";
-}
+std::string stateMessage(const BuildReport& r) { return "data: " + stateJson(r) + "\n\n"; }
 
 ssize_t readStream(void* cls, uint64_t /*pos*/, char* buf, size_t max) {
   auto* s = static_cast<EventStream*>(cls);

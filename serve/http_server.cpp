@@ -20,6 +20,7 @@
 #include "serve/reload_script.h"
 #include "serve/request_path.h"
 #include "serve/server_shared.h"
+#include "site/layout.h"
 
 namespace {
 // A connection that stopped reading an answer is closed after this (one waiting for a
@@ -57,38 +58,71 @@ MHD_Result queueText(MHD_Connection* c, unsigned status, std::string_view text) 
   return queue(c, status, bufferResponse(text, "text/plain; charset=utf-8"));
 }
 
-// A page of the tree, or another file: pages are read whole to add the script, other files
-// go out from their descriptor. Called with the lock held, so no build is running.
-MHD_Response* fileResponse(const std::string& file, std::string_view decodedPath, const BuildReport& report) {
-  Result<int> fd = openRetry(file, O_RDONLY | O_NOFOLLOW);
-  if (!fd) return nullptr;
+// A copied file of the site, opened so that no link or folder swapped in since the build can
+// lead outside root: the descriptor itself must be a regular file whose real path lies there.
+int openWithin(const std::string& file, const std::string& root) {
+  Result<int> fd = openRetry(file, O_RDONLY | O_NONBLOCK);
+  if (!fd) return -1;
   struct stat st;
-  if (::fstat(fd.Value, &st) != 0 || !S_ISREG(st.st_mode)) {
+  const std::string real = resolvedPath("/proc/self/fd/" + std::to_string(fd.Value));
+  if (::fstat(fd.Value, &st) != 0 || !S_ISREG(st.st_mode) || root.empty() || real.empty() || !liesWithin(real, root)) {
     ::close(fd.Value);
-    return nullptr;
+    return -1;
   }
-  if (!isHtmlFile(file)) {
-    MHD_Response* r = MHD_create_response_from_fd(static_cast<uint64_t>(st.st_size), fd.Value);
-    if (r == nullptr) {
-      ::close(fd.Value);
-      return nullptr;
-    }
-    MHD_add_response_header(r, "Content-Type", std::string(contentTypeFor(file)).c_str());
-    return r;
-  }
-  ::close(fd.Value);
-  std::string html;
-  if (readFile(file, html)) return nullptr;
-  return bufferResponse(withReloadScript(html, report, pageKeyOfPath(decodedPath)), contentTypeFor(file));
+  return fd.Value;
 }
 
-MHD_Result answerNotFound(MHD_Connection* c, const std::string& root, const BuildReport& report) {
-  std::string page;
-  const std::string custom = root + "/404.html";
-  if (!root.empty() && resolveRequestPath("/404.html", root).Verdict == PathVerdict::Serve && !readFile(custom, page)) {
-    return queue(c, 404, bufferResponse(withReloadScript(page, report, ""), "text/html; charset=utf-8"));
+bool readWhole(int fd, std::string& out) {
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n == 0) return true;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    out.append(buf, static_cast<size_t>(n));
   }
-  return queue(c, 404, bufferResponse(withReloadScript(kNotFoundPage, report, ""), "text/html; charset=utf-8"));
+}
+
+// The response for the site's file rel: pages are made now, copied files read from the
+// project (HTML whole, to add the script; others go out from their descriptor). Null when
+// there is no such file. Called with the lock held.
+MHD_Response* siteResponse(ServerShared& shared, const std::string& rel, std::string_view pageKey,
+                           bool missing = false) {
+  if (!shared.Site) return nullptr;
+  SiteBytes b = siteBytes(*shared.Site, rel);
+  if (!b.Found) return nullptr;
+  const bool html = isHtmlFile(rel);
+  if (b.File.empty()) {
+    if (!html) return bufferResponse(b.Bytes, contentTypeFor(rel));
+    return bufferResponse(withReloadScript(b.Bytes, shared.Report, pageKey, missing), contentTypeFor(rel));
+  }
+  const int fd = openWithin(b.File, b.Fonts ? shared.WebsiteRoot : shared.ProjectRoot);
+  if (fd < 0) return nullptr;
+  if (!html) {
+    struct stat st;
+    MHD_Response* r =
+        ::fstat(fd, &st) == 0 ? MHD_create_response_from_fd(static_cast<uint64_t>(st.st_size), fd) : nullptr;
+    if (r == nullptr) {
+      ::close(fd);
+      return nullptr;
+    }
+    MHD_add_response_header(r, "Content-Type", std::string(contentTypeFor(rel)).c_str());
+    return r;
+  }
+  std::string bytes;
+  const bool read = readWhole(fd, bytes);
+  ::close(fd);
+  if (!read) return nullptr;
+  return bufferResponse(withReloadScript(bytes, shared.Report, pageKey, missing), contentTypeFor(rel));
+}
+
+MHD_Result answerNotFound(MHD_Connection* c, ServerShared& shared) {
+  if (MHD_Response* r = siteResponse(shared, "404.html", "", true)) {
+    MHD_add_response_header(r, "Content-Type", "text/html; charset=utf-8");
+    return queue(c, 404, r);
+  }
+  return queue(c, 404,
+               bufferResponse(withReloadScript(kNotFoundPage, shared.Report, "", true), "text/html; charset=utf-8"));
 }
 
 bool isOneOf(const std::vector<std::string>& known, std::string_view name) {
@@ -139,16 +173,16 @@ MHD_Result answerEventStream(ServerShared& shared, MHD_Connection* c, bool head)
 MHD_Result answerReserved(ServerShared& shared, MHD_Connection* c, const std::string& rest, bool head) {
   if (rest == kClientScriptName) return queue(c, 200, bufferResponse(clientScript(), "text/javascript; charset=utf-8"));
   if (rest == kWorkerScriptName) return queue(c, 200, bufferResponse(workerScript(), "text/javascript; charset=utf-8"));
+  if (rest == kFileListName || rest == kWarningListName) {
+    std::unique_lock<std::mutex> lock(shared.Mutex);
+    const bool files = rest == kFileListName;
+    std::string list = files ? std::string("[]") : std::string();
+    if (shared.Site) list = files ? siteFileList(*shared.Site) : siteWarningLines(*shared.Site);
+    lock.unlock();
+    return queue(c, 200, bufferResponse(list, files ? "application/json" : "text/plain; charset=utf-8"));
+  }
   if (rest == kEventStreamName) return answerEventStream(shared, c, head);
   return queueText(c, 404, "not found\n");
-}
-
-// The real path of the tree, or "" when there is none.
-std::string realDir(const std::string& dir) {
-  std::string real = resolvedPath(dir);
-  struct stat st;
-  if (real.empty() || ::stat(real.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
-  return real;
 }
 
 MHD_Result onRequest(void* cls, MHD_Connection* c, const char* url, const char* method, const char* /*version*/,
@@ -189,8 +223,9 @@ MHD_Result onRequest(void* cls, MHD_Connection* c, const char* url, const char* 
     MHD_suspend_connection(c);
     return MHD_YES;
   }
-  const std::string root = realDir(shared.DistDir);
-  PathAnswer a = resolveRequestPath(url, root);
+  TreeKindFn kindOf;
+  if (shared.Site) kindOf = [site = shared.Site.get()](const std::string& rel) { return siteKind(*site, rel); };
+  PathAnswer a = resolveRequestPath(url, kindOf);
   switch (a.Verdict) {
     case PathVerdict::BadRequest: return queueText(c, 400, "bad request\n");
     case PathVerdict::Reserved: lock.unlock(); return answerReserved(shared, c, a.Rest, verb == "HEAD");
@@ -205,12 +240,12 @@ MHD_Result onRequest(void* cls, MHD_Connection* c, const char* url, const char* 
     case PathVerdict::Serve: {
       std::string decoded;
       (void)percentDecode(url, decoded);
-      if (MHD_Response* r = fileResponse(a.File, decoded, shared.Report)) return queue(c, 200, r);
-      return answerNotFound(c, root, shared.Report);
+      if (MHD_Response* r = siteResponse(shared, a.File, pageKeyOfPath(decoded))) return queue(c, 200, r);
+      return answerNotFound(c, shared);
     }
     case PathVerdict::NotFound: break;
   }
-  return answerNotFound(c, root, shared.Report);
+  return answerNotFound(c, shared);
 }
 
 void resumeAll(ServerShared& shared) {
@@ -256,11 +291,13 @@ Result<Listener> listenLoopback(uint16_t port) {
   return okResult(l);
 }
 
-Result<HttpServer> startHttpServer(Listener listener, const std::string& distDir, BuildReport report) {
+Result<HttpServer> startHttpServer(Listener listener, std::shared_ptr<SiteSnapshot> site, BuildReport report) {
   HttpServer s;
   s.Shared = std::make_shared<ServerShared>();
   ServerShared& shared = *s.Shared;
-  shared.DistDir = distDir;
+  shared.Site = std::move(site);
+  shared.ProjectRoot = resolvedPath(".");
+  shared.WebsiteRoot = resolvedPath(std::string(kWebsiteDir));
   shared.Report = std::move(report);
   const std::string port = std::to_string(listener.Port);
   shared.Hosts = {"127.0.0.1:" + port, "localhost:" + port, "[::1]:" + port};
@@ -305,9 +342,15 @@ void beginBuild(HttpServer& s) {
   s.Shared->Building = true;
 }
 
-void endBuild(HttpServer& s, BuildReport report) {
+void endBuild(HttpServer& s, std::shared_ptr<SiteSnapshot> site, BuildReport report) {
+  // The site replaced is let go after the lock: the waiting requests need not wait for that.
+  std::shared_ptr<SiteSnapshot> old;
   std::lock_guard<std::mutex> lock(s.Shared->Mutex);
   s.Shared->Building = false;
+  if (site) {
+    old = std::move(s.Shared->Site);
+    s.Shared->Site = std::move(site);
+  }
   s.Shared->Report = std::move(report);
   resumeAll(*s.Shared);
 }

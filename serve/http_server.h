@@ -8,6 +8,7 @@
 
 #include "base/error.h"
 #include "serve/build_report.h"
+#include "serve/site_state.h"
 
 struct ServerShared;  // the state the server's thread and the build loop share
 
@@ -25,14 +26,15 @@ struct Listener {
 // A listening socket on 127.0.0.1:port (0: one the system picks).
 Result<Listener> listenLoopback(uint16_t port);
 
-// Serves the tree at distDir (relative to the current directory) on the listener; report is
-// the build the served tree comes from.
-Result<HttpServer> startHttpServer(Listener listener, const std::string& distDir, BuildReport report);
+// Serves site (the project in the current directory; null before any good build) on the
+// listener; report is the build it comes from.
+Result<HttpServer> startHttpServer(Listener listener, std::shared_ptr<SiteSnapshot> site, BuildReport report);
 
 // From now until endBuild, requests wait.
 void beginBuild(HttpServer& s);
-// Publishes the finished build: the waiting requests go on, the pages hear of it.
-void endBuild(HttpServer& s, BuildReport report);
+// Publishes the finished build (site null: a failed one, and the last good site stays): the
+// waiting requests go on, the pages hear of it.
+void endBuild(HttpServer& s, std::shared_ptr<SiteSnapshot> site, BuildReport report);
 
 // Ends every connection and the server's thread.
 void stopHttpServer(HttpServer& s);

@@ -51,13 +51,13 @@ void appendAttributeJson(std::string& out, std::string_view json) {
 }
 }  // namespace
 
-std::string withReloadScript(std::string_view html, const BuildReport& report, std::string_view pageKey) {
+std::string withReloadScript(std::string_view html, const BuildReport& report, std::string_view pageKey, bool missing) {
   std::string tag = "<script src=\"";
   tag.append(kReservedPrefix).append(kClientScriptName);
   tag.append("\" data-docs-serve-build=\"").append(std::to_string(report.Number));
   tag.append("\" data-docs-serve-warnings=\"");
   appendAttributeJson(tag, warningsJson(report, pageKey));
-  tag.append("\"></script>");
+  tag.append(missing ? "\" data-docs-serve-missing=\"" : "").append("\"></script>");
   const size_t at = scriptPlace(html);
   std::string out;
   out.reserve(html.size() + tag.size());

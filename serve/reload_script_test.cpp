@@ -60,6 +60,13 @@ TEST(WithReloadScript, CarriesOnlyThisPagesWarningsAsAttributeText) {
   EXPECT_EQ(value.find_first_of("<>"), std::string::npos) << value;
 }
 
+TEST(WithReloadScript, ANotFoundPageSaysSo) {
+  const BuildReport r = reportWith(2, {});
+  EXPECT_NE(withReloadScript("</body>", r, "", true).find("\" data-docs-serve-missing=\"\"></script>"),
+            std::string::npos);
+  EXPECT_EQ(withReloadScript("</body>", r, "").find("missing"), std::string::npos);
+}
+
 TEST(ClientScripts, AreCompiledIn) {
   EXPECT_NE(clientScript().find("location.reload()"), std::string_view::npos);
   EXPECT_NE(workerScript().find("EventSource"), std::string_view::npos);

@@ -1,30 +1,23 @@
 #include "serve/request_path.h"
 
 #include <limits.h>
-#include <sys/stat.h>
 
 #include "base/ascii.h"
-#include "base/link_target.h"
 
 namespace {
 // Longer than any path or name the file system takes: nothing of the tree can be named so.
 constexpr size_t kMaxPath = PATH_MAX;
 constexpr size_t kMaxName = NAME_MAX;
 
-bool isRegular(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool isDirectory(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// The real path of file when it lies below root (a resolved path), else "".
-std::string realInside(const std::string& file, const std::string& root) {
-  std::string real = resolvedPath(file);
-  return real.size() > root.size() && liesWithin(real, root) ? real : std::string();
+// path below the root with its runs of "/" as one, as a file system reads them.
+std::string relativeOf(std::string_view path) {
+  std::string rel;
+  rel.reserve(path.size());
+  for (char c : path.substr(1)) {
+    if (c == '/' && (rel.empty() || rel.back() == '/')) continue;
+    rel.push_back(c);
+  }
+  return rel;
 }
 }  // namespace
 
@@ -64,7 +57,7 @@ PathVerdict checkDecodedPath(std::string_view path) {
   return PathVerdict::Serve;
 }
 
-PathAnswer resolveRequestPath(std::string_view rawPath, const std::string& root) {
+PathAnswer resolveRequestPath(std::string_view rawPath, const TreeKindFn& kindOf) {
   PathAnswer a;
   // A backslash is refused as written too: some clients read it as a separator.
   if (rawPath.empty() || rawPath[0] != '/' || rawPath.find('\\') != std::string_view::npos) {
@@ -85,10 +78,13 @@ PathAnswer resolveRequestPath(std::string_view rawPath, const std::string& root)
     if (path.size() > kReservedPrefix.size()) a.Rest = path.substr(kReservedPrefix.size());
     return a;
   }
-  if (root.empty()) return a;  // no tree: nothing but the reserved paths
-  std::string file = root + path;
-  if (isDirectory(file)) {
-    if (!path.ends_with('/')) {
+  if (!kindOf) return a;  // no tree: nothing but the reserved paths
+  std::string rel = relativeOf(path);
+  const bool slashed = rel.empty() || rel.back() == '/';
+  if (slashed && !rel.empty()) rel.pop_back();
+  const EntryKind kind = kindOf(rel);
+  if (kind == EntryKind::Directory) {
+    if (!slashed) {
       // Built from the path as sent, so its escapes stay; leading slashes become one, or
       // "//host" would send the browser to another host.
       const size_t firstKept = rawPath.find_first_not_of('/');
@@ -96,10 +92,12 @@ PathAnswer resolveRequestPath(std::string_view rawPath, const std::string& root)
       a.Location = "/" + std::string(rawPath.substr(firstKept)) + "/";
       return a;
     }
-    file += "index.html";
+    rel = rel.empty() ? std::string("index.html") : rel + "/index.html";
+  } else if (slashed) {
+    return a;
   }
-  if (!isRegular(file)) return a;
-  a.File = realInside(file, root);
-  if (!a.File.empty()) a.Verdict = PathVerdict::Serve;
+  if (kindOf(rel) != EntryKind::Regular) return a;
+  a.File = std::move(rel);
+  a.Verdict = PathVerdict::Serve;
   return a;
 }

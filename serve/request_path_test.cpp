@@ -1,38 +1,28 @@
 #include "serve/request_path.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include "testing/support.h"
+#include <set>
+#include <string>
 
 namespace {
 
-using common_testing::TempDir;
-
-std::string realOf(const std::string& path) {
-  char buf[PATH_MAX];
-  return ::realpath(path.c_str(), buf) ? std::string(buf) : std::string();
-}
-
-// A tree as a build leaves it, with a secret beside it and links that lead out of it.
+// A tree as a build makes it, known by its files; every folder that holds one is a folder.
 struct Tree {
-  TempDir Dir;
-  std::string Root;
+  std::set<std::string> Files = {
+      "index.html",           "getting-started/a?b/index.html",  "getting-started/intro/index.html",
+      "assets/docs.css",      "getting-started/100%/index.html", "__docs-serve/client.js",
+      "getting-started/b b/x"};
+  std::set<std::string> Dirs;
+  TreeKindFn Kind;
   Tree() {
-    Dir.write("dist/index.html", "home");
-    Dir.write("dist/getting-started/a?b/index.html", "query name");
-    Dir.write("dist/getting-started/intro/index.html", "intro");
-    Dir.write("dist/assets/docs.css", "css");
-    Dir.write("dist/getting-started/100%/index.html", "percent");
-    Dir.write("dist/__docs-serve/client.js", "a site file in the reserved place");
-    Dir.write("secret.txt", "outside");
-    Dir.mkdir("outside-dir");
-    Dir.write("outside-dir/index.html", "outside");
-    (void)::symlink((Dir / "secret.txt").c_str(), (Dir / "dist/leak.txt").c_str());
-    (void)::symlink("../secret.txt", (Dir / "dist/relative-leak.txt").c_str());
-    (void)::symlink((Dir / "outside-dir").c_str(), (Dir / "dist/leak-dir").c_str());
-    (void)::symlink("assets/docs.css", (Dir / "dist/inside-link.css").c_str());
-    Root = realOf(Dir / "dist");
+    for (const std::string& f : Files) {
+      for (size_t at = f.find('/'); at != std::string::npos; at = f.find('/', at + 1)) Dirs.insert(f.substr(0, at));
+    }
+    Kind = [this](const std::string& rel) {
+      if (rel.empty() || Dirs.count(rel) > 0) return EntryKind::Directory;
+      return Files.count(rel) > 0 ? EntryKind::Regular : EntryKind::Missing;
+    };
   }
 };
 
@@ -52,19 +42,21 @@ TEST(ResolveRequestPath, ServesFilesAndIndexPages) {
     std::string_view File;  // below the root
   };
   const Case cases[] = {
-      {"/", "/index.html"},
-      {"/index.html", "/index.html"},
-      {"/getting-started/a%3Fb/", "/getting-started/a?b/index.html"},
-      {"/getting-started/intro/", "/getting-started/intro/index.html"},
-      {"/getting-started/100%25/", "/getting-started/100%/index.html"},
-      {"/assets/docs.css", "/assets/docs.css"},
-      {"/assets%2Fdocs.css", "/assets/docs.css"},
-      {"/inside-link.css", "/assets/docs.css"},
+      {"/", "index.html"},
+      {"/index.html", "index.html"},
+      {"/getting-started/a%3Fb/", "getting-started/a?b/index.html"},
+      {"/getting-started/intro/", "getting-started/intro/index.html"},
+      {"/getting-started//intro/", "getting-started/intro/index.html"},
+      {"/getting-started/100%25/", "getting-started/100%/index.html"},
+      {"/assets/docs.css", "assets/docs.css"},
+      {"/assets%2Fdocs.css", "assets/docs.css"},
+      {"//assets/docs.css", "assets/docs.css"},
+      {"/getting-started/b%20b/x", "getting-started/b b/x"},
   };
   for (const Case& c : cases) {
-    PathAnswer a = resolveRequestPath(c.Raw, t.Root);
+    PathAnswer a = resolveRequestPath(c.Raw, t.Kind);
     EXPECT_EQ(a.Verdict, PathVerdict::Serve) << c.Raw;
-    EXPECT_EQ(a.File, t.Root + std::string(c.File)) << c.Raw;
+    EXPECT_EQ(a.File, c.File) << c.Raw;
   }
 }
 
@@ -82,7 +74,7 @@ TEST(ResolveRequestPath, DirectoryWithoutSlashRedirectsOnThisHost) {
       {"///getting-started/intro", "/getting-started/intro/"},
   };
   for (const Case& c : cases) {
-    PathAnswer a = resolveRequestPath(c.Raw, t.Root);
+    PathAnswer a = resolveRequestPath(c.Raw, t.Kind);
     EXPECT_EQ(a.Verdict, PathVerdict::Redirect) << c.Raw;
     EXPECT_EQ(a.Location, c.Location) << c.Raw;
   }
@@ -116,10 +108,8 @@ TEST(ResolveRequestPath, NothingOutsideTheTree) {
       {"/assets%5Cdocs.css", PathVerdict::BadRequest},
       {"/" + longName, PathVerdict::NotFound},
       {longPath, PathVerdict::NotFound},
-      {"/leak.txt", PathVerdict::NotFound},
-      {"/relative-leak.txt", PathVerdict::NotFound},
-      {"/leak-dir/", PathVerdict::NotFound},
-      {"/leak-dir/index.html", PathVerdict::NotFound},
+      {"/assets/docs.css/", PathVerdict::NotFound},
+      {"/assets/", PathVerdict::NotFound},
       {"/nothing-here", PathVerdict::NotFound},
       {"/index.html/", PathVerdict::NotFound},
       {"/%zz", PathVerdict::BadRequest},
@@ -128,7 +118,7 @@ TEST(ResolveRequestPath, NothingOutsideTheTree) {
       {"*", PathVerdict::BadRequest},
   };
   for (const Case& c : cases) {
-    PathAnswer a = resolveRequestPath(c.Raw, t.Root);
+    PathAnswer a = resolveRequestPath(c.Raw, t.Kind);
     EXPECT_EQ(a.Verdict, c.Verdict) << c.Raw.substr(0, 60);
     EXPECT_EQ(a.File, "") << c.Raw.substr(0, 60);
   }
@@ -149,14 +139,14 @@ TEST(ResolveRequestPath, ReservedPathIsNeverASiteFile) {
       {"/__docs-serve/events", "events"},
   };
   for (const Case& c : cases) {
-    PathAnswer a = resolveRequestPath(c.Raw, t.Root);
+    PathAnswer a = resolveRequestPath(c.Raw, t.Kind);
     EXPECT_EQ(a.Verdict, PathVerdict::Reserved) << c.Raw;
     EXPECT_EQ(a.Rest, c.Rest) << c.Raw;
     EXPECT_EQ(a.File, "") << c.Raw;
   }
   // Without a tree only the reserved paths answer.
-  EXPECT_EQ(resolveRequestPath("/__docs-serve/client.js", "").Verdict, PathVerdict::Reserved);
-  EXPECT_EQ(resolveRequestPath("/index.html", "").Verdict, PathVerdict::NotFound);
+  EXPECT_EQ(resolveRequestPath("/__docs-serve/client.js", nullptr).Verdict, PathVerdict::Reserved);
+  EXPECT_EQ(resolveRequestPath("/index.html", nullptr).Verdict, PathVerdict::NotFound);
 }
 
 }  // namespace

@@ -3,20 +3,21 @@
 #include <errno.h>
 #include <signal.h>
 #include <sys/epoll.h>
-#include <sys/signalfd.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/fs.h"
 #include "base/sink.h"
-#include "serve/build_run.h"
+#include "serve/build_terminal.h"
 #include "serve/http_server.h"
+#include "serve/site_state.h"
 #include "serve/watcher.h"
+#include "site/layout.h"
 
 namespace {
 // A save shows as a burst of events (write, rename, attributes): a build starts once the
@@ -26,10 +27,7 @@ constexpr long kBurstMs = 50;
 // Ports tried after a taken default port.
 constexpr int kPortsTried = 10;
 
-const std::vector<std::string> kWatchedRoots = {"content", "templates", "static", "../website/static/public/fonts"};
-constexpr char kDistDir[] = "dist";
-
-enum Source : uint32_t { kSignals, kChanges, kTimer, kBuildOut, kBuildErr };
+enum Source : uint32_t { kChanges, kTimer };
 
 long nowMs() {
   timespec ts;
@@ -41,15 +39,12 @@ void say(std::string_view text) { (void)writeAll(2, "standard error", text); }
 
 struct Loop {
   int Epoll = -1;
-  int Signals = -1;
   int Timer = -1;
   Watcher Watch;
-  std::string Tool;
-  std::optional<BuildRun> Run;  // the build running now
-  uint64_t Builds = 0;          // builds started so far
-  bool ChangedDuringBuild = false;
+  SiteMemory Memory;
+  BuildTerminal Terminal;
+  uint64_t Builds = 0;   // builds made so far
   long BurstStart = -1;  // when the pending burst of changes began, -1 for none
-  bool Stop = false;
 };
 
 void addSource(Loop& l, int fd, Source s) {
@@ -69,108 +64,55 @@ void armTimer(Loop& l, long inMs) {
 
 // A change was seen: the build waits for the burst to end.
 void noteChange(Loop& l) {
-  if (l.Run) {
-    l.ChangedDuringBuild = true;
-    return;
-  }
   const long now = nowMs();
   if (l.BurstStart < 0) l.BurstStart = now;
   armTimer(l, std::min(kQuietMs, l.BurstStart + kBurstMs - now));
 }
 
-bool startNextBuild(Loop& l, HttpServer* server) {
-  l.BurstStart = -1;
-  l.ChangedDuringBuild = false;
-  if (server != nullptr) beginBuild(*server);
-  Result<BuildChild> child = startBuild(l.Tool);
+// One build, its lines on the terminal and its report for the pages.
+SiteBuild buildOnce(Loop& l, BuildReport& report) {
   ++l.Builds;
-  if (!child) {
-    say("error: docs-serve: " + child.Err.Text + "\n");
-    l.Run.reset();
-    if (server != nullptr) {
-      BuildReport r;
-      r.Number = l.Builds;
-      r.Fatal = "error: " + child.Err.Text;
-      endBuild(*server, r);
-    }
-    return false;
-  }
-  l.Run.emplace();
-  l.Run->Child = child.Value;
-  addSource(l, l.Run->Child.OutFd, kBuildOut);
-  addSource(l, l.Run->Child.ErrFd, kBuildErr);
-  return true;
+  SiteBuild b = buildSite(l.Memory);
+  report = tellBuild(l.Terminal, b, l.Builds);
+  return b;
 }
 
-// Follows the running build; returns its report once it is over.
-std::optional<BuildReport> followBuild(Loop& l) {
-  BuildRun& run = *l.Run;
-  drainBuildOutput(run);
-  // A pipe at its end stays readable: out of the set, or the loop would spin until the
-  // child is reaped.
-  if (run.OutClosed) ::epoll_ctl(l.Epoll, EPOLL_CTL_DEL, run.Child.OutFd, nullptr);
-  if (run.ErrClosed) ::epoll_ctl(l.Epoll, EPOLL_CTL_DEL, run.Child.ErrFd, nullptr);
-  reapBuild(run);
-  if (!buildFinished(run)) return std::nullopt;
-  BuildReport r = finishedReport(run, l.Builds);
-  ::close(run.Child.OutFd);
-  ::close(run.Child.ErrFd);
-  l.Run.reset();
-  return r;
-}
-
-void stopBuild(Loop& l) {
-  if (!l.Run) return;
-  killBuild(l.Run->Child);
-  l.Run.reset();
-}
-
-// Waits for events and handles them until the first build is over (server null) or a
-// signal stops the run.
-std::optional<BuildReport> runUntil(Loop& l, HttpServer* server) {
+// Builds after changes, until a signal ends the process.
+void runLoop(Loop& l, HttpServer& server) {
   epoll_event events[8];
-  while (!l.Stop) {
+  for (;;) {
     const int n = ::epoll_wait(l.Epoll, events, 8, -1);
     if (n < 0 && errno != EINTR) {
       say("error: docs-serve: epoll_wait: " + errnoText(errno) + "\n");
-      l.Stop = true;
+      return;
     }
-    for (int i = 0; i < n && !l.Stop; ++i) {
-      switch (events[i].data.u32) {
-        case kSignals: {
-          signalfd_siginfo info;
-          while (::read(l.Signals, &info, sizeof info) == sizeof info) {
-            if (info.ssi_signo == SIGINT || info.ssi_signo == SIGTERM) l.Stop = true;
-          }
-          if (l.Stop) break;
-          [[fallthrough]];  // SIGCHLD: the build may be over
-        }
-        case kBuildOut:
-        case kBuildErr:
-          if (l.Run) {
-            std::optional<BuildReport> r = followBuild(l);
-            if (!r) break;
-            if (server == nullptr) return r;
-            endBuild(*server, std::move(*r));
-            if (l.ChangedDuringBuild) {
-              l.ChangedDuringBuild = false;
-              noteChange(l);
-            }
-          }
-          break;
-        case kChanges:
-          if (takeChanges(l.Watch)) noteChange(l);
-          break;
-        case kTimer: {
-          uint64_t expirations;
-          (void)!::read(l.Timer, &expirations, sizeof expirations);
-          if (!l.Run && l.BurstStart >= 0) startNextBuild(l, server);
-          break;
-        }
+    for (int i = 0; i < n; ++i) {
+      if (events[i].data.u32 == kChanges) {
+        if (takeChanges(l.Watch)) noteChange(l);
+        continue;
       }
+      uint64_t expirations;
+      (void)!::read(l.Timer, &expirations, sizeof expirations);
+      if (l.BurstStart < 0) continue;
+      l.BurstStart = -1;
+      beginBuild(server);
+      // Changes during the build are read after it and bring one more.
+      BuildReport report;
+      SiteBuild b = buildOnce(l, report);
+      endBuild(server, std::move(b.Site), std::move(report));
     }
   }
-  return std::nullopt;
+}
+
+// SIGINT and SIGTERM end the process at once, also in the middle of a build: nothing is
+// written to disk, so nothing is left half done.
+void stopOnSignals(sigset_t mask) {
+  std::thread([mask] {
+    int sig = 0;
+    while (::sigwait(&mask, &sig) != 0) {
+    }
+    ::_exit(0);
+  }).detach();
 }
 
 // The listener: the port asked for, or after a taken default port the next free one.
@@ -198,8 +140,9 @@ int runServe(const ServeOptions& options) {
   ::signal(SIGPIPE, SIG_IGN);
   sigset_t mask;
   ::sigemptyset(&mask);
-  for (int sig : {SIGINT, SIGTERM, SIGCHLD}) ::sigaddset(&mask, sig);
-  ::sigprocmask(SIG_BLOCK, &mask, nullptr);  // before any thread exists, so all inherit it
+  for (int sig : {SIGINT, SIGTERM}) ::sigaddset(&mask, sig);
+  ::pthread_sigmask(SIG_BLOCK, &mask, nullptr);  // before any other thread exists, so all inherit it
+  stopOnSignals(mask);
 
   Result<Listener> listener = listenOn(options);
   if (!listener) {
@@ -207,46 +150,33 @@ int runServe(const ServeOptions& options) {
     return 1;
   }
   Loop l;
-  l.Tool = toolBesideSelf();
   l.Epoll = ::epoll_create1(EPOLL_CLOEXEC);
-  l.Signals = ::signalfd(-1, &mask, SFD_NONBLOCK | SFD_CLOEXEC);
   l.Timer = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-  Result<Watcher> watch = openWatcher(kWatchedRoots);
-  if (l.Epoll < 0 || l.Signals < 0 || l.Timer < 0 || !watch) {
+  std::vector<std::string> roots;
+  for (std::string_view root : {kContentDir, kTemplatesDir, kStaticDir, kFontsDir}) roots.emplace_back(root);
+  Result<Watcher> watch = openWatcher(roots);
+  if (l.Epoll < 0 || l.Timer < 0 || !watch) {
     say("error: docs-serve: cannot set up its event loop: " + (watch ? errnoText(errno) : watch.Err.Text) + "\n");
     return 1;
   }
   l.Watch = std::move(watch.Value);
-  addSource(l, l.Signals, kSignals);
   addSource(l, l.Watch.Fd, kChanges);
   addSource(l, l.Timer, kTimer);
 
   // The first build before serving: its lines come before the address.
-  std::optional<BuildReport> first;
-  if (startNextBuild(l, nullptr)) first = runUntil(l, nullptr);
-  if (l.Stop) {
-    stopBuild(l);
-    return 0;
-  }
-  if (!first) {
-    first.emplace();
-    first->Number = l.Builds;
-    first->Fatal = "error: docs-serve: docs-build could not be run";
-  }
+  BuildReport report;
+  SiteBuild first = buildOnce(l, report);
   const uint16_t port = listener.Value.Port;
-  Result<HttpServer> server = startHttpServer(listener.Value, kDistDir, std::move(*first));
+  Result<HttpServer> server = startHttpServer(listener.Value, std::move(first.Site), std::move(report));
   if (!server) {
     say("error: docs-serve: " + server.Err.Text + "\n");
     return 1;
   }
   (void)writeAll(1, "standard output", "Serving http://127.0.0.1:" + std::to_string(port) + "/ (Ctrl-C to stop)\n");
-  if (l.ChangedDuringBuild) {
-    l.ChangedDuringBuild = false;
-    noteChange(l);
-  }
-  (void)runUntil(l, &server.Value);
-  stopBuild(l);
+  // What changed during the first build.
+  if (takeChanges(l.Watch)) noteChange(l);
+  runLoop(l, server.Value);
   stopHttpServer(server.Value);
   closeWatcher(l.Watch);
-  return 0;
+  return 1;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "serve/build_report.h"
+#include "serve/site_state.h"
 
 struct EventStream;
 
@@ -25,10 +26,12 @@ struct ClientConnection {
 
 struct ServerShared {
   std::mutex Mutex;
-  std::string DistDir;
+  std::shared_ptr<SiteSnapshot> Site;  // the last good build, served
+  std::string ProjectRoot;             // real paths: where static files, and fonts files, may lead
+  std::string WebsiteRoot;
   bool Building = false;
   bool Stopping = false;
-  BuildReport Report;                    // the build the tree on disk comes from
+  BuildReport Report;                    // the last build: Site, or its failure over Site
   std::vector<MHD_Connection*> Waiting;  // requests held while a build runs
 
   // The names a request may give in Host ("127.0.0.1:8000" and the like), and the origins

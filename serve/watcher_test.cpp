@@ -30,15 +30,7 @@ bool quiet(Watcher& w) {
   return ::poll(&p, 1, 50) == 0 || !takeChanges(w);
 }
 
-struct InDir {
-  std::string Old;
-  explicit InDir(const std::string& dir) {
-    char buf[4096];
-    Old = ::getcwd(buf, sizeof buf) ? buf : "/";
-    EXPECT_EQ(::chdir(dir.c_str()), 0);
-  }
-  ~InDir() { (void)::chdir(Old.c_str()); }
-};
+using common_testing::InDir;
 
 TEST(Watcher, SeesSavesNewFoldersAndRenamesButNotTheOutput) {
   TempDir t;

@@ -4,11 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "site/layout.h"
 #include "site/site.h"
-
-// The output root, relative to the project root: deleted at the start of every run, then
-// written anew.
-inline constexpr std::string_view kOutputRoot = "dist";
 
 // Output paths under kOutputRoot, cleaned: an empty slug gives dist/SECTION/index.html.
 // They keep the names' own bytes, where the URLs percent-encode some of them (a server

@@ -26,8 +26,9 @@ struct Page {
   std::string SourcePath;  // the content file, e.g. "content/migrate/b/c.md", for messages
 };
 
-// The collected pages in walk order; the pointers stay valid for the whole run.
-using PageList = std::vector<std::unique_ptr<Page>>;
+// The collected pages in walk order; the pointers stay valid for the whole run (a preview
+// shares the pages of unchanged files between its builds).
+using PageList = std::vector<std::shared_ptr<Page>>;
 
 struct Section {
   std::string Slug;

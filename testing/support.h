@@ -104,4 +104,18 @@ inline int runUnprivileged(const std::function<bool()>& fn) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Runs the rest of a test inside dir, so that paths read "content/..." (the directory of
+// before is the current one again at the end).
+struct InDir {
+  std::string Old;
+  explicit InDir(const std::string& dir) {
+    char buf[4096];
+    Old = ::getcwd(buf, sizeof buf) ? buf : "/";
+    if (::chdir(dir.c_str()) != 0) std::abort();
+  }
+  ~InDir() { (void)::chdir(Old.c_str()); }
+  InDir(const InDir&) = delete;
+  InDir& operator=(const InDir&) = delete;
+};
+
 }  // namespace common_testing

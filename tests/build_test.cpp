@@ -611,4 +611,25 @@ TEST(Build, NoContentLeavesDistAsItIs) {
   }
 }
 
+TEST(Build, EditorLockFilesAreSkippedWithoutAWord) {
+  Project p;
+  tool_testing::minimalProject(p);
+  p.titledPage("migrate/a.md", "A");
+  // Emacs's lock files while a.md and a stylesheet are being edited: links that lead nowhere.
+  p.symlink("user@host.4711:1700000000", "content/migrate/.#a.md");
+  p.symlink("user@host.4711:1700000000", "static/.#site.css");
+  ToolRun r = p.run();
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Err, "");
+  EXPECT_FALSE(p.has("dist/.#site.css"));
+  EXPECT_FALSE(p.has("dist/migrate/.#a/index.html"));
+
+  // Any other dangling Markdown link still fails as it did.
+  p.symlink("user@host.4711:1700000000", "content/migrate/b.md");
+  ToolRun failed = p.run();
+  EXPECT_EQ(failed.Status, 1);
+  EXPECT_EQ(failed.Err,
+            "error: collect pages: read content/migrate/b.md: open content/migrate/b.md: no such file or directory\n");
+}
+
 }  // namespace

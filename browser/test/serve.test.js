@@ -11,6 +11,8 @@ import { copyExample, generatedProject, saveByRename, startDocsServe } from '../
 import { ACTION_TIMEOUT, FILE_TIMEOUT } from '../lib/harness.js';
 
 const WELCOME = '/getting-started/welcome/';
+// The rebuilds told on the terminal: one line each, "12:03:04 content/a.md: built 13 pages in 4 ms, …".
+const rebuilds = (output) => (output.match(/^\d\d:\d\d:\d\d .*: built \d/gm) || []).length;
 const overlayText = (page) =>
   page.evaluate(() => document.getElementById('docs-serve-overlay')?.shadowRoot.textContent ?? null);
 const panelText = (page) =>
@@ -78,7 +80,8 @@ describe('docs-serve on the example project', { timeout: FILE_TIMEOUT }, () => {
     const fatal = serve
       .output()
       .split('\n')
-      .filter((l) => l.startsWith('error: '))
+      .filter((l) => l.includes('error: '))
+      .map((l) => l.slice(l.indexOf('error: ')))
       .at(-1);
     assert.ok(fatal && fatal.includes('Contnt'), `the terminal has the fatal line: ${serve.output()}`);
     assert.ok(shown.includes(fatal), `the overlay shows ${JSON.stringify(fatal)}: ${JSON.stringify(shown)}`);
@@ -164,15 +167,17 @@ describe('docs-serve on 2,000 pages', { timeout: FILE_TIMEOUT * 2 }, () => {
     const workers = Array.from({ length: 6 }, (_, n) => worker(n));
     for (let round = 0; round < 4; round++) {
       fs.writeFileSync(touched, original + `\nRound ${round}.\n`);
-      const builds = (serve.output().match(/^Built /gm) || []).length;
+      const builds = rebuilds(serve.output());
       const end = Date.now() + 60_000;
-      while ((serve.output().match(/^Built /gm) || []).length === builds && Date.now() < end) {
+      while (rebuilds(serve.output()) === builds && Date.now() < end) {
         await new Promise((r) => setTimeout(r, 20));
       }
+      // A rebuild takes milliseconds: requests go on for a while around each.
+      await new Promise((r) => setTimeout(r, 100));
     }
     stop = true;
     await Promise.all(workers);
-    assert.ok((serve.output().match(/^Built /gm) || []).length >= 5, serve.output());
+    assert.ok(rebuilds(serve.output()) >= 4, serve.output());
     assert.ok(answered > 50, `requests answered during the builds: ${answered}`);
     assert.deepEqual(failures.slice(0, 10), []);
   });

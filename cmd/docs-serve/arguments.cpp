@@ -8,10 +8,11 @@ constexpr std::string_view kUsageLine = "usage: docs-serve [--port N] [-h | --he
 
 constexpr std::string_view kHelp =
     "\n"
-    "Builds the documentation project in the current directory with docs-build, serves the\n"
-    "site (dist/) on http://127.0.0.1:8000/, and builds it again on every change to\n"
-    "content/, templates/, static/ and ../website/static/public/fonts/. Open pages reload\n"
-    "after each good build; a failed build shows its error line over the page.\n"
+    "Builds the documentation project in the current directory as docs-build does, keeps the\n"
+    "site in memory (dist/ is left alone), serves it on http://127.0.0.1:8000/, and builds\n"
+    "again what a change to content/, templates/, static/ or ../website/static/public/fonts/\n"
+    "touches. Open pages reload after each good build; a failed build keeps the last good\n"
+    "site and shows its error over every page.\n"
     "It listens on the loopback address only. Stop it with Ctrl-C.\n"
     "\n"
     "  --port N     serve on port N (0: a free port); without it, 8000 or the next free one\n"

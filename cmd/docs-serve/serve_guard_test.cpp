@@ -320,29 +320,31 @@ bool userNamespaces() { return std::system("unshare -Ur true >/dev/null 2>&1") =
 
 TEST(DocsServeGuard, FoldersPastTheWatchLimitAreNamedAndStillSeen) {
   if (!userNamespaces()) GTEST_SKIP() << "no user namespaces here (unshare -Ur), so no limit of watches of its own";
-  SlowBuildProject p;
-  for (int i = 0; i < 30; ++i) p.Dir.write("content/f" + std::to_string(i) + "/page.md", "x");
+  common_testing::TempDir t;
+  writeProject(t);
+  for (int i = 0; i < 30; ++i) {
+    t.write("content/getting-started/f" + std::to_string(i) + "/page" + std::to_string(i) + ".md",
+            "---\ntitle: F\n---\nx\n");
+  }
   // Within its own user namespace the limit of watches is its own to lower.
-  Serve s("/usr/bin/env", p.Dir.path(),
+  Serve s("/usr/bin/env", t.path(),
           {"unshare", "-Ur", "sh", "-c",
-           "echo 12 > /proc/sys/user/max_inotify_watches && exec " + p.Program + " --port 0"});
+           std::string("echo 12 > /proc/sys/user/max_inotify_watches && exec ") + DOCS_SERVE_PATH + " --port 0"});
   ASSERT_TRUE(s.waitServing()) << s.errText();
   ASSERT_EQ(buildsAfter(s, 1), 1u);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   const std::string err = s.errText();
-  const std::string said = "docs-serve: cannot watch content/f";
+  const std::string said = "docs-serve: cannot watch content/";
   EXPECT_NE(err.find(said), std::string::npos) << err;
   EXPECT_NE(err.find("fs.inotify.max_user_watches"), std::string::npos) << err;
   EXPECT_EQ(err.find(said), err.rfind(said)) << "said once: " << err;
   // The fixed folders are watched first: a template edit builds.
-  p.Dir.write("templates/page.html", "edited");
+  t.write("templates/page.html", "<!DOCTYPE html><title>{{.Title}}</title><body>edited {{.Content}}</body>\n");
   EXPECT_EQ(buildsAfter(s, 2), 2u);
   // A folder past the limit is still seen, by polling.
-  p.Dir.write("content/f29/page.md", "edited");
+  t.write("content/getting-started/f29/page29.md", "---\ntitle: F\n---\nPolled change.\n");
   EXPECT_EQ(buildsAfter(s, 3), 3u);
-  p.Dir.write("content/n", "2");
-  EXPECT_EQ(buildsAfter(s, 4), 4u);
-  EXPECT_EQ(s.request("/page.txt").Body, "page 2");
+  EXPECT_NE(s.request("/getting-started/page29/").Body.find("Polled change."), std::string::npos);
   EXPECT_EQ(s.stopWith(SIGINT), 0);
 }
 

@@ -178,6 +178,41 @@ inline void writeProject(const common_testing::TempDir& t) {
   t.write("secret.txt", "top secret\n");
 }
 
+// The first state the event stream sends that holds want (a JSON message's text), or "".
+inline std::string eventWith(int port, std::string_view want, int millis = kStartMillis) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string got;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+    const std::string req = "GET /__docs-serve/events HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                            "\r\nOrigin: http://127.0.0.1:" + std::to_string(port) + "\r\n\r\n";
+    (void)!::write(fd, req.data(), req.size());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
+    char buf[65536];
+    while (std::chrono::steady_clock::now() < end) {
+      for (size_t at = got.find("data: "); at != std::string::npos; at = got.find("data: ", at + 1)) {
+        const size_t stop = got.find('\n', at);
+        if (stop == std::string::npos) break;
+        const std::string message = got.substr(at + 6, stop - at - 6);
+        if (message.find(want) != std::string::npos) {
+          ::close(fd);
+          return message;
+        }
+      }
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      const ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n <= 0) break;
+      got.append(buf, static_cast<size_t>(n));
+    }
+  }
+  ::close(fd);
+  return {};
+}
+
 // A connection to the server, left open as the test wants it.
 inline int connectTo(int port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -192,43 +227,13 @@ inline int connectTo(int port) {
   return fd;
 }
 
-// A project whose docs-build stands in for the real one: it writes its process id and sleeps
-// while the marker file "slow" is there, so a test can act in the middle of a build.
-struct SlowBuildProject {
-  common_testing::TempDir Dir;
-  std::string Program;
-  SlowBuildProject() {
-    Dir.write("content/n", "1");
-    Dir.mkdir("templates");
-    Dir.mkdir("static");
-    Dir.write("bin/docs-build",
-              "#!/bin/sh\n"
-              "rm -rf dist && mkdir dist\n"
-              "n=$(cat content/n)\n"
-              "if [ -f content/slow ]; then echo $$ > build.pid; sleep 2; fi\n"
-              "printf 'page %s' \"$n\" > dist/page.txt\n"
-              "echo 'Built 1 page in 1ms → dist/'\n",
-              0755);
-    Program = Dir / "bin/docs-serve";
-    const std::string bytes = common_testing::readAll(DOCS_SERVE_PATH);
-    Dir.write("bin/docs-serve", bytes, 0755);
-  }
-  // The process id of the build in its sleep, once it is there.
-  pid_t waitBuildPid() {
-    for (int i = 0; i < kStartMillis / 10; ++i) {
-      const std::string text = common_testing::readAll(Dir / "build.pid");
-      if (!text.empty() && text.back() == '\n') return std::stoi(text);
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return -1;
-  }
-};
-
-inline bool processGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
-
+// The good builds told on standard output: the first build's summary ("Built 3 pages in
+// 2ms") and each later build's line ("10:41:07 content/a.md: built 3 pages in 1 ms, …").
 inline size_t buildsIn(const std::string& out) {
   size_t n = 0;
-  for (size_t at = out.find("Built "); at != std::string::npos; at = out.find("Built ", at + 1)) ++n;
+  for (std::string_view mark : {"Built ", ": built "}) {
+    for (size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + 1)) ++n;
+  }
   return n;
 }
 
