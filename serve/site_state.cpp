@@ -313,10 +313,26 @@ std::unordered_map<std::string_view, const Page*> publishedByURL(const SiteSnaps
   return out;
 }
 
+// Whether both builds publish the same URLs in the same order, as most saves leave them:
+// then no URL went or came, and no map of either is needed.
+bool sameURLs(const SiteSnapshot& before, const SiteSnapshot& now) {
+  if (before.Sections.size() != now.Sections.size()) return false;
+  for (size_t s = 0; s < now.Sections.size(); ++s) {
+    const std::vector<const Page*>& a = before.Sections[s].Pages;
+    const std::vector<const Page*>& b = now.Sections[s].Pages;
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (a[i]->URL != b[i]->URL) return false;
+    }
+  }
+  return true;
+}
+
 // What moved since the last good build: a URL gone is matched with a new one whose page has
 // the same title and HTML (a file renamed or moved), or, when one URL went and one came,
 // with that one (renamed and edited in one save).
 void noteMoves(const SiteSnapshot& before, const SiteSnapshot& now, SiteBuild& b) {
+  if (sameURLs(before, now)) return;
   const auto old = publishedByURL(before);
   const auto fresh = publishedByURL(now);
   std::vector<const Page*> gone, added;

@@ -288,8 +288,14 @@ TEST(DocsServeFidelity, EveryStepServesWhatTheBuildWrites) {
     }
     for (const auto& [path, kept] : good) {
       const bool live = !built && std::find(copied.begin(), copied.end(), path) != copied.end();
-      const std::string bytes = live ? readAll(f.Dir / ("static/" + path)) : kept;
       Response r = s.request(encodePath(path));
+      // A copied file is served from static/ itself: one removed while the build fails is gone.
+      struct stat st;
+      if (live && ::stat((f.Dir / ("static/" + path)).c_str(), &st) != 0) {
+        EXPECT_EQ(r.Status, 404) << path;
+        continue;
+      }
+      const std::string bytes = live ? readAll(f.Dir / ("static/" + path)) : kept;
       ASSERT_EQ(r.Status, 200) << path;
       const bool html = path.ends_with(".html");
       EXPECT_EQ(html ? withoutScript(r.Body) : r.Body, bytes) << path;
