@@ -1,24 +1,20 @@
 #pragma once
-// Errors are values: a message and the error it wraps. Nothing of ours throws.
-#include <memory>
+// Errors are values: a message, with the context of each caller that passed it on. Nothing of ours throws.
 #include <string>
 #include <string_view>
 #include <utility>
 
 struct [[nodiscard]] Error {
   bool Failed = false;
-  std::string Text;                    // the whole message, causes included
-  std::shared_ptr<const Error> Cause;  // the wrapped error, if any
+  std::string Text;  // the whole message, causes included
 
   explicit operator bool() const { return Failed; }
 };
 
 inline Error noError() { return Error{}; }
 Error makeError(std::string text);
-// The text of the result is "context: " + the cause's text; the cause is kept.
-Error wrapError(std::string_view context, Error cause);
-// The innermost error of a chain.
-const Error& rootCause(const Error& err);
+// The text of the result is "context: " + the cause's text.
+Error wrapError(std::string_view context, const Error& cause);
 
 // A value or the error that prevented it.
 template <class T>

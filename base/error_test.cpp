@@ -8,13 +8,13 @@ TEST(Error, NoErrorIsFalse) {
   EXPECT_TRUE(makeError("boom"));
 }
 
-TEST(Error, WrapPrefixesContextAndKeepsCause) {
+TEST(Error, WrapPrefixesContext) {
   Error inner = makeError("open content/a.md: permission denied");
   Error outer = wrapError("read content/a.md", inner);
+  EXPECT_TRUE(outer);
   EXPECT_EQ(outer.Text, "read content/a.md: open content/a.md: permission denied");
-  ASSERT_TRUE(outer.Cause);
-  EXPECT_EQ(outer.Cause->Text, inner.Text);
-  EXPECT_EQ(rootCause(wrapError("collect pages", outer)).Text, inner.Text);
+  EXPECT_EQ(wrapError("collect pages", outer).Text,
+            "collect pages: read content/a.md: open content/a.md: permission denied");
 }
 
 TEST(Error, ResultCarriesValueOrError) {

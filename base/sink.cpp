@@ -60,12 +60,6 @@ Error writeAllGathered(int fd, std::string_view path, std::vector<std::string_vi
   return noError();
 }
 
-void sinkPoll(Sink& s) {
-  if (s.Fd < 0 || s.Buffer.size() < kSinkChunk) return;
-  if (!s.Err) s.Err = writeAll(s.Fd, s.Path, s.Buffer);
-  s.Buffer.clear();
-}
-
 Error sinkFlush(Sink& s) {
   if (s.Fd >= 0) {
     if (!s.Err && !s.Buffer.empty()) s.Err = writeAll(s.Fd, s.Path, s.Buffer);

@@ -1,6 +1,6 @@
 #pragma once
 // A buffered writer into a file descriptor, or a memory buffer when it has none.
-// Writers append to Buffer and call sinkPoll now and then; the first failure sticks.
+// Writers append to Buffer, or write to Fd themselves once Buffer is flushed; the first failure sticks.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,12 +19,6 @@ struct Sink {
 Sink memorySink();
 Sink fileSink(int fd, std::string path);
 
-// Hands the buffered bytes to the system when the buffer has grown past kSinkChunk.
-void sinkPoll(Sink& s);
-inline void sinkWrite(Sink& s, std::string_view bytes) {
-  s.Buffer.append(bytes);
-  if (s.Buffer.size() >= kSinkChunk) sinkPoll(s);
-}
 // Writes out everything buffered and returns the first failure ("write PATH: ...").
 Error sinkFlush(Sink& s);
 

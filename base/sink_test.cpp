@@ -10,13 +10,13 @@
 TEST(Sink, MemorySinkKeepsEverything) {
   Sink s = memorySink();
   std::string big(kSinkChunk * 3, 'x');
-  sinkWrite(s, "a");
-  sinkWrite(s, big);
+  s.Buffer.append("a");
+  s.Buffer.append(big);
   EXPECT_FALSE(sinkFlush(s));
   EXPECT_EQ(s.Buffer.size(), big.size() + 1);
 }
 
-TEST(Sink, FileSinkWritesInChunks) {
+TEST(Sink, FileSinkWritesWhatIsBufferedOnFlush) {
   common_testing::TempDir t;
   std::string path = t / "out";
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -25,8 +25,12 @@ TEST(Sink, FileSinkWritesInChunks) {
   std::string expect;
   for (int i = 0; i < 5000; ++i) {
     std::string piece = "line " + std::to_string(i) + "\n";
-    sinkWrite(s, piece);
+    s.Buffer.append(piece);
     expect += piece;
+    if (i == 2500) {
+      EXPECT_FALSE(sinkFlush(s));
+      EXPECT_TRUE(s.Buffer.empty());
+    }
   }
   EXPECT_FALSE(sinkFlush(s));
   ::close(fd);
@@ -37,11 +41,14 @@ TEST(Sink, FailureIsReportedAndSticks) {
   int fd = ::open("/dev/full", O_WRONLY);
   if (fd < 0) GTEST_SKIP() << "no /dev/full on this machine";
   Sink s = fileSink(fd, "dist/index.html");
-  sinkWrite(s, std::string(kSinkChunk + 1, 'x'));
-  sinkWrite(s, "more");
+  s.Buffer.append(std::string(kSinkChunk + 1, 'x'));
   Error err = sinkFlush(s);
+  s.Buffer.append("more");
+  Error again = sinkFlush(s);
   ::close(fd);
   EXPECT_EQ(err.Text, "write dist/index.html: no space left on device");
+  EXPECT_EQ(again.Text, err.Text);
+  EXPECT_TRUE(s.Buffer.empty());
 }
 
 TEST(Sink, GatheredPiecesReachTheFileInOrder) {

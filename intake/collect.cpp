@@ -46,7 +46,7 @@ Error visitFile(const ConvertFn& md, const PageName& name, const std::string& pa
   // A failed allocation names the file, as the errors of reading and converting it do.
   setMemoryStep("collect pages: read", path);
   std::string raw;
-  if (Error err = readFile(path, raw)) return wrapError("read " + path, std::move(err));
+  if (Error err = readFile(path, raw)) return wrapError("read " + path, err);
   Frontmatter fm = parseFrontmatter(raw);
   auto made = std::make_shared<PageSource>();
   PageSource& source = *made;
@@ -67,7 +67,7 @@ Error visitFile(const ConvertFn& md, const PageName& name, const std::string& pa
   scratch.Notes.Drain = &drain;
   Error converted = md(fm.Body, html, sources ? &scratch.Notes : nullptr);
   scratch.Notes.Drain = nullptr;
-  if (converted) return wrapError("convert " + path, std::move(converted));
+  if (converted) return wrapError("convert " + path, converted);
   std::string().swap(fm.Body);  // read no more: its memory serves the refs kept below
 
   if (name.Kind != PageNameKind::Page) return noError();

@@ -114,40 +114,36 @@ TEST(CollectPages, ErrorForms) {
     const char* Name;
     std::function<void(const TempDir&)> Setup;
     std::string Text;
-    std::string Cause;  // the wrapped error's text; empty when nothing is wrapped
   };
   const Case cases[] = {
-      {"missing content", [](const TempDir&) {}, "lstat content: no such file or directory", ""},
+      {"missing content", [](const TempDir&) {}, "lstat content: no such file or directory"},
       {"converter fails",
        [](const TempDir& t) {
          t.write("content/migrate/a.md", "fine");
          t.write("content/migrate/bad.md", "---\ntitle: T\n---\nFAIL");
          t.write("content/migrate/c.md", "never reached");
        },
-       "convert content/migrate/bad.md: boom", "boom"},
+       "convert content/migrate/bad.md: boom"},
       {"converter fails on a top-level file", [](const TempDir& t) { t.write("content/bad.md", "FAIL"); },
-       "convert content/bad.md: boom", "boom"},
+       "convert content/bad.md: boom"},
       {"dangling link named like a page",
        [](const TempDir& t) {
          t.mkdir("content/migrate");
          ::symlink("nowhere", (t / "content/migrate/gone.md").c_str());
        },
-       "read content/migrate/gone.md: open content/migrate/gone.md: no such file or directory",
-       "open content/migrate/gone.md: no such file or directory"},
+       "read content/migrate/gone.md: open content/migrate/gone.md: no such file or directory"},
       {"link to a directory named like a page",
        [](const TempDir& t) {
          t.mkdir("content/migrate/real");
          ::symlink("real", (t / "content/migrate/dir.md").c_str());
        },
-       "read content/migrate/dir.md: read content/migrate/dir.md: is a directory",
-       "read content/migrate/dir.md: is a directory"},
+       "read content/migrate/dir.md: read content/migrate/dir.md: is a directory"},
       {"dangling link named like a page, and like a lock file but in the wrong place",
        [](const TempDir& t) {
          t.mkdir("content/migrate");
          ::symlink("user@host.42:1700000000", (t / "content/migrate/x.#a.md").c_str());
        },
-       "read content/migrate/x.#a.md: open content/migrate/x.#a.md: no such file or directory",
-       "open content/migrate/x.#a.md: no such file or directory"},
+       "read content/migrate/x.#a.md: open content/migrate/x.#a.md: no such file or directory"},
   };
   for (const Case& c : cases) {
     TempDir t;
@@ -156,12 +152,6 @@ TEST(CollectPages, ErrorForms) {
     FakeConverter conv;
     Result<PageList> r = collectPages(conv.fn());
     EXPECT_EQ(r.Err.Text, c.Text) << c.Name;
-    if (c.Cause.empty()) {
-      EXPECT_FALSE(r.Err.Cause) << c.Name;
-    } else {
-      ASSERT_TRUE(r.Err.Cause) << c.Name;
-      EXPECT_EQ(r.Err.Cause->Text, c.Cause) << c.Name;
-    }
     for (const std::string& body : conv.Bodies) {
       EXPECT_EQ(body.find("never reached"), std::string::npos) << "the walk went on after " << c.Name;
     }

@@ -11,9 +11,9 @@
 
 Result<int> createOutputFile(const std::string& path) {
   std::string dir = dirPart(path);
-  if (Error err = makeDirs(dir)) return errResult<int>(wrapError("mkdir " + dir, std::move(err)));
+  if (Error err = makeDirs(dir)) return errResult<int>(wrapError("mkdir " + dir, err));
   Result<int> fd = openRetry(path, O_RDWR | O_CREAT | O_TRUNC, 0666);
-  if (!fd) return errResult<int>(wrapError("create " + path, std::move(fd.Err)));
+  if (!fd) return errResult<int>(wrapError("create " + path, fd.Err));
   return fd;
 }
 

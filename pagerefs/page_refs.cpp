@@ -269,10 +269,3 @@ void endPageRefs(PageRefs& refs) {
   refs.Texts.shrink_to_fit();
   refs.Ids.shrink_to_fit();
 }
-
-void keepPageRefs(const markdown::BodyNotes& notes, PageRefs& refs) {
-  RefKeeper k;
-  beginPageRefs(k, refs);
-  keepNotes(k, notes, refs);
-  endPageRefs(refs);
-}

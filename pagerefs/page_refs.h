@@ -74,9 +74,6 @@ void keepNotes(RefKeeper& k, const markdown::BodyNotes& notes, PageRefs& refs);
 // Sizes refs to fit: they are held to the end of the run.
 void endPageRefs(PageRefs& refs);
 
-// Replaces refs with what notes hold, all of a page's at once.
-void keepPageRefs(const markdown::BodyNotes& notes, PageRefs& refs);
-
 // Calls fn(url) for each image candidate of a srcset value, in order: the URLs without
 // their descriptors ("a.png 1x, b.png 2x" gives a.png and b.png).
 void forEachSrcsetUrl(std::string_view srcset, const std::function<void(std::string_view)>& fn);

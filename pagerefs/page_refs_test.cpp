@@ -13,6 +13,14 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
+// All of a page's notes kept at once, the way a page whose body holds fewer than one batch is.
+void keepAll(const markdown::BodyNotes& notes, PageRefs& refs) {
+  RefKeeper k;
+  beginPageRefs(k, refs);
+  keepNotes(k, notes, refs);
+  endPageRefs(refs);
+}
+
 PageRefs keptOf(std::string_view body) {
   markdown::Converter md;
   markdown::BodyNotes notes;
@@ -20,7 +28,7 @@ PageRefs keptOf(std::string_view body) {
   Error err = markdown::convert(md, body, html, &notes);
   EXPECT_FALSE(err) << err.Text;
   PageRefs refs;
-  keepPageRefs(notes, refs);
+  keepAll(notes, refs);
   return refs;
 }
 
@@ -48,7 +56,7 @@ Strings idsOf(const PageRefs& p) {
   return out;
 }
 
-TEST(KeepPageRefs, InSiteRefsOfLinksAndRawHtmlInSourceOrder) {
+TEST(PageRefs, InSiteRefsOfLinksAndRawHtmlInSourceOrder) {
   PageRefs p = keptOf("# Start\n"
                       "\n"
                       "[a](/a/) <a href=\"/raw/?x=1&amp;y=2\">r</a> ![i](pic%20one.png)\n"
@@ -65,13 +73,13 @@ TEST(KeepPageRefs, InSiteRefsOfLinksAndRawHtmlInSourceOrder) {
                                 "5 link b%20c.md (b c.md)", "8 image /i.png", "8 source /v.mp4", "12 link #start"}));
 }
 
-TEST(KeepPageRefs, HeadingIdsAndRawIdsDecoded) {
+TEST(PageRefs, HeadingIdsAndRawIdsDecoded) {
   PageRefs p = keptOf(
       "# FAQ\n\n## FAQ\n\n<div id=\"caf&eacute;\"><a name=\"n&amp;m\"></a></div>\n\nx <span id=\"in\">y</span>\n");
   EXPECT_EQ(idsOf(p), (Strings{"faq", "faq-1", "caf\xC3\xA9", "n&m", "in"}));
 }
 
-TEST(KeepPageRefs, RawAttributesAreDecodedAsABrowserDecodesThem) {
+TEST(PageRefs, RawAttributesAreDecodedAsABrowserDecodesThem) {
   // In an attribute "&amp" needs no ';' unless a letter, digit or '=' follows ("&notit;"
   // stays); "&#150;" is the windows-1252 dash.
   PageRefs p =
@@ -81,7 +89,7 @@ TEST(KeepPageRefs, RawAttributesAreDecodedAsABrowserDecodesThem) {
   EXPECT_EQ(idsOf(p), (Strings{"n&", "&notit;"}));
 }
 
-TEST(KeepPageRefs, EachSrcsetCandidateAndThePoster) {
+TEST(PageRefs, EachSrcsetCandidateAndThePoster) {
   PageRefs p = keptOf("<img srcset=\"/a.png 1x, /b&amp;c.png 2x,/d.png,, /e.png 100w\">\n"
                       "<img srcset=\"https://cdn.example.com/x.png 1x, /f.png (max-width: 9px, odd) 2x, "
                       "/g.png\"><video poster=\"/p.png\">\n");
@@ -89,7 +97,7 @@ TEST(KeepPageRefs, EachSrcsetCandidateAndThePoster) {
                                 "2 image /f.png", "2 image /g.png", "2 image /p.png"}));
 }
 
-TEST(KeepPageRefs, FindingsAsMessagesInSourceOrder) {
+TEST(PageRefs, FindingsAsMessagesInSourceOrder) {
   PageRefs p = keptOf("- [x]Done [a](/a/) [t][no\n  label]\n"
                       "\n"
                       "[^note] <base href=\"/x/\"> <base href=\"/y/\"> [b](/b/)\n");
@@ -122,13 +130,13 @@ TEST(ForEachSrcsetUrl, UrlsWithoutDescriptors) {
   }
 }
 
-TEST(KeepPageRefs, ReplacesWhatWasKeptBefore) {
+TEST(PageRefs, ReplacesWhatWasKeptBefore) {
   PageRefs p = keptOf("# A\n\n[a](/a/)\n");
   markdown::Converter md;
   markdown::BodyNotes notes;
   std::string html;
   ASSERT_FALSE(markdown::convert(md, "[b](/b/)\n", html, &notes));
-  keepPageRefs(notes, p);
+  keepAll(notes, p);
   EXPECT_EQ(refsOf(p), (Strings{"1 link /b/"}));
   EXPECT_TRUE(idsOf(p).empty());
 }
@@ -136,7 +144,7 @@ TEST(KeepPageRefs, ReplacesWhatWasKeptBefore) {
 // Refs kept batch by batch while the converter notes them, the way a page is collected,
 // read back as those kept of all the notes at once; a body with a definition after its use
 // is noted twice when streamed, and the first pass's refs are dropped.
-TEST(KeepPageRefs, KeptInBatchesAsAtOnce) {
+TEST(PageRefs, KeptInBatchesAsAtOnce) {
   std::string many = "# T\n\n# T\n\n";
   for (int i = 0; i < 700; i++) {
     many += "[d" + std::to_string(i) + "](/d/" + std::to_string(i) + "/) [r](/r/) <a href=\"/r/\">x</a>\n";
@@ -155,7 +163,7 @@ TEST(KeepPageRefs, KeptInBatchesAsAtOnce) {
       std::string html;
       ASSERT_FALSE(markdown::convertWay(md, body, html, way, &notes));
       PageRefs whole;
-      keepPageRefs(notes, whole);
+      keepAll(notes, whole);
       ASSERT_FALSE(refsOf(whole).empty());
       for (size_t every : {1, 3, 64}) {
         RefKeeper k;

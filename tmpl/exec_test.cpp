@@ -338,7 +338,7 @@ void executeIntoFile(tmpl::Executor& x, const tmpl::Value& data, std::string& go
   int fd = ::mkstemp(path);
   ASSERT_GE(fd, 0);
   Sink s = fileSink(fd, path);
-  if (!before.empty()) sinkWrite(s, before);
+  s.Buffer.append(before);
   ASSERT_FALSE(tmpl::execute(x, data, s));
   ASSERT_FALSE(sinkFlush(s));
   ::close(fd);
