@@ -19,7 +19,7 @@ std::string dump(const NavValues& nav) {
   std::string out;
   std::set<uint32_t> ids;
   const tmpl::Value& list = nav.List;
-  EXPECT_EQ(list.K, tmpl::Kind::List);
+  EXPECT_EQ(list.Type, tmpl::Kind::List);
   for (size_t s = 0; s < list.Count; ++s) {
     const tmpl::Value& sec = list.Items[s];
     EXPECT_EQ(sec.RecordShape, &sidebarSectionShape);
@@ -30,7 +30,7 @@ std::string dump(const NavValues& nav) {
       const tmpl::Value& e = pages.Items[p];
       EXPECT_EQ(e.RecordShape, &sidebarPageShape);
       const tmpl::Value* pf = e.Items;
-      EXPECT_EQ(pf[kNavPageActive].K, tmpl::Kind::Bool);
+      EXPECT_EQ(pf[kNavPageActive].Type, tmpl::Kind::Bool);
       // A stable record is the same on every page: an active entry is not one.
       EXPECT_EQ(e.StableId == 0, pf[kNavPageActive].Bool) << pf[kNavPageURL].Text;
       EXPECT_TRUE(e.StableId == 0 || ids.insert(e.StableId).second) << "number shared: " << e.StableId;
@@ -94,7 +94,7 @@ TEST(BuildNav, NoSectionsGiveAnEmptyList) {
   SectionList none;
   NavValues nav;
   buildNav(nav, none, "/");
-  EXPECT_EQ(nav.List.K, tmpl::Kind::List);
+  EXPECT_EQ(nav.List.Type, tmpl::Kind::List);
   EXPECT_EQ(nav.List.Count, 0u);
 }
 

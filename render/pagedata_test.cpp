@@ -21,13 +21,13 @@ std::string dump(const tmpl::Value& v) {
   std::string out;
   out += "Title=" + std::string(f[kDataTitle].Text) + "\n";
   out += "Description=" + std::string(f[kDataDescription].Text) + "\n";
-  EXPECT_EQ(f[kDataContent].K, tmpl::Kind::Markup);
+  EXPECT_EQ(f[kDataContent].Type, tmpl::Kind::Markup);
   out += "Content=" + std::string(f[kDataContent].Text) + "\n";
   out += "Root=" + std::string(f[kDataRoot].Text) + "\n";
   out += "Canonical=" + std::string(f[kDataCanonical].Text) + "\n";
   out += "Nav=" + std::to_string(f[kDataNav].Count) + "\n";
   const tmpl::Value& crumbs = f[kDataBreadcrumbs];
-  EXPECT_EQ(crumbs.K, tmpl::Kind::List);
+  EXPECT_EQ(crumbs.Type, tmpl::Kind::List);
   for (size_t i = 0; i < crumbs.Count; ++i) {
     EXPECT_EQ(crumbs.Items[i].RecordShape, &breadcrumbShape);
     out += "Crumb=" + std::string(crumbs.Items[i].Items[kCrumbLabel].Text) + "|" +
@@ -35,14 +35,14 @@ std::string dump(const tmpl::Value& v) {
   }
   for (size_t k : {size_t(kDataPrev), size_t(kDataNext)}) {
     const tmpl::Value& l = f[k];
-    if (l.K == tmpl::Kind::Null) {
+    if (l.Type == tmpl::Kind::Null) {
       out += "Link=null\n";
     } else {
       EXPECT_EQ(l.RecordShape, &pageLinkShape);
       out += "Link=" + std::string(l.Items[kLinkTitle].Text) + "|" + std::string(l.Items[kLinkURL].Text) + "\n";
     }
   }
-  EXPECT_EQ(f[kDataYear].K, tmpl::Kind::Int);
+  EXPECT_EQ(f[kDataYear].Type, tmpl::Kind::Int);
   return out;
 }
 

@@ -1,6 +1,6 @@
 #include "tmpl/inspect.h"
 
-#include "tmpl/tree.h"
+#include "tmpl/parse/tree.h"
 
 namespace tmpl {
 namespace {

@@ -2,10 +2,10 @@
 
 #include "base/fs.h"
 #include "base/path.h"
-#include "tmpl/analyse.h"
-#include "tmpl/parse.h"
-#include "tmpl/shortcuts.h"
-#include "tmpl/tree.h"
+#include "tmpl/analyse/analyse.h"
+#include "tmpl/analyse/shortcuts.h"
+#include "tmpl/parse/parse.h"
+#include "tmpl/parse/tree.h"
 
 namespace tmpl {
 

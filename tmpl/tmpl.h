@@ -25,7 +25,7 @@ enum class Kind : uint8_t { Null, Bool, Int, Text, Markup, List, Record };
 // A value handed to the template. It does not own what it points to: texts, list elements
 // and record fields must outlive the execution.
 struct Value {
-  Kind K = Kind::Null;
+  Kind Type = Kind::Null;
   bool Bool = false;
   // Text: 0, or a stable text's number. The caller keeps a stable text's bytes, at this
   // address, unchanged for as long as any executor that prints it lives, and numbers its
@@ -38,7 +38,7 @@ struct Value {
   // the number only while the record holds what it held when the number was first given,
   // and takes it away (0) while the record differs (a sidebar entry marked active).
   uint32_t StableId = 0;
-  // One of the two, by K: every page reads thousands of values, so they are kept small.
+  // One of the two, by Type: every page reads thousands of values, so they are kept small.
   union {
     int64_t Int = 0;     // Int
     const Value* Items;  // List: the elements; Record: the fields in shape order
@@ -52,19 +52,19 @@ static_assert(sizeof(Value) == 48);
 inline Value nullValue() { return Value{}; }
 inline Value boolValue(bool b) {
   Value v;
-  v.K = Kind::Bool;
+  v.Type = Kind::Bool;
   v.Bool = b;
   return v;
 }
 inline Value intValue(int64_t i) {
   Value v;
-  v.K = Kind::Int;
+  v.Type = Kind::Int;
   v.Int = i;
   return v;
 }
 inline Value textValue(std::string_view s) {
   Value v;
-  v.K = Kind::Text;
+  v.Type = Kind::Text;
   v.Text = s;
   return v;
 }
@@ -75,13 +75,13 @@ inline Value stableTextValue(std::string_view s, uint32_t id) {
 }
 inline Value markupValue(std::string_view s) {
   Value v;
-  v.K = Kind::Markup;
+  v.Type = Kind::Markup;
   v.Text = s;
   return v;
 }
 inline Value listValue(const Value* items, size_t count) {
   Value v;
-  v.K = Kind::List;
+  v.Type = Kind::List;
   v.Items = items;
   v.Count = count;
   return v;
@@ -89,7 +89,7 @@ inline Value listValue(const Value* items, size_t count) {
 // fields points at shape.Fields.size() values in the shape's order.
 inline Value recordValue(const Shape& shape, const Value* fields) {
   Value v;
-  v.K = Kind::Record;
+  v.Type = Kind::Record;
   v.Items = fields;
   v.Count = shape.Fields.size();
   v.RecordShape = &shape;
