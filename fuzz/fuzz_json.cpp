@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "base/ascii.h"
+#include "base/json_string.h"
 #include "fuzz/check.h"
 #include "fuzz/ref_text.h"
-#include "indexes/json.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "indexes/search.h"
 
-#include "indexes/json.h"
+#include "base/json_string.h"
 #include "output/output.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include "base/ascii.h"
 #include "base/die.h"
 #include "base/fs.h"
+#include "base/json_string.h"
 #include "base/path.h"
 #include "base/printable.h"
-#include "indexes/json.h"
 #include "site/layout.h"
 #include "site/page_name.h"
 

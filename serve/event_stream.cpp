@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/json_string.h"
 #include "base/sink.h"
-#include "indexes/json.h"
 #include "serve/connection_guard.h"
 #include "serve/server_shared.h"
 

@@ -7,9 +7,9 @@
 
 #include "base/die.h"
 #include "base/fs.h"
+#include "base/json_string.h"
 #include "base/path.h"
 #include "base/printable.h"
-#include "indexes/json.h"
 #include "indexes/search.h"
 #include "indexes/sitemap.h"
 #include "linkcheck/linkcheck.h"

@@ -17,9 +17,9 @@
 #include <random>
 
 #include "base/fs.h"
+#include "base/json_string.h"
 #include "base/path.h"
 #include "cmd/docs-serve/serve_testing.h"
-#include "indexes/json.h"
 #include "testing/support.h"
 
 namespace {

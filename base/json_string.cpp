@@ -1,4 +1,4 @@
-#include "indexes/json.h"
+#include "base/json_string.h"
 
 #include <array>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "indexes/json.h"
+#include "base/json_string.h"
 
 namespace {
 

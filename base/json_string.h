@@ -1,5 +1,5 @@
 #pragma once
-// JSON strings as the search index writes them.
+// JSON strings as the search index and the preview write them.
 #include <string>
 #include <string_view>
 
