@@ -141,13 +141,18 @@ struct Parser {
     line.End = LineEnd;
     if (PartialTab) {
       line.Start = Offset + 1;
-      line.Spaces = uint32_t(4 - (Column % 4));
+      line.Spaces = uint8_t(4 - (Column % 4));
     }
     Block& blk = at(b);
-    if (blk.Kind == BlockKind::Paragraph && blk.LineCount >= 2 && joinsInPlace(blk)) {
-      // The lines before the last lie in the input as the inline pass takes them: one
-      // entry holds them all (the last stays alone, for a table's header or a heading).
-      T.Lines[T.Lines.size() - 2].End = T.Lines.back().End;
+    uint32_t skip;
+    if (blk.Kind == BlockKind::Paragraph && blk.LineCount >= 2 && joinsEntryBefore(blk, skip)) {
+      // The lines before the last follow one another, each after a container prefix of
+      // the same length: one entry holds them all (the last stays alone, for a table's
+      // header or a heading).
+      BlockLine& before = T.Lines[T.Lines.size() - 2];
+      before.End = T.Lines.back().End;
+      before.Several = true;
+      before.Skip = skip;
       T.Lines.back() = line;
       return;
     }
@@ -155,15 +160,19 @@ struct Parser {
     blk.LineCount++;
   }
 
-  // Whether the paragraph's last line follows the one before it in place (a line feed
-  // between them, no white space or partial tab before it), and the paragraph holds no
-  // definitions, which are taken line by line.
-  bool joinsInPlace(const Block& para) const {
+  // Whether the paragraph's last line can join the entry before it: a line feed ends the
+  // line before, skip bytes of container prefix follow (as many as before each line the
+  // entry holds already), and the line begins with no white space or partial tab; and the
+  // paragraph holds no definitions, which are taken line by line.
+  bool joinsEntryBefore(const Block& para, uint32_t& skip) const {
     const BlockLine& before = T.Lines[T.Lines.size() - 2];
     const BlockLine& last = T.Lines.back();
-    if (last.Spaces != 0 || last.Start != before.End + 1 || last.Start >= last.End || In[before.End] != '\n' ||
+    if (last.Spaces != 0 || last.Start <= before.End || last.Start >= last.End || In[before.End] != '\n' ||
         isSpaceOrTab(In[last.Start]))
       return false;
+    const size_t gap = last.Start - before.End - 1;
+    if (before.Several ? gap != before.Skip : gap > UINT32_MAX) return false;
+    skip = uint32_t(gap);
     const BlockLine& first = T.Lines[para.FirstLine];
     size_t p = first.Start;
     while (p < first.End && isSpaceOrTab(In[p])) p++;
@@ -447,7 +456,7 @@ struct Parser {
         size_t s, e;
         atxContent(rest, n, s, e);
         at(container).Level = uint8_t(n);
-        T.Lines.push_back(BlockLine{FirstNonspace + s, FirstNonspace + e, 0});
+        T.Lines.push_back(BlockLine{FirstNonspace + s, FirstNonspace + e});
         at(container).LineCount = 1;
         toLineEnd();
         break;
@@ -828,14 +837,12 @@ std::string_view leafText(std::string_view input, const BlockTree& tree, size_t 
   const BlockLine* lines = tree.Lines.data() + firstLine;
   size_t start = lines[0].Start;
   while (start < lines[0].End && isSpaceOrTab(input[start])) start++;
-  bool inPlace = true;
-  for (size_t i = 1; i < lineCount; i++) {
+  bool inPlace = lines[0].Skip == 0;
+  for (size_t i = 1; i < lineCount && inPlace; i++) {
     const BlockLine& l = lines[i];
     if (l.Start != lines[i - 1].End + 1 || input[lines[i - 1].End] != '\n' ||
-        (l.Start < l.End && isSpaceOrTab(input[l.Start])) || l.Spaces != 0) {
+        (l.Start < l.End && isSpaceOrTab(input[l.Start])) || l.Spaces != 0 || l.Skip != 0)
       inPlace = false;
-      break;
-    }
   }
   if (inPlace) {
     size_t end = lines[lineCount - 1].End;
@@ -844,15 +851,28 @@ std::string_view leafText(std::string_view input, const BlockTree& tree, size_t 
     return input.substr(start, end - start);
   }
   buf.clear();
-  for (size_t i = 0; i < lineCount; i++) {
-    size_t s = lines[i].Start;
-    size_t e = lines[i].End;
+  auto appendLine = [&](size_t s, size_t e, bool last) {
     while (s < e && isSpaceOrTab(input[s])) s++;
-    if (i + 1 == lineCount) {
+    if (last) {
       while (e > s && isSpaceOrTab(input[e - 1])) e--;
     }
     buf.append(input.data() + s, e - s);
-    if (i + 1 < lineCount) buf.push_back('\n');
+  };
+  for (size_t i = 0; i < lineCount; i++) {
+    const BlockLine& l = lines[i];
+    const bool lastEntry = i + 1 == lineCount;
+    size_t s = l.Start;
+    if (l.Skip != 0) {
+      // Its lines but the last, each without the container prefix after its line feed.
+      for (const char* feed; (feed = static_cast<const char*>(std::memchr(input.data() + s, '\n', l.End - s)));) {
+        const size_t e = size_t(feed - input.data());
+        appendLine(s, e, false);
+        buf.push_back('\n');
+        s = e + 1 + l.Skip;
+      }
+    }
+    appendLine(s, l.End, lastEntry);
+    if (!lastEntry) buf.push_back('\n');
   }
   return buf;
 }

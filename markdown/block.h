@@ -33,12 +33,20 @@ constexpr uint32_t kNoBlock = UINT32_MAX;
 constexpr uint32_t kNoInfo = UINT32_MAX;
 
 // One source line of a leaf: input bytes [Start, End) without the line ending, preceded by
-// Spaces columns of a tab that a container prefix consumed only in part.
+// Spaces columns of a tab that a container prefix consumed only in part. A paragraph's
+// lines may share one entry (Several): [Start, End) then spans them with their line feeds,
+// and each line after the first begins Skip bytes (its container prefix) after its line feed.
 struct BlockLine {
   size_t Start = 0;
   size_t End = 0;
-  uint32_t Spaces = 0;
+  uint8_t Spaces = 0;
+  bool Several = false;
+  uint32_t Skip = 0;
 };
+
+// A paragraph of millions of short lines inside a quote or an item holds an entry per few
+// of them: keep it from widening unseen.
+static_assert(sizeof(BlockLine) <= 24);
 
 enum class Align : uint8_t { None, Left, Right, Center };
 

@@ -299,5 +299,20 @@ TEST(Converter, MovedConverterStillWorks) {
   EXPECT_EQ(out, "<p><em>a</em></p>\n");
 }
 
+// A paragraph's lines inside containers may share a record; the text stays as written.
+TEST(Converter, ParagraphLinesInContainers) {
+  const Case cases[] = {
+      {"quote lines after prefixes of different lengths", "> a\n> b\n>  c\n> d\nlazy\n> e\n",
+       "<blockquote>\n<p>a\nb\nc\nd\nlazy\ne</p>\n</blockquote>\n"},
+      {"item lines", "- a\n  b\n  c\n   d\n  e\n", "<ul>\n<li>a\nb\nc\nd\ne</li>\n</ul>\n"},
+      {"hard breaks in a quote", "> a  \n> b\\\n> c\n> d\n",
+       "<blockquote>\n<p>a<br>\nb<br>\nc\nd</p>\n</blockquote>\n"},
+      {"a tab in the prefix", "> a\n>\tb\n> c\n> d\n", "<blockquote>\n<p>a\nb\nc\nd</p>\n</blockquote>\n"},
+      {"nested quotes", "> > a\n> > b\n> > c\n> > d\n",
+       "<blockquote>\n<blockquote>\n<p>a\nb\nc\nd</p>\n</blockquote>\n</blockquote>\n"},
+  };
+  expectCases(cases, std::size(cases));
+}
+
 }  // namespace
 }  // namespace markdown
