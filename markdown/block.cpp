@@ -145,7 +145,7 @@ struct Parser {
     }
     Block& blk = at(b);
     uint32_t skip;
-    if (blk.Kind == BlockKind::Paragraph && blk.LineCount >= 2 && joinsEntryBefore(blk, skip)) {
+    if (blk.Kind == BlockKind::Paragraph && blk.LineCount >= 2 && joinsEntryBefore(skip)) {
       // The lines before the last follow one another, each after a container prefix of
       // the same length: one entry holds them all (the last stays alone, for a table's
       // header or a heading).
@@ -162,9 +162,8 @@ struct Parser {
 
   // Whether the paragraph's last line can join the entry before it: a line feed ends the
   // line before, skip bytes of container prefix follow (as many as before each line the
-  // entry holds already), and the line begins with no white space or partial tab; and the
-  // paragraph holds no definitions, which are taken line by line.
-  bool joinsEntryBefore(const Block& para, uint32_t& skip) const {
+  // entry holds already), and the line begins with no white space or partial tab.
+  bool joinsEntryBefore(uint32_t& skip) const {
     const BlockLine& before = T.Lines[T.Lines.size() - 2];
     const BlockLine& last = T.Lines.back();
     if (last.Spaces != 0 || last.Start <= before.End || last.Start >= last.End || In[before.End] != '\n' ||
@@ -173,10 +172,7 @@ struct Parser {
     const size_t gap = last.Start - before.End - 1;
     if (before.Several ? gap != before.Skip : gap > UINT32_MAX) return false;
     skip = uint32_t(gap);
-    const BlockLine& first = T.Lines[para.FirstLine];
-    size_t p = first.Start;
-    while (p < first.End && isSpaceOrTab(In[p])) p++;
-    return p >= first.End || In[p] != '[';
+    return true;
   }
 
   uint32_t addChild(uint32_t parent, BlockKind kind) {
@@ -251,9 +247,27 @@ struct Parser {
       pos += n;
       if (pos >= text.size() && text.back() != '\n') linesUsed++;
     }
-    linesUsed = std::min<size_t>(linesUsed, b.LineCount);
-    b.FirstLine += uint32_t(linesUsed);
-    b.LineCount -= uint32_t(linesUsed);
+    // The entries of the lines taken go; an entry of several lines may keep its later ones.
+    const uint32_t end = b.FirstLine + b.LineCount;
+    uint32_t entry = b.FirstLine;
+    for (; linesUsed > 0 && entry < end; entry++) {
+      BlockLine& l = T.Lines[entry];
+      size_t s = l.Start;
+      const char* feed;
+      while (linesUsed > 0 && l.Several &&
+             (feed = static_cast<const char*>(std::memchr(In.data() + s, '\n', l.End - s)))) {
+        s = size_t(feed - In.data()) + 1 + l.Skip;
+        linesUsed--;
+      }
+      if (linesUsed == 0) {
+        l.Start = s;
+        l.Spaces = 0;
+        break;
+      }
+      linesUsed--;  // the entry's last line
+    }
+    b.LineCount = end - entry;
+    b.FirstLine = entry;
     return b.LineCount > 0;
   }
 

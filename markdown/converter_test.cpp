@@ -310,6 +310,15 @@ TEST(Converter, ParagraphLinesInContainers) {
       {"a tab in the prefix", "> a\n>\tb\n> c\n> d\n", "<blockquote>\n<p>a\nb\nc\nd</p>\n</blockquote>\n"},
       {"nested quotes", "> > a\n> > b\n> > c\n> > d\n",
        "<blockquote>\n<blockquote>\n<p>a\nb\nc\nd</p>\n</blockquote>\n</blockquote>\n"},
+      {"definitions in a quote, then text", "> [a]: /u\n> [b]: /v\n> text [a] [b]\n> more\n> end\n",
+       "<blockquote>\n<p>text <a href=\"/u\">a</a> <a href=\"/v\">b</a>\nmore\nend</p>\n</blockquote>\n"},
+      {"definitions, then a heading", "> [a]: /u\n> [b]: /v 'x\n> y'\n> [c]: /w\n> Head [c]\n> two\n> ===\n",
+       "<blockquote>\n<h1 id=\"two\">Head <a href=\"/w\">c</a>\ntwo</h1>\n</blockquote>\n"},
+      {"definitions, then a table", "[a]: /u\n[b]: /v\nt [a] [b]\nu\n| x |\n|-|\n",
+       "<p>t <a href=\"/u\">a</a> <a "
+       "href=\"/v\">b</a>\nu</p>\n<table>\n<thead>\n<tr>\n<th>x</th>\n</tr>\n</thead>\n</table>\n"},
+      {"definitions only, in an item", "- [a]: /u\n  [b]: /v\n  [c]: /w\n\n  [a] [b] [c]\n",
+       "<ul>\n<li>\n<p><a href=\"/u\">a</a> <a href=\"/v\">b</a> <a href=\"/w\">c</a></p>\n</li>\n</ul>\n"},
   };
   expectCases(cases, std::size(cases));
 }

@@ -83,6 +83,8 @@ struct Shape {
 // What a leaf of many lines may hold beside its HTML: a line's record costs more than a
 // short line's bytes.
 constexpr size_t kLeafSlack = size_t{8} << 20;
+// Definitions write no HTML, and a line of one is longer: a record per line shows at less.
+constexpr size_t kDefinitionsSlack = size_t{4} << 20;
 
 const Shape kShapes[] = {
     {"NestedLists", [] { return nested("- ", "a", "", "\n\n", kDepth, kSize); }},
@@ -96,6 +98,8 @@ const Shape kShapes[] = {
     {"AParagraphOfShortLinesInAQuote", [] { return repeated("> a\n", kSize); }, ConvertWay::Stream, kLeafSlack},
     {"AParagraphOfShortLinesInAnItem", [] { return "- a\n" + repeated("  a\n", kSize); }, ConvertWay::Stream,
      kLeafSlack},
+    {"AParagraphOfDefinitions", [] { return repeated("[a]: /u\n", kSize); }, ConvertWay::Stream, kDefinitionsSlack},
+    {"DefinitionsInAQuote", [] { return repeated("> [a]: /u\n", kSize); }, ConvertWay::Stream, kDefinitionsSlack},
     {"NestedBrackets", [] { return nested("[", "a", "]", "\n\n", kDepth, kSize); }},
     {"NestedLinks", [] { return nested("[", "a", "](/u)", "\n\n", kDepth, kSize); }},
     {"NestedImages", [] { return nested("![", "a", "](/u)", "\n\n", kInlineDepth, kSize); }},
