@@ -63,7 +63,9 @@ REPEATED = {
     "code-spans": "`a`` ",
     "entities": "&#123456789",
     "definitions": "[a]: /u\n",
+    "quoted-definitions": "> [a]: /u\n",
     "quote-lines": "> a\n",
+    "item-lines": "  a\n",
     "list-lines": "- a\n",
     "table-rows": "|a|\n",
     "paragraph-lines": "a\n",
@@ -71,7 +73,7 @@ REPEATED = {
 
 
 # What a repeated shape starts with, when it needs a head.
-PREFIX = {"table-rows": "| a | b |\n|:-|-:|\n"}
+PREFIX = {"table-rows": "| a | b |\n|:-|-:|\n", "item-lines": "- a\n"}
 
 
 def indented_lists(depth):
