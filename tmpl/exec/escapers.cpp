@@ -231,6 +231,14 @@ void writeWithTable(Writer& w, std::string_view s, const Table& table, Maybe may
   put(w, p + start, n - start);
 }
 
+// One byte as %XX; room for it was asked for by the run before it.
+void putPercent(Writer& w, unsigned char c) {
+  w.P[0] = '%';
+  w.P[1] = kHex[c >> 4];
+  w.P[2] = kHex[c & 15];
+  w.P += 3;
+}
+
 }  // namespace
 
 void writeHtmlEscapedNumericQuotesAndPlus(Writer& w, std::string_view s) {
@@ -260,10 +268,7 @@ void writeUrlEscaped(Writer& w, std::string_view s, bool srcset, bool unquoted) 
     if (k == kHtml || k == kUnq) {
       w.P = putHtmlChar(w.P, c);
     } else {
-      w.P[0] = '%';
-      w.P[1] = kHex[c >> 4];
-      w.P[2] = kHex[c & 15];
-      w.P += 3;
+      putPercent(w, c);
     }
     start = ++i;
   }
@@ -279,10 +284,7 @@ void writeUrlComponent(Writer& w, std::string_view s) {
     if (i == n) break;
     putRun(w, p, start, i, 3);
     unsigned char c = static_cast<uint8_t>(p[i]);
-    w.P[0] = '%';
-    w.P[1] = kHex[c >> 4];
-    w.P[2] = kHex[c & 15];
-    w.P += 3;
+    putPercent(w, c);
     start = ++i;
   }
   put(w, p + start, n - start);
