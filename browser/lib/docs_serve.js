@@ -5,6 +5,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { TOOL } from './fixture.js';
+import { ACTION_TIMEOUT } from './harness.js';
 import { REPO_ROOT } from './site.js';
 
 export const DOCS_SERVE = path.join(path.dirname(TOOL), 'docs-serve');
@@ -62,4 +63,26 @@ export function saveByRename(file, text) {
   const tmp = path.join(path.dirname(file), `.${path.basename(file)}.tmp-${process.pid}`);
   fs.writeFileSync(tmp, text);
   fs.renameSync(tmp, file);
+}
+
+// Opens sitePath of a running docs-serve in a new tab of browser and waits until it has
+// loaded: { page, problems, response }, problems being the page's uncaught errors.
+export async function openServedPage(browser, serve, sitePath) {
+  const page = await browser.context.newPage();
+  page.setDefaultTimeout(ACTION_TIMEOUT);
+  const problems = [];
+  page.on('pageerror', (err) => problems.push(err.message));
+  const response = await page.goto(serve.origin + sitePath);
+  await page.waitForFunction(() => document.readyState === 'complete');
+  return { page, problems, response };
+}
+
+// Ends what a suite started (any of them may be missing) and removes its project.
+export async function endServeSuite({ browser, serve, dir }) {
+  try {
+    if (browser) await browser.close();
+  } finally {
+    if (serve) await serve.stop();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
 }

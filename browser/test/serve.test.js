@@ -7,8 +7,15 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { startBrowser } from '../lib/chromium.js';
-import { copyExample, generatedProject, saveByRename, startDocsServe } from '../lib/docs_serve.js';
-import { ACTION_TIMEOUT, FILE_TIMEOUT } from '../lib/harness.js';
+import {
+  copyExample,
+  endServeSuite,
+  generatedProject,
+  openServedPage,
+  saveByRename,
+  startDocsServe,
+} from '../lib/docs_serve.js';
+import { FILE_TIMEOUT } from '../lib/harness.js';
 
 const WELCOME = '/getting-started/welcome/';
 // The rebuilds told on the terminal: one line each, "12:03:04 content/a.md: built 13 pages in 4 ms, …".
@@ -31,25 +38,9 @@ describe('docs-serve on the example project', { timeout: FILE_TIMEOUT }, () => {
     serve = await startDocsServe(dir);
     browser = await startBrowser();
   });
-  after(async () => {
-    try {
-      if (browser) await browser.close();
-    } finally {
-      if (serve) await serve.stop();
-      fs.rmSync(dir, { recursive: true, force: true });
-    }
-  });
+  after(() => endServeSuite({ browser, serve, dir }));
 
-  async function open(sitePath) {
-    const page = await browser.context.newPage();
-    page.setDefaultTimeout(ACTION_TIMEOUT);
-    const problems = [];
-    page.on('pageerror', (err) => problems.push(err.message));
-    await page.goto(serve.origin + sitePath);
-    // The client is connected once it has its first state from the stream.
-    await page.waitForFunction(() => document.readyState === 'complete');
-    return { page, problems };
-  }
+  const open = (sitePath) => openServedPage(browser, serve, sitePath);
 
   test('a saved page shows its new text without a reload by hand, at the same scroll position', async () => {
     const { page, problems } = await open(WELCOME);

@@ -7,8 +7,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { startBrowser } from '../lib/chromium.js';
-import { copyExample, startDocsServe } from '../lib/docs_serve.js';
-import { ACTION_TIMEOUT, FILE_TIMEOUT } from '../lib/harness.js';
+import { copyExample, endServeSuite, openServedPage, startDocsServe } from '../lib/docs_serve.js';
+import { FILE_TIMEOUT } from '../lib/harness.js';
 
 const overlayText = (page) =>
   page.evaluate(() => document.getElementById('docs-serve-overlay')?.shadowRoot.textContent ?? null);
@@ -24,24 +24,9 @@ describe('docs-serve follows the site as it changes', { timeout: FILE_TIMEOUT },
     serve = await startDocsServe(dir);
     browser = await startBrowser();
   });
-  after(async () => {
-    try {
-      if (browser) await browser.close();
-    } finally {
-      if (serve) await serve.stop();
-      fs.rmSync(dir, { recursive: true, force: true });
-    }
-  });
+  after(() => endServeSuite({ browser, serve, dir }));
 
-  async function open(sitePath) {
-    const page = await browser.context.newPage();
-    page.setDefaultTimeout(ACTION_TIMEOUT);
-    const problems = [];
-    page.on('pageerror', (err) => problems.push(err.message));
-    const response = await page.goto(serve.origin + sitePath);
-    await page.waitForFunction(() => document.readyState === 'complete');
-    return { page, problems, response };
-  }
+  const open = (sitePath) => openServedPage(browser, serve, sitePath);
 
   test('a failed build shows its place over every page, one opened after it too', async () => {
     const template = path.join(dir, 'templates', 'page.html');

@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { startBrowser } from '../lib/chromium.js';
-import { copyExample, startDocsServe } from '../lib/docs_serve.js';
+import { copyExample, endServeSuite, startDocsServe } from '../lib/docs_serve.js';
 import { ACTION_TIMEOUT, FILE_TIMEOUT } from '../lib/harness.js';
 
 // More views than the connection table of the server before the fix held (1,020), where
@@ -54,14 +54,7 @@ describe('docs-serve against pages that wore it down or turned it off', { timeou
     page = await browser.context.newPage();
     page.setDefaultTimeout(ACTION_TIMEOUT);
   });
-  after(async () => {
-    try {
-      if (browser) await browser.close();
-    } finally {
-      if (serve) await serve.stop();
-      fs.rmSync(dir, { recursive: true, force: true });
-    }
-  });
+  after(() => endServeSuite({ browser, serve, dir }));
 
   // The page is loaded; read through the prototype, since a test page shadows readyState.
   const complete = () => Object.getOwnPropertyDescriptor(Document.prototype, 'readyState').get.call(document) === 'complete';
