@@ -105,15 +105,6 @@ Error visitFile(const ConvertFn& md, const PageName& name, const std::string& pa
   if (sources) sources->push_back(std::move(made));
   return noError();
 }
-FileStamp stampOf(const struct stat& st) {
-  FileStamp s;
-  s.Device = st.st_dev;
-  s.Inode = st.st_ino;
-  s.Size = static_cast<uint64_t>(st.st_size);
-  s.ModifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  s.ChangedNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-  return s;
-}
 
 // visitFile, or what memory kept of the file when it has not changed since.
 Error visitRemembered(const ConvertFn& md, const PageName& name, const std::string& path, Scratch& scratch,
@@ -137,6 +128,16 @@ Error visitRemembered(const ConvertFn& md, const PageName& name, const std::stri
   return err;
 }
 }  // namespace
+
+FileStamp stampOf(const struct stat& st) {
+  FileStamp s;
+  s.Device = st.st_dev;
+  s.Inode = st.st_ino;
+  s.Size = static_cast<uint64_t>(st.st_size);
+  s.ModifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  s.ChangedNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  return s;
+}
 
 Result<PageList> collectPages(const ConvertFn& md, const std::string& root, SourceList* sources, FileMemory* memory) {
   PageList pages;

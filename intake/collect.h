@@ -35,6 +35,9 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 
+// The stamp of a file's status.
+FileStamp stampOf(const struct stat& st);
+
 // What an earlier walk made of each Markdown file (Page null for a file that makes no page):
 // a file whose stamp is the same is not read again. Only a program that walks the same tree
 // again keeps one.

@@ -32,11 +32,7 @@ std::string outputPath(std::string_view rel) { return joinPath({kOutputRoot, rel
 bool stampOfPath(const std::string& path, FileStamp& out) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return false;
-  out.Device = st.st_dev;
-  out.Inode = st.st_ino;
-  out.Size = static_cast<uint64_t>(st.st_size);
-  out.ModifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  out.ChangedNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  out = stampOf(st);
   return true;
 }
 
